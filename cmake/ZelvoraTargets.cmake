@@ -1,0 +1,94 @@
+# Helpers that give every Zelvora target the same flags, include root and precompiled header.
+#
+#   zelvora_library(<name> SOURCES ... [DEPS ...] [PRIVATE_DEPS ...])
+#   zelvora_executable(<name> SOURCES ... [DEPS ...] [OUTPUT_NAME <file>])
+#   zelvora_test(<name> SOURCES ... [DEPS ...] [LABELS ...] [NO_MAIN])
+#   zelvora_benchmark(<name> SOURCES ... [DEPS ...])
+#
+# Headers are included from the project root: #include "PinCore/PinID.hpp".
+
+add_library(zelvora_flags INTERFACE)
+target_compile_options(zelvora_flags INTERFACE
+  -Wall -Wextra -Wpedantic -Wshadow=local -Wnon-virtual-dtor -Werror
+  # g++ 12 reports these falsely inside the standard library at higher optimisation levels.
+  $<$<CXX_COMPILER_ID:GNU>:-Wno-error=maybe-uninitialized -Wno-error=stringop-overflow
+                           -Wno-error=array-bounds -Wno-error=restrict -Wno-error=free-nonheap-object>
+  $<$<CXX_COMPILER_ID:Clang>:-Wno-error=unused-private-field>)
+target_include_directories(zelvora_flags INTERFACE ${PROJECT_SOURCE_DIR})
+
+# One precompiled header for the whole preset: the standard library and the heavy third-party
+# headers. Targets reuse it, so it is compiled once.
+if(ZELVORA_USE_PCH)
+  add_library(zelvora_pch STATIC ${PROJECT_SOURCE_DIR}/cmake/pch.cpp)
+  target_link_libraries(zelvora_pch PRIVATE zelvora_flags nlohmann_json::nlohmann_json tl::expected)
+  target_precompile_headers(zelvora_pch PRIVATE ${PROJECT_SOURCE_DIR}/cmake/pch.hpp)
+endif()
+
+function(_zelvora_common target)
+  target_link_libraries(${target} PRIVATE zelvora_flags)
+  if(ZELVORA_USE_PCH)
+    target_link_libraries(${target} PRIVATE nlohmann_json::nlohmann_json tl::expected)
+    target_precompile_headers(${target} REUSE_FROM zelvora_pch)
+  endif()
+endfunction()
+
+function(zelvora_library name)
+  cmake_parse_arguments(ARG "" "" "SOURCES;DEPS;PRIVATE_DEPS" ${ARGN})
+  add_library(${name} STATIC ${ARG_SOURCES})
+  target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR})
+  target_link_libraries(${name} PUBLIC ${ARG_DEPS} PRIVATE ${ARG_PRIVATE_DEPS})
+  _zelvora_common(${name})
+endfunction()
+
+function(zelvora_executable name)
+  cmake_parse_arguments(ARG "" "OUTPUT_NAME" "SOURCES;DEPS" ${ARGN})
+  add_executable(${name} ${ARG_SOURCES})
+  target_link_libraries(${name} PRIVATE ${ARG_DEPS})
+  if(ARG_OUTPUT_NAME)
+    set_target_properties(${name} PROPERTIES OUTPUT_NAME ${ARG_OUTPUT_NAME})
+  endif()
+  # Both programs land in one folder so that each can find the other beside itself.
+  set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${PROJECT_BINARY_DIR}/bin)
+  _zelvora_common(${name})
+endfunction()
+
+# Tests labelled "threaded" also run under ThreadSanitizer; target threaded_tests builds them.
+if(ZELVORA_BUILD_TESTS)
+  add_custom_target(threaded_tests)
+endif()
+
+function(zelvora_test name)
+  if(NOT ZELVORA_BUILD_TESTS)
+    return()
+  endif()
+  cmake_parse_arguments(ARG "NO_MAIN" "TIMEOUT" "SOURCES;DEPS;LABELS" ${ARGN})
+  if(ZELVORA_THREADED_TESTS_ONLY AND NOT "threaded" IN_LIST ARG_LABELS)
+    return()
+  endif()
+  add_executable(${name} ${ARG_SOURCES})
+  target_link_libraries(${name} PRIVATE ${ARG_DEPS} GTest::gmock)
+  if(NOT ARG_NO_MAIN)
+    target_link_libraries(${name} PRIVATE GTest::gtest_main)
+  endif()
+  _zelvora_common(${name})
+  if(NOT ARG_TIMEOUT)
+    set(ARG_TIMEOUT 120)
+  endif()
+  gtest_discover_tests(${name}
+    DISCOVERY_MODE PRE_TEST
+    DISCOVERY_TIMEOUT 60
+    PROPERTIES TIMEOUT ${ARG_TIMEOUT} LABELS "${ARG_LABELS}")
+  if("threaded" IN_LIST ARG_LABELS)
+    add_dependencies(threaded_tests ${name})
+  endif()
+endfunction()
+
+function(zelvora_benchmark name)
+  if(NOT ZELVORA_BUILD_BENCHMARKS)
+    return()
+  endif()
+  cmake_parse_arguments(ARG "" "" "SOURCES;DEPS" ${ARGN})
+  add_executable(${name} ${ARG_SOURCES})
+  target_link_libraries(${name} PRIVATE ${ARG_DEPS} benchmark::benchmark benchmark::benchmark_main)
+  _zelvora_common(${name})
+endfunction()
