@@ -1,0 +1,73 @@
+// The diagnostic lines of the application shell and the browser bridge, built from plain values
+// so that each logging call site stays a one-line adapter. Any thread.
+//
+// None of these functions takes cookie values, session or page storage or any other secret: a
+// web pin is described by its host, browser and whether it mirrors a tab, never by its session.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "Platform/Base/Uuid.hpp"
+
+namespace zelvora {
+
+// What an error line shows of an error: its type name without any namespace, and its
+// user-facing description.
+struct ErrorDescription {
+  std::string typeName;
+  std::string localizedDescription;
+};
+
+struct Rgba8 {
+  std::uint8_t red = 0, green = 0, blue = 0, alpha = 0;
+};
+
+struct RectValue {
+  double x = 0, y = 0, width = 0, height = 0;
+};
+
+// The first four characters of a pin identifier's upper-case text: how lines name a pin.
+std::string pinTag(const Uuid& pin);
+
+// "error [<tag>] <TypeName>: <description>"
+std::string errorLine(std::string_view tag, const ErrorDescription& error);
+
+// "state <id4> → <state name>"
+std::string stateLine(const Uuid& pin, std::string_view stateName);
+
+// "zoom <id4> <text>"
+std::string zoomLine(const Uuid& pin, std::string_view text);
+
+// "pin added <id4> kind=web host=<host> browser=<bundle id or -> mirror=<true|false>"
+std::string webPinAddedLine(const Uuid& pin, std::string_view pageURL,
+                            const std::optional<std::string>& browserBundleID, bool hasMirror);
+
+// "pin added <id4> kind=capture target=<kind> app=<bundle id or -> refresh=<live|periodic>"
+std::string capturePinAddedLine(const Uuid& pin, std::string_view targetKind,
+                                const std::optional<std::string>& sourceBundleID, bool liveRefresh);
+
+// Frames 1, 2 and 3 of a pin are logged, then every thirtieth.
+bool isSampledFrame(int count);
+
+// "rgba(r,g,b,a)" of the image's centre pixel, alpha premultiplied; "?" without an image.
+std::string centerPixelText(const std::optional<Rgba8>& pixel);
+
+// "(x, y, width, height)", each number in its shortest exact decimal form with a fraction: 0.0,
+// 12.5, 1e-05.
+std::string rectText(const RectValue& rect);
+
+// "frame <id4> #<count> <crop width>x<crop height> region=<rect> center=<pixel text>"; the crop
+// size in whole pixels, its fraction dropped.
+std::string frameLine(const Uuid& pin, int count, double cropWidth, double cropHeight, const RectValue& region,
+                      std::string_view centerPixel);
+
+// The host of a page address, or "-" when the text has none.
+std::string host(std::string_view text);
+
+// "1.2 (45)"; "1.2" without a build; "dev" without a short version.
+std::string appVersion(const std::optional<std::string>& shortVersion, const std::optional<std::string>& build);
+
+}  // namespace zelvora

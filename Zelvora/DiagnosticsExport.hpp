@@ -1,0 +1,67 @@
+// DiagnosticsExport: packs the log files into a zip archive the user saves, for sending us. The
+// save panel and the failure alert belong to the interface, which calls proposedFileName before
+// showing the panel and saveLogs with the chosen file; archive work runs off the main actor.
+#pragma once
+
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <string_view>
+#include <system_error>
+
+#include "Platform/Base/Result.hpp"
+#include "Zelvora/DebugLog.hpp"
+#include "Zelvora/DiagnosticLines.hpp"
+#include "Zelvora/LogFile.hpp"
+#include "Zelvora/WallTime.hpp"
+
+namespace zelvora {
+
+// The localised texts the export needs ("diagnostics.*"), handed in by the shell.
+struct DiagnosticsTexts {
+  std::function<std::string(std::string_view date)> fileName;                 // "diagnostics.fileName"
+  std::function<std::string()> folderName;                                      // "diagnostics.folderName"
+  std::function<std::string(int status)> zipFailed;                             // "diagnostics.zipFailed"
+  std::function<std::string(int status, std::string_view detail)> zipFailedWithDetail;  // "...WithDetail"
+};
+
+enum class ExportErrorKind { workFolder, logSnapshot, archive, replaceDestination, saveArchive };
+
+struct ExportError {
+  ExportErrorKind kind;
+  int status = 0;      // archive: the zip library's error code
+  std::string detail;  // archive: its message, trimmed; otherwise the file that failed
+  std::error_code code;
+};
+
+// Type name and user-facing text of an export failure, for the error line and the alert.
+ErrorDescription describe(const ExportError& error, const DiagnosticsTexts& texts);
+
+class DiagnosticsExport {
+ public:
+  using Completion = std::function<void(Result<void, ExportError>)>;
+
+  // The log file and the debug log outlive this object and every export it starts.
+  DiagnosticsExport(LogFile& logFile, const DebugLog& debugLog, DiagnosticsTexts texts);
+
+  // The name the save panel proposes: the "diagnostics.fileName" text with today's date
+  // ("yyyy-MM-dd" in the system's time zone), then ".zip".
+  std::string proposedFileName(WallTime now, std::string_view timeZoneID = {}) const;
+
+  // Builds the archive at `destination`, replacing a file already there. Its one top-level
+  // folder is named like the destination without its extension and holds the log files. A
+  // private work folder under the temporary directory is removed whatever happens. done runs
+  // off the main actor.
+  void archiveLogs(std::filesystem::path destination, Completion done) const;
+
+  // What follows the user's confirmation of the save panel: archives, then logs "exportLogs ok",
+  // or logs the error and hands its text to showFailure (the interface's alert).
+  void saveLogs(std::filesystem::path destination, std::function<void(std::string informativeText)> showFailure) const;
+
+ private:
+  LogFile& logFile_;
+  const DebugLog& debugLog_;
+  DiagnosticsTexts texts_;
+};
+
+}  // namespace zelvora

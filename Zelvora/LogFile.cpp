@@ -1,0 +1,217 @@
+#include "Zelvora/LogFile.hpp"
+
+#include <fcntl.h>
+#include <pwd.h>
+#include <sys/types.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <vector>
+
+#include "Platform/Foundation/LogText.hpp"
+#include "Platform/Foundation/SystemLogger.hpp"
+#include "Zelvora/LogTimestampFormatter.hpp"
+
+namespace zelvora {
+namespace fs = std::filesystem;
+
+// Everything the queue's jobs touch. Jobs share it, so a job still queued when the LogFile goes
+// away finds its state alive; the handle closes when the last job is done.
+struct LogFile::State {
+  fs::path directory;
+  std::uint64_t maxBytes;
+  int maxFiles;
+  StandardErrorSink standardError;
+  std::string timeZoneID;
+
+  // Touched only by jobs on the queue.
+  int fileHandle = -1;
+  std::uint64_t currentSize = 0;
+  std::unique_ptr<LogTimestampFormatter> timestampFormatter;
+
+  ~State() { closeHandle(); }
+
+  fs::path fileURL(int index) const { return directory / fileName(index); }
+
+  void writeLine(const std::string& text, WallTime timestamp, bool alsoWriteStderr) {
+    if (alsoWriteStderr) writeStderrLine(text);
+    if (!timestampFormatter) {
+      timestampFormatter = std::make_unique<LogTimestampFormatter>(timestampPattern, timeZoneID);
+    }
+    std::string line = timestampFormatter->format(timestamp);
+    line.reserve(line.size() + text.size() + 8);
+    line.append(" [pin] ").append(text).push_back('\n');
+    writeToDisk(line);
+  }
+
+  void writeStderrLine(const std::string& text) const {
+    std::string line = "[pin] ";
+    line.append(text);
+    standardError(line);
+  }
+
+  void writeToDisk(const std::string& bytes) {
+    std::error_code ec;
+    // Someone deleted or moved the active file: writing on would feed a file nobody sees.
+    if (fileHandle >= 0 && !fs::exists(fileURL(0), ec)) closeHandle();
+    if (fileHandle < 0) openActiveFile();
+    if (fileHandle < 0) return;
+
+    const std::uint64_t n = bytes.size();
+    if (currentSize > 0 && currentSize + n > maxBytes) {
+      rotate();
+      if (fileHandle < 0) return;
+    }
+    if (!writeAll(bytes)) {
+      closeHandle();  // the line is lost; the next one opens the file again
+      return;
+    }
+    currentSize += n;
+  }
+
+  bool writeAll(const std::string& bytes) const {
+    std::size_t written = 0;
+    while (written < bytes.size()) {
+      const ssize_t n = ::write(fileHandle, bytes.data() + written, bytes.size() - written);
+      if (n < 0 && errno == EINTR) continue;
+      if (n <= 0) return false;
+      written += static_cast<std::size_t>(n);
+    }
+    return true;
+  }
+
+  void openActiveFile() {
+    std::error_code ec;
+    fs::create_directories(directory, ec);
+    if (ec) {
+      closeHandle();
+      return;
+    }
+    const fs::path active = fileURL(0);
+    const int handle = ::open(active.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0644);
+    if (handle < 0) {
+      closeHandle();
+      return;
+    }
+    const off_t end = ::lseek(handle, 0, SEEK_END);
+    if (end < 0) {
+      ::close(handle);
+      closeHandle();
+      return;
+    }
+    fileHandle = handle;
+    currentSize = static_cast<std::uint64_t>(end);
+  }
+
+  void closeHandle() {
+    if (fileHandle >= 0) ::close(fileHandle);
+    fileHandle = -1;
+    currentSize = 0;
+  }
+
+  void rotate() {
+    closeHandle();
+    std::error_code ignored;
+    if (maxFiles == 1) {
+      fs::remove(fileURL(0), ignored);
+    } else {
+      fs::remove(fileURL(maxFiles - 1), ignored);
+      for (int i = maxFiles - 2; i >= 0; --i) {
+        if (!fs::exists(fileURL(i), ignored)) continue;
+        fs::remove(fileURL(i + 1), ignored);
+        fs::rename(fileURL(i), fileURL(i + 1), ignored);
+      }
+    }
+    // A fresh pin.log, or the old one again when moving it failed; the pending line goes there.
+    openActiveFile();
+  }
+
+  void synchronise() const {
+    if (fileHandle >= 0) ::fsync(fileHandle);  // a failure only means the data is not on disk yet
+  }
+
+  Result<void, SnapshotError> copyLogs(const fs::path& into) {
+    synchronise();
+    std::error_code ec;
+    fs::create_directories(into, ec);
+    if (ec) return make_unexpected(SnapshotError{SnapshotErrorKind::createFolder, ec, {}});
+    bool copiedAny = false;
+    for (int index = 0; index < maxFiles; ++index) {
+      const fs::path source = fileURL(index);
+      if (!fs::exists(source, ec)) continue;
+      fs::copy_file(source, into / fileName(index), fs::copy_options::overwrite_existing, ec);
+      if (ec) return make_unexpected(SnapshotError{SnapshotErrorKind::copyFile, ec, fileName(index)});
+      copiedAny = true;
+    }
+    if (!copiedAny) {
+      const int handle = ::open((into / fileName(0)).c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0644);
+      if (handle >= 0) ::close(handle);
+    }
+    return {};
+  }
+};
+
+LogFile::LogFile(fs::path directory, std::uint64_t maxBytes, int maxFiles, LogQueue& queue, Options options)
+    : state_(std::make_shared<State>()), queue_(queue) {
+  state_->directory = std::move(directory);
+  state_->maxBytes = std::max(maxBytes, smallestMaxBytes);
+  state_->maxFiles = std::max(maxFiles, 1);
+  state_->standardError =
+      options.standardError ? std::move(options.standardError) : StandardErrorSink(foundation::writeLineToStandardError);
+  state_->timeZoneID = std::move(options.timeZoneID);
+}
+
+fs::path LogFile::logsDirectory(const char* xdgStateHome, const fs::path& home) {
+  if (xdgStateHome != nullptr && fs::path(xdgStateHome).is_absolute()) return fs::path(xdgStateHome) / "Zelvora";
+  return home / ".local" / "state" / "Zelvora";
+}
+
+fs::path LogFile::defaultDirectory() {
+  fs::path home = "/";
+  std::vector<char> buffer(16384);
+  passwd entry{};
+  passwd* found = nullptr;
+  if (::getpwuid_r(::getuid(), &entry, buffer.data(), buffer.size(), &found) == 0 && found != nullptr &&
+      found->pw_dir != nullptr && found->pw_dir[0] != '\0') {
+    home = found->pw_dir;
+  }
+  return logsDirectory(std::getenv("XDG_STATE_HOME"), home);
+}
+
+void LogFile::append(std::string_view message, WallTime timestamp, bool alsoWriteStderr) {
+  auto job = [state = state_, text = foundation::foldLineBreaks(message), timestamp, alsoWriteStderr] {
+    state->writeLine(text, timestamp, alsoWriteStderr);
+  };
+  queue_.enqueue(std::move(job));
+}
+
+void LogFile::appendStderrOnly(std::string_view message) {
+  auto job = [state = state_, text = foundation::foldLineBreaks(message)] { state->writeStderrLine(text); };
+  queue_.enqueue(std::move(job));
+}
+
+void LogFile::flush(std::function<void()> done) {
+  auto job = [state = state_, done = std::move(done)] {
+    state->synchronise();
+    done();
+  };
+  queue_.enqueue(std::move(job));
+}
+
+void LogFile::snapshotLogs(fs::path into, std::function<void(Result<void, SnapshotError>)> done) {
+  auto job = [state = state_, into = std::move(into), done = std::move(done)] { done(state->copyLogs(into)); };
+  queue_.enqueue(std::move(job));
+}
+
+fs::path LogFile::fileURL(int index) const { return state_->fileURL(index); }
+
+std::string LogFile::fileName(int index) {
+  return index == 0 ? std::string("pin.log") : "pin." + std::to_string(index) + ".log";
+}
+
+const fs::path& LogFile::directory() const { return state_->directory; }
+std::uint64_t LogFile::maxBytes() const { return state_->maxBytes; }
+int LogFile::maxFiles() const { return state_->maxFiles; }
+
+}  // namespace zelvora

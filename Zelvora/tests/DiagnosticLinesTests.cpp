@@ -1,0 +1,125 @@
+#include "Zelvora/DiagnosticLines.hpp"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "Zelvora/DebugLog.hpp"
+#include "Zelvora/tests/LogTestSupport.hpp"
+
+namespace zelvora {
+namespace {
+
+const Uuid pin = *Uuid::parse("e621e1f8-c36c-495a-93fc-0c247a3e6e5f");
+
+TEST(DiagnosticLines, FormatsEachKindOfLine) {
+  struct Case {
+    std::string line;
+    std::string expected;
+  };
+  const Case cases[] = {
+      {errorLine("exportLogs", {"ExportError", "The archive could not be saved"}),
+       "error [exportLogs] ExportError: The archive could not be saved"},
+      {stateLine(pin, "needsScreenRecording"), "state E621 → needsScreenRecording"},
+      {zoomLine(pin, "scale=0.75 fit"), "zoom E621 scale=0.75 fit"},
+      {webPinAddedLine(pin, "https://user@news.example.com:8443/a?b#c", std::string("org.chromium.Chromium"), true),
+       "pin added E621 kind=web host=news.example.com browser=org.chromium.Chromium mirror=true"},
+      {webPinAddedLine(pin, "about:blank", std::nullopt, false),
+       "pin added E621 kind=web host=- browser=- mirror=false"},
+      {capturePinAddedLine(pin, "anchoredRegion", std::string("org.gnome.Calculator"), true),
+       "pin added E621 kind=capture target=anchoredRegion app=org.gnome.Calculator refresh=live"},
+      {capturePinAddedLine(pin, "window", std::nullopt, false),
+       "pin added E621 kind=capture target=window app=- refresh=periodic"},
+      {frameLine(pin, 30, 640.9, 480.2, {0, 12.5, 320, 240.25}, centerPixelText(Rgba8{255, 128, 0, 255})),
+       "frame E621 #30 640x480 region=(0.0, 12.5, 320.0, 240.25) center=rgba(255,128,0,255)"},
+      {frameLine(pin, 1, 0.5, 0.5, {-3, 1e-05, 1e16, 0.1}, centerPixelText(std::nullopt)),
+       "frame E621 #1 0x0 region=(-3.0, 1e-05, 1e+16, 0.1) center=?"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(c.line, c.expected);
+}
+
+TEST(DiagnosticLines, HostOfAPageAddress) {
+  struct Case {
+    const char* text;
+    const char* host;
+  };
+  const Case cases[] = {
+      {"https://www.example.com/path", "www.example.com"},
+      {"http://example.com:8080", "example.com"},
+      {"//cdn.example.org/lib.js", "cdn.example.org"},
+      {"http://[::1]:3000/", "::1"},
+      {"", "-"},
+      {"example.com/path", "-"},
+      {"file:///tmp/page.html", "-"},
+      {"mailto:someone@example.com", "-"},
+      {"http://exa mple.com/", "-"},
+      {"https://", "-"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(host(c.text), c.host) << c.text;
+}
+
+TEST(DiagnosticLines, AppVersion) {
+  using Text = std::optional<std::string>;
+  struct Case {
+    Text shortVersion, build;
+    const char* expected;
+  };
+  const Case cases[] = {
+      {"1.2", "45", "1.2 (45)"}, {"1.2", std::nullopt, "1.2"}, {"1.2", "", "1.2"},
+      {std::nullopt, "45", "dev"}, {"", "45", "dev"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(appVersion(c.shortVersion, c.build), c.expected);
+}
+
+TEST(DebugLogSwitch, OnlyTheValueOneTurnsVerboseOn) {
+  struct Case {
+    const char* value;
+    bool verbose;
+  };
+  const Case cases[] = {{"1", true}, {"true", false}, {"01", false}, {"1 ", false}, {"", false}, {nullptr, false}};
+  for (const auto& c : cases) EXPECT_EQ(DebugLog::isVerboseValue(c.value), c.verbose) << (c.value ? c.value : "unset");
+}
+
+TEST(DebugLogFrames, SamplesFramesOnlyWhileVerbose) {
+  testing::ManualLogQueue queue;
+  testing::TemporaryFolder folder;
+  LogFile file(folder.path(), LogFile::standardMaxBytes, 3, queue);
+  const auto now = [] { return WallTime{}; };
+  const Uuid other = *Uuid::parse("00000000-0000-4000-8000-000000000001");
+
+  DebugLog verbose(true, file, now);
+  std::vector<int> logged;
+  for (int i = 0; i < 61; ++i) {
+    if (auto count = verbose.noteFrame(pin)) logged.push_back(*count);
+  }
+  EXPECT_EQ(logged, (std::vector<int>{1, 2, 3, 30, 60}));
+  EXPECT_EQ(verbose.noteFrame(other), 1);  // each pin counts its own frames
+
+  DebugLog quiet(false, file, now);
+  for (int i = 0; i < 30; ++i) EXPECT_FALSE(quiet.noteFrame(pin));
+}
+
+TEST(DebugLogLines, ErrorLinesGoToTheFileAndInVerboseModeToStandardError) {
+  for (const bool verbose : {false, true}) {
+    testing::ManualLogQueue queue;
+    testing::TemporaryFolder folder;
+    std::vector<std::string> standardError;
+    LogFile file(folder.path(), LogFile::standardMaxBytes, 3, queue,
+                 {[&](std::string_view line) { standardError.emplace_back(line); }, "UTC"});
+    DebugLog log(verbose, file, [] { return WallTime{0.25}; });
+
+    log.logError("bridge", {"DecodingError", "missing key \"type\""});
+    log.logStderrOnly("startCapture ok window=7");
+    queue.runAll();
+
+    EXPECT_EQ(testing::readFile(folder.path() / "pin.log"),
+              "2001-01-01 00:00:00.250 [pin] error [bridge] DecodingError: missing key \"type\"\n");
+    const std::vector<std::string> expected = verbose ? std::vector<std::string>{
+        "[pin] error [bridge] DecodingError: missing key \"type\"", "[pin] startCapture ok window=7"}
+                                                      : std::vector<std::string>{};
+    EXPECT_EQ(standardError, expected) << (verbose ? "verbose" : "quiet");
+  }
+}
+
+}  // namespace
+}  // namespace zelvora
