@@ -1,0 +1,72 @@
+// Changed-tile detection of full-screen frames, next to a plain memcmp of the same bytes.
+#include "PinSkyLight/TileDiff.hpp"
+
+#include <benchmark/benchmark.h>
+
+#include <cstdint>
+#include <cstring>
+#include <vector>
+
+namespace zelvora {
+namespace {
+
+constexpr int kWidth = 2560;
+constexpr int kHeight = 1440;
+constexpr std::size_t kBytesPerRow = kWidth * 4;
+
+std::vector<std::uint8_t> screenPixels() {
+    std::vector<std::uint8_t> bytes(kBytesPerRow * kHeight);
+    std::uint32_t state = 12345;
+    for (auto& byte : bytes) {
+        state = state * 1103515245u + 12345u;
+        byte = static_cast<std::uint8_t>(state >> 24);
+    }
+    return bytes;
+}
+
+enum class Change { none, oneTile, everything };
+
+void BM_TileDiff(benchmark::State& state, int cell, int stride, Change change) {
+    const std::vector<std::uint8_t> first = screenPixels();
+    std::vector<std::uint8_t> second = first;
+    if (change == Change::oneTile) {
+        for (int y = 64; y < 96; ++y) {
+            for (int x = 128; x < 160; ++x) {
+                second[y * kBytesPerRow + x * 4] ^= 0x80;
+            }
+        }
+    } else if (change == Change::everything) {
+        for (auto& byte : second) {
+            byte ^= 0x80;
+        }
+    }
+    TileDiff diff(32, cell, stride);
+    diff.update(first.data(), kBytesPerRow, kWidth, kHeight);
+    bool even = false;
+    for (auto _ : state) {
+        const auto& image = even ? first : second;
+        even = !even;
+        benchmark::DoNotOptimize(diff.update(image.data(), kBytesPerRow, kWidth, kHeight));
+    }
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) * static_cast<std::int64_t>(first.size()));
+}
+
+void BM_Memcmp(benchmark::State& state) {
+    const std::vector<std::uint8_t> first = screenPixels();
+    const std::vector<std::uint8_t> second = first;
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(std::memcmp(first.data(), second.data(), first.size()));
+    }
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) * static_cast<std::int64_t>(first.size()));
+}
+
+BENCHMARK_CAPTURE(BM_TileDiff, snapshotNoChange, 4, 1, Change::none);
+BENCHMARK_CAPTURE(BM_TileDiff, snapshotOneTile, 4, 1, Change::oneTile);
+BENCHMARK_CAPTURE(BM_TileDiff, snapshotEverything, 4, 1, Change::everything);
+BENCHMARK_CAPTURE(BM_TileDiff, streamNoChange, 6, 3, Change::none);
+BENCHMARK_CAPTURE(BM_TileDiff, streamOneTile, 6, 3, Change::oneTile);
+BENCHMARK_CAPTURE(BM_TileDiff, streamEverything, 6, 3, Change::everything);
+BENCHMARK(BM_Memcmp);
+
+}  // namespace
+}  // namespace zelvora
