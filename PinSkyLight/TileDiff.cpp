@@ -209,8 +209,7 @@ std::optional<std::vector<Rect>> TileDiff::update(const std::uint8_t* base, std:
             }
             const int x = first * tile;
             const int runWidth = std::min(column * tile, imageWidth) - x;
-            rects.push_back(Rect{static_cast<double>(x), static_cast<double>(y), static_cast<double>(runWidth),
-                                 static_cast<double>(rowHeight)});
+            rects.emplace_back(x, y, runWidth, rowHeight);
         }
     }
     return rects;
@@ -221,8 +220,8 @@ std::vector<Rect> TileDiff::windowRects(const std::vector<Rect>& rects, const Re
     std::vector<Rect> result;
     result.reserve(rects.size());
     for (const Rect& rect : rects) {
-        result.push_back(Rect{region.x + rect.x / scale, region.y + rect.y / scale, rect.width / scale,
-                              rect.height / scale});
+        result.emplace_back(region.minX() + rect.minX() / scale, region.minY() + rect.minY() / scale,
+                            rect.width() / scale, rect.height() / scale);
     }
     return result;
 }

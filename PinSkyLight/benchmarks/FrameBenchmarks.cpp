@@ -1,4 +1,6 @@
-// Changed-tile detection of full-screen frames, next to a plain memcmp of the same bytes.
+// Changed-tile detection of full-screen frames next to a plain memcmp of the same bytes, and
+// cropping and scaling a frame's image next to a plain memcpy of the crop's bytes.
+#include "PinSkyLight/FrameSnapshot.hpp"
 #include "PinSkyLight/TileDiff.hpp"
 
 #include <benchmark/benchmark.h>
@@ -59,6 +61,36 @@ void BM_Memcmp(benchmark::State& state) {
     }
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) * static_cast<std::int64_t>(first.size()));
 }
+
+// A 1000 x 600 crop out of a full-screen surface.
+const Rect kCrop(700, 400, 1000, 600);
+constexpr std::size_t kCropBytes = 1000 * 600 * 4;
+
+PixelImage screenSurface() {
+    return *PixelImage::adopt(kWidth, kHeight, kBytesPerRow, screenPixels());
+}
+
+void BM_Crop(benchmark::State& state, std::optional<int> limit) {
+    const PixelImage surface = screenSurface();
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(FrameSnapshot::makeImage(surface, kCrop, limit));
+    }
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) * static_cast<std::int64_t>(kCropBytes));
+}
+
+void BM_Memcpy(benchmark::State& state) {
+    const std::vector<std::uint8_t> source(kCropBytes, 7);
+    for (auto _ : state) {
+        std::vector<std::uint8_t> copy(source.size());
+        std::memcpy(copy.data(), source.data(), source.size());
+        benchmark::DoNotOptimize(copy.data());
+    }
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) * static_cast<std::int64_t>(kCropBytes));
+}
+
+BENCHMARK_CAPTURE(BM_Crop, exact, std::nullopt);
+BENCHMARK_CAPTURE(BM_Crop, scaledTo100, 100);
+BENCHMARK(BM_Memcpy);
 
 BENCHMARK_CAPTURE(BM_TileDiff, snapshotNoChange, 4, 1, Change::none);
 BENCHMARK_CAPTURE(BM_TileDiff, snapshotOneTile, 4, 1, Change::oneTile);
