@@ -1,0 +1,53 @@
+// Filling format texts of the string tables with their arguments, and reading which placeholders
+// a format text holds. Pure functions; any thread.
+//
+// A format text uses printf-style placeholders: %@ takes a text argument and %lld (also %ld, %d,
+// %i and their l/ll forms) an integer argument, each optionally positional (%2$@), so that a
+// translation can put the arguments in another order; %% is a percent sign.
+#pragma once
+
+#include <cstdint>
+#include <initializer_list>
+#include <span>
+#include <string>
+#include <string_view>
+#include <variant>
+#include <vector>
+
+#include "Platform/Base/Result.hpp"
+
+namespace zelvora {
+
+enum class FormatArgumentKind { text, integer };
+
+// One argument of a format text: a text fills %@, an integer fills %lld.
+using FormatArgument = std::variant<std::string_view, std::int64_t>;
+
+// One placeholder of a format text: which argument (0-based) it shows, and as what kind.
+struct Placeholder {
+  std::size_t argument = 0;
+  FormatArgumentKind kind = FormatArgumentKind::text;
+
+  friend bool operator==(const Placeholder&, const Placeholder&) = default;
+};
+
+enum class FormatTextError {
+  // A percent sign that starts no placeholder this reader knows (a lone "%" or "%s", say).
+  unknownDirective,
+  // A positional index of 0 or one too large to be meant.
+  badPosition,
+};
+
+// Every placeholder of `format`, in the order they stand.
+Result<std::vector<Placeholder>, FormatTextError> placeholdersOf(std::string_view format);
+
+// `format` with each placeholder replaced by its argument. A text argument in an integer
+// placeholder (or the reverse) is shown as what it is; a placeholder without an argument and an
+// unknown directive are left as written, so a faulty translation shows rather than crashes.
+std::string fillFormat(std::string_view format, std::span<const FormatArgument> arguments);
+
+// `text` without leading and trailing tabs and space separators (U+0020, U+00A0, U+3000, ...);
+// line breaks stay.
+std::string_view trimSpaces(std::string_view text);
+
+}  // namespace zelvora
