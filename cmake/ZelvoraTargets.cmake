@@ -9,7 +9,9 @@
 
 add_library(zelvora_flags INTERFACE)
 target_compile_options(zelvora_flags INTERFACE
-  -Wall -Wextra -Wpedantic -Wshadow=local -Wnon-virtual-dtor -Werror
+  -Wall -Wextra -Wpedantic -Wnon-virtual-dtor -Werror
+  # Only g++ knows this form of the warning; clang (the fuzz preset) rejects it.
+  $<$<CXX_COMPILER_ID:GNU>:-Wshadow=local>
   # g++ 12 reports these falsely inside the standard library at higher optimisation levels.
   $<$<CXX_COMPILER_ID:GNU>:-Wno-error=maybe-uninitialized -Wno-error=stringop-overflow
                            -Wno-error=array-bounds -Wno-error=restrict -Wno-error=free-nonheap-object>
