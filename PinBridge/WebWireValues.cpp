@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cmath>
+#include <span>
 #include <string_view>
 
 #include <nlohmann/json.hpp>
@@ -11,7 +12,7 @@ namespace {
 
 using nlohmann::json;
 
-bool isOneOf(const json& value, std::initializer_list<std::string_view> names) {
+bool isOneOf(const json& value, std::span<const std::string_view> names) {
   if (!value.is_string()) return false;
   const auto& text = value.get_ref<const std::string&>();
   for (auto name : names) {
@@ -74,7 +75,7 @@ WebSessionSnapshot WebSessionSnapshot::withoutStorage() const {
 Result<WebMirrorEvent, std::string> WebMirrorEvent::fromJSON(const json& value) {
   if (!value.is_object()) return make_unexpected(std::string("mirror event is not an object"));
   auto kind = value.find("kind");
-  static constexpr std::initializer_list<std::string_view> kinds = {
+  static constexpr std::string_view kinds[] = {
       "snapshot", "patch", "styles", "scroll", "popup", "hiddenTab", "detached"};  // layering: allowed (mirror event kinds)
   if (kind == value.end() || !isOneOf(*kind, kinds)) {
     return make_unexpected(std::string("mirror event has no known kind"));
@@ -87,10 +88,11 @@ Result<WebMirrorEvent, std::string> WebMirrorEvent::fromJSON(const json& value) 
 }
 
 Result<WebMirrorInput, std::string> WebMirrorInput::fromJSON(const json& value) {
+  static constexpr std::string_view inputKinds[] = {"click", "dblclick", "scroll", "input", "change", "key", "hover", "leave"};
   if (!value.is_object()) return make_unexpected(std::string("mirror input is not an object"));
   auto kind = value.find("kind");
   if (kind == value.end() ||
-      !isOneOf(*kind, {"click", "dblclick", "scroll", "input", "change", "key", "hover", "leave"})) {
+      !isOneOf(*kind, inputKinds)) {
     return make_unexpected(std::string("mirror input has no known kind"));
   }
   if (!allNumbersFinite(value)) return make_unexpected(std::string("mirror input holds a number that is not finite"));
