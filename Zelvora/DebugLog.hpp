@@ -12,10 +12,12 @@
 #include <string_view>
 #include <unordered_map>
 
+#include "PinCore/CapturedFrame.hpp"
+#include "PinCore/PinID.hpp"
 #include "Platform/Base/Uuid.hpp"
 #include "Zelvora/DiagnosticLines.hpp"
 #include "Zelvora/LogFile.hpp"
-#include "Zelvora/WallTime.hpp"
+#include "Platform/Runtime/Env.hpp"
 
 namespace zelvora {
 
@@ -25,8 +27,9 @@ class DebugLog {
   // value leave it off.
   static bool isVerboseValue(const char* pinDebug);
 
-  // now reads the wall clock for line timestamps. The log file outlives this object.
-  DebugLog(bool isVerbose, LogFile& logFile, std::function<WallTime()> now);
+  // Line timestamps come from the environment's wall clock. The log file and the environment
+  // outlive this object.
+  DebugLog(bool isVerbose, LogFile& logFile, runtime::Env& env);
 
   bool isVerbose() const { return isVerbose_; }
   LogFile& logFile() const { return logFile_; }
@@ -39,6 +42,13 @@ class DebugLog {
 
   void logError(std::string_view tag, const ErrorDescription& error) const;
 
+  // "zoom <id4> <text>", when a pin window reports a zoom diagnostic.
+  void logZoom(const PinID& pin, std::string_view text) const;
+
+  // Frames 1 to 3 of a pin and every thirtieth after, to standard error only, and only when
+  // verbose: "frame <id4> #<n> <w>x<h> region=(x, y, w, h) center=rgba(...)". Main actor.
+  void frame(const PinID& pin, const CapturedFrame& frame);
+
   // Counts a frame of a pin and answers its number when that frame is to be logged. Outside
   // verbose mode it counts nothing. Main actor.
   std::optional<int> noteFrame(const Uuid& pin);
@@ -46,7 +56,7 @@ class DebugLog {
  private:
   bool isVerbose_;
   LogFile& logFile_;
-  std::function<WallTime()> now_;
+  runtime::Env& env_;
   std::unordered_map<Uuid, int> frameCounts_;  // lives for the run: one entry per pin that sent frames
 };
 

@@ -86,6 +86,14 @@ std::string capturePinAddedLine(const Uuid& pin, std::string_view targetKind,
 
 bool isSampledFrame(int count) { return count >= 1 && (count <= 3 || count % 30 == 0); }
 
+std::optional<Rgba8> centerPixel(const PixelImage& image) {
+  if (image.isEmpty()) return std::nullopt;
+  const std::size_t column = image.width() / 2;
+  const std::size_t rowFromTop = image.height() - 1 - image.height() / 2;
+  const auto bgra = image.row(rowFromTop).subspan(column * PixelImage::kBytesPerPixel, PixelImage::kBytesPerPixel);
+  return Rgba8{bgra[2], bgra[1], bgra[0], bgra[3]};
+}
+
 std::string centerPixelText(const std::optional<Rgba8>& pixel) {
   if (!pixel) return "?";
   return "rgba(" + std::to_string(pixel->red) + "," + std::to_string(pixel->green) + "," +

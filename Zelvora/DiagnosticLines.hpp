@@ -11,6 +11,7 @@
 #include <string_view>
 
 #include "Platform/Base/Uuid.hpp"
+#include "Platform/Geometry/PixelImage.hpp"
 
 namespace zelvora {
 
@@ -51,6 +52,10 @@ std::string capturePinAddedLine(const Uuid& pin, std::string_view targetKind,
 
 // Frames 1, 2 and 3 of a pin are logged, then every thirtieth.
 bool isSampledFrame(int count);
+
+// The pixel at the image's centre (for an even side, the one just past the middle; rows counted
+// from the bottom, as a bitmap context draws), alpha premultiplied; nothing for an empty image.
+std::optional<Rgba8> centerPixel(const PixelImage& image);
 
 // "rgba(r,g,b,a)" of the image's centre pixel, alpha premultiplied; "?" without an image.
 std::string centerPixelText(const std::optional<Rgba8>& pixel);

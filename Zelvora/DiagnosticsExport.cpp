@@ -5,6 +5,8 @@
 #include <memory>
 #include <vector>
 
+#include "Platform/Runtime/CallOn.hpp"
+#include "Platform/Runtime/Task.hpp"
 #include "Zelvora/LogTimestampFormatter.hpp"
 #include "Zelvora/ZipArchive.hpp"
 
@@ -47,25 +49,29 @@ Result<void, ExportError> saveArchive(const fs::path& archive, const fs::path& d
   return {};
 }
 
-// Owns the work folder of one export and removes it when the export is over, however it ends.
-struct ExportRun {
-  fs::path workFolder;
-  fs::path destination;
-  DiagnosticsExport::Completion done;
+void removeWorkFolder(const fs::path& workFolder) {
+  std::error_code ignored;
+  fs::remove_all(workFolder, ignored);
+}
 
-  // The work folder goes before the caller hears the outcome.
-  void finish(Result<void, ExportError> result) {
-    removeWorkFolder();
-    done(std::move(result));
+// The archive's top-level folder: the chosen file's name without its extension.
+std::string innerFolderName(const fs::path& destination, const DiagnosticsTexts& texts) {
+  std::string name = destination.stem().string();
+  if (name.empty() || name == "." || name == "..") return texts.folderName();
+  return name;
+}
+
+Result<void, ExportError> packAndSave(const Result<void, SnapshotError>& copied, const fs::path& inner,
+                                      const fs::path& workFolder, const fs::path& destination) {
+  if (!copied) {
+    return make_unexpected(ExportError{ExportErrorKind::logSnapshot, 0, copied.error().fileName, copied.error().code});
   }
-
-  void removeWorkFolder() const {
-    std::error_code ignored;
-    fs::remove_all(workFolder, ignored);
+  const fs::path zipFile = workFolder / "logs.zip";
+  if (auto zipped = zipFolder(inner, zipFile); !zipped) {
+    return make_unexpected(ExportError{ExportErrorKind::archive, zipped.error().status, trimmed(zipped.error().detail), {}});
   }
-
-  ~ExportRun() { removeWorkFolder(); }
-};
+  return saveArchive(zipFile, destination);
+}
 
 }  // namespace
 
@@ -88,54 +94,52 @@ ErrorDescription describe(const ExportError& error, const DiagnosticsTexts& text
   return {"ExportError", reason};
 }
 
-DiagnosticsExport::DiagnosticsExport(LogFile& logFile, const DebugLog& debugLog, DiagnosticsTexts texts)
-    : logFile_(logFile), debugLog_(debugLog), texts_(std::move(texts)) {}
+DiagnosticsExport::DiagnosticsExport(runtime::Env& env, LogFile& logFile, const DebugLog& debugLog,
+                                     DiagnosticsTexts texts)
+    : env_(env), logFile_(logFile), debugLog_(debugLog), texts_(std::move(texts)) {}
 
-std::string DiagnosticsExport::proposedFileName(WallTime now, std::string_view timeZoneID) const {
+std::string DiagnosticsExport::proposedFileName(runtime::WallTime now, std::string_view timeZoneID) const {
   const LogTimestampFormatter dateFormatter("yyyy-MM-dd", timeZoneID);
   return texts_.fileName(dateFormatter.format(now)) + ".zip";
 }
 
-void DiagnosticsExport::archiveLogs(fs::path destination, Completion done) const {
-  auto workFolder = makeWorkFolder();
-  if (!workFolder) {
-    done(make_unexpected(workFolder.error()));
-    return;
-  }
-  auto run = std::make_shared<ExportRun>(ExportRun{*workFolder, std::move(destination), std::move(done)});
+runtime::Async<Result<void, ExportError>> DiagnosticsExport::archiveLogs(fs::path destination) const {
+  const runtime::Executor pool = env_.concurrent();
+  auto makeFolder = [] { return makeWorkFolder(); };
+  auto making = runtime::callOn(pool, std::move(makeFolder));
+  const Result<fs::path, ExportError> workFolder = co_await std::move(making);
+  if (!workFolder) co_return make_unexpected(workFolder.error());
 
-  std::string innerName = run->destination.stem().string();
-  if (innerName.empty() || innerName == "." || innerName == "..") innerName = texts_.folderName();
-  const fs::path inner = run->workFolder / innerName;
+  const fs::path inner = *workFolder / innerFolderName(destination, texts_);
+  auto copying = logFile_.snapshotLogs(inner);
+  const Result<void, SnapshotError> copied = co_await std::move(copying);
 
-  auto archive = [run, inner](Result<void, SnapshotError> copied) {
-    if (!copied) {
-      run->finish(make_unexpected(
-          ExportError{ExportErrorKind::logSnapshot, 0, copied.error().fileName, copied.error().code}));
-      return;
-    }
-    const fs::path zipFile = run->workFolder / "logs.zip";
-    if (auto zipped = zipFolder(inner, zipFile); !zipped) {
-      run->finish(make_unexpected(
-          ExportError{ExportErrorKind::archive, zipped.error().status, trimmed(zipped.error().detail), {}}));
-      return;
-    }
-    run->finish(saveArchive(zipFile, run->destination));
+  // The work folder goes in the same step, before the caller hears the outcome.
+  auto finish = [&copied, &inner, &workFolder, &destination] {
+    Result<void, ExportError> result = packAndSave(copied, inner, *workFolder, destination);
+    removeWorkFolder(*workFolder);
+    return result;
   };
-  logFile_.snapshotLogs(inner, std::move(archive));
+  auto finishing = runtime::callOn(pool, std::move(finish));
+  co_return co_await std::move(finishing);
 }
 
 void DiagnosticsExport::saveLogs(fs::path destination, std::function<void(std::string)> showFailure) const {
-  auto finished = [this, showFailure = std::move(showFailure)](Result<void, ExportError> result) {
+  runtime::TaskBody body = [this, destination = std::move(destination),
+                            showFailure = std::move(showFailure)]() -> runtime::Async<void> {
+    auto archiving = archiveLogs(destination);
+    const Result<void, ExportError> result = co_await std::move(archiving);
     if (result) {
       debugLog_.log("exportLogs ok");  // the chosen path stays out of the log
-      return;
+      co_return;
     }
     const ErrorDescription description = describe(result.error(), texts_);
     debugLog_.logError("exportLogs", description);
-    showFailure(description.localizedDescription);
+    auto alert = [&showFailure, &description] { showFailure(description.localizedDescription); };
+    auto alerting = runtime::callOn(env_.mainActor(), std::move(alert));
+    co_await std::move(alerting);
   };
-  archiveLogs(std::move(destination), std::move(finished));
+  runtime::spawn(env_, env_.concurrent(), "exportLogs", std::move(body));
 }
 
 }  // namespace zelvora

@@ -1,6 +1,7 @@
 // DiagnosticsExport: packs the log files into a zip archive the user saves, for sending us. The
 // save panel and the failure alert belong to the interface, which calls proposedFileName before
-// showing the panel and saveLogs with the chosen file; archive work runs off the main actor.
+// showing the panel and saveLogs with the chosen file. Archive work runs on the concurrent pool,
+// never on the main actor; the failure alert is shown on the main actor.
 #pragma once
 
 #include <filesystem>
@@ -13,7 +14,8 @@
 #include "Zelvora/DebugLog.hpp"
 #include "Zelvora/DiagnosticLines.hpp"
 #include "Zelvora/LogFile.hpp"
-#include "Zelvora/WallTime.hpp"
+#include "Platform/Runtime/Env.hpp"
+#include "Platform/Runtime/Executor.hpp"
 
 namespace zelvora {
 
@@ -39,26 +41,27 @@ ErrorDescription describe(const ExportError& error, const DiagnosticsTexts& text
 
 class DiagnosticsExport {
  public:
-  using Completion = std::function<void(Result<void, ExportError>)>;
-
-  // The log file and the debug log outlive this object and every export it starts.
-  DiagnosticsExport(LogFile& logFile, const DebugLog& debugLog, DiagnosticsTexts texts);
+  // The environment, the log file and the debug log outlive this object, and it outlives every
+  // export it starts.
+  DiagnosticsExport(runtime::Env& env, LogFile& logFile, const DebugLog& debugLog, DiagnosticsTexts texts);
 
   // The name the save panel proposes: the "diagnostics.fileName" text with today's date
   // ("yyyy-MM-dd" in the system's time zone), then ".zip".
-  std::string proposedFileName(WallTime now, std::string_view timeZoneID = {}) const;
+  std::string proposedFileName(runtime::WallTime now, std::string_view timeZoneID = {}) const;
 
   // Builds the archive at `destination`, replacing a file already there. Its one top-level
   // folder is named like the destination without its extension and holds the log files. A
-  // private work folder under the temporary directory is removed whatever happens. done runs
-  // off the main actor.
-  void archiveLogs(std::filesystem::path destination, Completion done) const;
+  // private work folder under the temporary directory is removed whatever happens. Call from a
+  // task; the file work hops to the concurrent pool.
+  runtime::Async<Result<void, ExportError>> archiveLogs(std::filesystem::path destination) const;
 
-  // What follows the user's confirmation of the save panel: archives, then logs "exportLogs ok",
-  // or logs the error and hands its text to showFailure (the interface's alert).
+  // What follows the user's confirmation of the save panel: archives in a task of its own, then
+  // logs "exportLogs ok", or logs the error and calls showFailure with its text on the main actor
+  // (the interface's alert). Returns at once.
   void saveLogs(std::filesystem::path destination, std::function<void(std::string informativeText)> showFailure) const;
 
  private:
+  runtime::Env& env_;
   LogFile& logFile_;
   const DebugLog& debugLog_;
   DiagnosticsTexts texts_;

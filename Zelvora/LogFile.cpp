@@ -7,10 +7,14 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <deque>
+#include <mutex>
 #include <vector>
 
 #include "Platform/Foundation/LogText.hpp"
 #include "Platform/Foundation/SystemLogger.hpp"
+#include "Platform/Runtime/CallOn.hpp"
+#include "Platform/Runtime/Task.hpp"
 #include "Zelvora/LogTimestampFormatter.hpp"
 
 namespace zelvora {
@@ -25,16 +29,49 @@ struct LogFile::State {
   StandardErrorSink standardError;
   std::string timeZoneID;
 
-  // Touched only by jobs on the queue.
+  // Jobs in the order they were handed in. The runtime does not promise that separately
+  // spawned tasks and hops reach a serial executor in the order they were started, so the log
+  // keeps its own order: whatever runs on the queue (a drain task, a flush, a snapshot) first
+  // runs every job waiting before it.
+  std::mutex jobsMutex;
+  std::deque<runtime::UniqueFunction<void()>> jobs;
+  bool drainScheduled = false;
+
+  // Touched only on the queue.
   int fileHandle = -1;
   std::uint64_t currentSize = 0;
   std::unique_ptr<LogTimestampFormatter> timestampFormatter;
 
   ~State() { closeHandle(); }
 
+  // Adds a job; true when no drain is scheduled yet, so the caller must schedule one.
+  bool push(runtime::UniqueFunction<void()> job) {
+    const std::lock_guard lock(jobsMutex);
+    jobs.push_back(std::move(job));
+    return !std::exchange(drainScheduled, true);
+  }
+
+  // On the queue: runs the waiting jobs in order. The scheduled drain task ends its turn by
+  // clearing the flag once it finds nothing left, so the next push schedules a new one.
+  void runWaitingJobs(bool endsDrain) {
+    for (;;) {
+      runtime::UniqueFunction<void()> job;
+      {
+        const std::lock_guard lock(jobsMutex);
+        if (jobs.empty()) {
+          if (endsDrain) drainScheduled = false;
+          return;
+        }
+        job = std::move(jobs.front());
+        jobs.pop_front();
+      }
+      job();
+    }
+  }
+
   fs::path fileURL(int index) const { return directory / fileName(index); }
 
-  void writeLine(const std::string& text, WallTime timestamp, bool alsoWriteStderr) {
+  void writeLine(const std::string& text, runtime::WallTime timestamp, bool alsoWriteStderr) {
     if (alsoWriteStderr) writeStderrLine(text);
     if (!timestampFormatter) {
       timestampFormatter = std::make_unique<LogTimestampFormatter>(timestampPattern, timeZoneID);
@@ -152,8 +189,8 @@ struct LogFile::State {
   }
 };
 
-LogFile::LogFile(fs::path directory, std::uint64_t maxBytes, int maxFiles, LogQueue& queue, Options options)
-    : state_(std::make_shared<State>()), queue_(queue) {
+LogFile::LogFile(fs::path directory, std::uint64_t maxBytes, int maxFiles, runtime::Env& env, Options options)
+    : state_(std::make_shared<State>()), env_(env), queue_(env.makeSerial(queueLabel)) {
   state_->directory = std::move(directory);
   state_->maxBytes = std::max(maxBytes, smallestMaxBytes);
   state_->maxFiles = std::max(maxFiles, 1);
@@ -179,29 +216,41 @@ fs::path LogFile::defaultDirectory() {
   return logsDirectory(std::getenv("XDG_STATE_HOME"), home);
 }
 
-void LogFile::append(std::string_view message, WallTime timestamp, bool alsoWriteStderr) {
-  auto job = [state = state_, text = foundation::foldLineBreaks(message), timestamp, alsoWriteStderr] {
-    state->writeLine(text, timestamp, alsoWriteStderr);
+void LogFile::enqueue(runtime::UniqueFunction<void()> job) {
+  if (!state_->push(std::move(job))) return;  // the drain already scheduled will run it
+  runtime::TaskBody drain = [state = state_]() -> runtime::Async<void> {
+    state->runWaitingJobs(/*endsDrain=*/true);
+    co_return;
   };
-  queue_.enqueue(std::move(job));
+  runtime::spawn(env_, queue_, "logfile.write", std::move(drain));
+}
+
+void LogFile::append(std::string_view message, runtime::WallTime timestamp, bool alsoWriteStderr) {
+  enqueue([state = state_, text = foundation::foldLineBreaks(message), timestamp, alsoWriteStderr] {
+    state->writeLine(text, timestamp, alsoWriteStderr);
+  });
 }
 
 void LogFile::appendStderrOnly(std::string_view message) {
-  auto job = [state = state_, text = foundation::foldLineBreaks(message)] { state->writeStderrLine(text); };
-  queue_.enqueue(std::move(job));
+  enqueue([state = state_, text = foundation::foldLineBreaks(message)] { state->writeStderrLine(text); });
 }
 
-void LogFile::flush(std::function<void()> done) {
-  auto job = [state = state_, done = std::move(done)] {
+runtime::Async<void> LogFile::flush() {
+  auto synchronise = [state = state_] {
+    state->runWaitingJobs(/*endsDrain=*/false);
     state->synchronise();
-    done();
   };
-  queue_.enqueue(std::move(job));
+  auto hop = runtime::callOn(queue_, std::move(synchronise));
+  co_await std::move(hop);
 }
 
-void LogFile::snapshotLogs(fs::path into, std::function<void(Result<void, SnapshotError>)> done) {
-  auto job = [state = state_, into = std::move(into), done = std::move(done)] { done(state->copyLogs(into)); };
-  queue_.enqueue(std::move(job));
+runtime::Async<Result<void, SnapshotError>> LogFile::snapshotLogs(fs::path into) {
+  auto copy = [state = state_, into] {
+    state->runWaitingJobs(/*endsDrain=*/false);
+    return state->copyLogs(into);
+  };
+  auto hop = runtime::callOn(queue_, std::move(copy));
+  co_return co_await std::move(hop);
 }
 
 fs::path LogFile::fileURL(int index) const { return state_->fileURL(index); }

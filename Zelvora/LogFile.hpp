@@ -1,6 +1,6 @@
 // LogFile: the application's one rotating text log ("pin.log", "pin.1.log", ...). Lines are
-// handed to a serial queue, so callers on any thread append without waiting; every file
-// operation runs on that queue.
+// handed to the serial queue "com.zelvora.app.logfile", so callers on any thread or actor append
+// without waiting; every file operation runs on that queue.
 //
 // Contract for callers: log lines are plain diagnostics that end up in files users send us.
 // Never log secrets: cookie values, session or page storage, tokens, passwords. No function of
@@ -17,8 +17,10 @@
 #include <system_error>
 
 #include "Platform/Base/Result.hpp"
-#include "Zelvora/LogQueue.hpp"
-#include "Zelvora/WallTime.hpp"
+#include "Platform/Runtime/Clocks.hpp"
+#include "Platform/Runtime/Env.hpp"
+#include "Platform/Runtime/Executor.hpp"
+#include "Platform/Runtime/UniqueFunction.hpp"
 
 namespace zelvora {
 
@@ -45,11 +47,13 @@ class LogFile {
     std::string timeZoneID;           // empty: the system's time zone when the first line is written
   };
 
+  static constexpr std::string_view queueLabel = "com.zelvora.app.logfile";
+
   // Touches no file: the folder and pin.log appear with the first line written. maxBytes below
-  // 1024 counts as 1024 and maxFiles below 1 as 1. The queue must outlive every job handed to it.
-  LogFile(std::filesystem::path directory, std::uint64_t maxBytes, int maxFiles, LogQueue& queue, Options options);
-  LogFile(std::filesystem::path directory, std::uint64_t maxBytes, int maxFiles, LogQueue& queue)
-      : LogFile(std::move(directory), maxBytes, maxFiles, queue, Options{}) {}
+  // 1024 counts as 1024 and maxFiles below 1 as 1. The environment outlives the log file.
+  LogFile(std::filesystem::path directory, std::uint64_t maxBytes, int maxFiles, runtime::Env& env, Options options);
+  LogFile(std::filesystem::path directory, std::uint64_t maxBytes, int maxFiles, runtime::Env& env)
+      : LogFile(std::move(directory), maxBytes, maxFiles, env, Options{}) {}
 
   // The user's Logs folder, subfolder "Zelvora": $XDG_STATE_HOME when it is set and absolute,
   // else ~/.local/state with the home folder from the password database.
@@ -59,17 +63,19 @@ class LogFile {
   // Queues "<timestamp> [pin] <message>" for the file, line breaks folded into blanks, and first
   // "[pin] <message>" for standard error when alsoWriteStderr is set. Returns at once; a line
   // that cannot be written is lost without a report.
-  void append(std::string_view message, WallTime timestamp, bool alsoWriteStderr);
+  void append(std::string_view message, runtime::WallTime timestamp, bool alsoWriteStderr);
 
   // Queues "[pin] <message>" for standard error only; nothing reaches the file.
   void appendStderrOnly(std::string_view message);
 
-  // Runs done on the log queue once every line appended before it is written and synchronised.
-  void flush(std::function<void()> done);
+  // Returns once every line appended before it is written and synchronised to storage: a hop to
+  // the log queue and back. Call from a task.
+  runtime::Async<void> flush();
 
   // Copies the log files that exist (pin.log, then older ones) into a new folder `into`, or one
-  // empty pin.log when none exists yet; done runs on the log queue, after every earlier line.
-  void snapshotLogs(std::filesystem::path into, std::function<void(Result<void, SnapshotError>)> done);
+  // empty pin.log when none exists yet. Runs on the log queue, so every line appended before
+  // the call is in the copies. Call from a task.
+  runtime::Async<Result<void, SnapshotError>> snapshotLogs(std::filesystem::path into);
 
   // directory + "pin.log" for index 0, "pin.<index>.log" for older files.
   std::filesystem::path fileURL(int index) const;
@@ -81,8 +87,11 @@ class LogFile {
 
  private:
   struct State;
+  void enqueue(runtime::UniqueFunction<void()> job);
+
   std::shared_ptr<State> state_;
-  LogQueue& queue_;
+  runtime::Env& env_;
+  runtime::Executor queue_;
 };
 
 }  // namespace zelvora

@@ -12,8 +12,7 @@
 namespace zelvora {
 namespace {
 
-// Seconds from 1970-01-01 to 2001-01-01, both UTC.
-constexpr double referenceDateSince1970 = 978307200.0;
+constexpr double referenceDateSince1970 = static_cast<double>(runtime::kUnixSecondsAtWallEpoch);
 
 }  // namespace
 
@@ -37,10 +36,10 @@ LogTimestampFormatter::LogTimestampFormatter(std::string_view pattern, std::stri
 
 LogTimestampFormatter::~LogTimestampFormatter() = default;
 
-std::string LogTimestampFormatter::format(WallTime moment) const {
+std::string LogTimestampFormatter::format(runtime::WallTime moment) const {
   // ICU counts milliseconds since 1970. Whole microseconds first, so that binary noise such as
   // .123 arriving as .12299999 cannot step back a millisecond; then the fraction is cut.
-  const double microseconds = std::round((moment.secondsSinceReferenceDate + referenceDateSince1970) * 1e6);
+  const double microseconds = std::round((moment.time_since_epoch().count() + referenceDateSince1970) * 1e6);
   const UDate milliseconds = std::floor(microseconds / 1000.0);
   icu::UnicodeString text;
   impl_->format->format(milliseconds, text);

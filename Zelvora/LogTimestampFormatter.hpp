@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-#include "Zelvora/WallTime.hpp"
+#include "Platform/Runtime/Clocks.hpp"
 
 namespace zelvora {
 
@@ -19,7 +19,7 @@ class LogTimestampFormatter {
   LogTimestampFormatter(const LogTimestampFormatter&) = delete;
   LogTimestampFormatter& operator=(const LogTimestampFormatter&) = delete;
 
-  std::string format(WallTime moment) const;
+  std::string format(runtime::WallTime moment) const;
 
  private:
   struct Impl;

@@ -81,13 +81,12 @@ TEST(DebugLogSwitch, OnlyTheValueOneTurnsVerboseOn) {
 }
 
 TEST(DebugLogFrames, SamplesFramesOnlyWhileVerbose) {
-  testing::ManualLogQueue queue;
+  runtime::TestEnv env;
   testing::TemporaryFolder folder;
-  LogFile file(folder.path(), LogFile::standardMaxBytes, 3, queue);
-  const auto now = [] { return WallTime{}; };
+  LogFile file(folder.path(), LogFile::standardMaxBytes, 3, env);
   const Uuid other = *Uuid::parse("00000000-0000-4000-8000-000000000001");
 
-  DebugLog verbose(true, file, now);
+  DebugLog verbose(true, file, env);
   std::vector<int> logged;
   for (int i = 0; i < 61; ++i) {
     if (auto count = verbose.noteFrame(pin)) logged.push_back(*count);
@@ -95,22 +94,23 @@ TEST(DebugLogFrames, SamplesFramesOnlyWhileVerbose) {
   EXPECT_EQ(logged, (std::vector<int>{1, 2, 3, 30, 60}));
   EXPECT_EQ(verbose.noteFrame(other), 1);  // each pin counts its own frames
 
-  DebugLog quiet(false, file, now);
+  DebugLog quiet(false, file, env);
   for (int i = 0; i < 30; ++i) EXPECT_FALSE(quiet.noteFrame(pin));
 }
 
 TEST(DebugLogLines, ErrorLinesGoToTheFileAndInVerboseModeToStandardError) {
   for (const bool verbose : {false, true}) {
-    testing::ManualLogQueue queue;
+    runtime::TestEnv env;
+    env.setWallTime(testing::wallTime(0.25));
     testing::TemporaryFolder folder;
     std::vector<std::string> standardError;
-    LogFile file(folder.path(), LogFile::standardMaxBytes, 3, queue,
+    LogFile file(folder.path(), LogFile::standardMaxBytes, 3, env,
                  {[&](std::string_view line) { standardError.emplace_back(line); }, "UTC"});
-    DebugLog log(verbose, file, [] { return WallTime{0.25}; });
+    DebugLog log(verbose, file, env);
 
     log.logError("bridge", {"DecodingError", "missing key \"type\""});
     log.logStderrOnly("startCapture ok window=7");
-    queue.runAll();
+    env.runUntilIdle();
 
     EXPECT_EQ(testing::readFile(folder.path() / "pin.log"),
               "2001-01-01 00:00:00.250 [pin] error [bridge] DecodingError: missing key \"type\"\n");
@@ -119,6 +119,45 @@ TEST(DebugLogLines, ErrorLinesGoToTheFileAndInVerboseModeToStandardError) {
                                                       : std::vector<std::string>{};
     EXPECT_EQ(standardError, expected) << (verbose ? "verbose" : "quiet");
   }
+}
+
+}  // namespace
+}  // namespace zelvora
+
+namespace zelvora {
+namespace {
+
+ImageRef solidImageWithMarkedCentre(std::size_t width, std::size_t height, std::size_t markColumn,
+                                    std::size_t markRowFromTop) {
+  PixelImage image(width, height);
+  const std::uint8_t mark[] = {10, 20, 30, 40};  // B, G, R, A in memory
+  auto pixel = image.row(markRowFromTop).subspan(markColumn * 4, 4);
+  std::copy(std::begin(mark), std::end(mark), pixel.begin());
+  return std::make_shared<const PixelImage>(std::move(image));
+}
+
+TEST(DebugLogFrames, VerboseFrameLinesShowCropRegionAndCentre) {
+  runtime::TestEnv env;
+  testing::TemporaryFolder folder;
+  std::vector<std::string> standardError;
+  LogFile file(folder.path(), LogFile::standardMaxBytes, 3, env,
+               {[&](std::string_view line) { standardError.emplace_back(line); }, "UTC"});
+  DebugLog log(true, file, env);
+
+  // 4 x 3 pixels: the centre is column 2, row 1 from the top.
+  const CapturedFrame marked(solidImageWithMarkedCentre(4, 3, 2, 1), Rect(10, 20, 2, 1.5), 0, std::nullopt);
+  log.frame(PinID(pin), marked);
+  // Contents nobody can render: no image, so no centre.
+  const CapturedFrame unreadable(FrameContents::opaque(std::make_shared<int>(0)), Size{8, 6}, std::nullopt,
+                                 Rect(0, 0, 0.25, 0.25), 0, std::nullopt);
+  log.frame(PinID(pin), unreadable);
+  env.runUntilIdle();
+
+  EXPECT_EQ(standardError, (std::vector<std::string>{
+                               "[pin] frame E621 #1 4x3 region=(10.0, 20.0, 2.0, 1.5) center=rgba(30,20,10,40)",
+                               "[pin] frame E621 #2 8x6 region=(0.0, 0.0, 0.25, 0.25) center=?",
+                           }));
+  EXPECT_FALSE(std::filesystem::exists(folder.path() / "pin.log"));
 }
 
 }  // namespace

@@ -46,16 +46,17 @@ class DiagnosticsExportTest : public ::testing::Test {
   testing::TemporaryFolder folder;
   fs::path logs = folder.path() / "logs";
   fs::path temporary = folder.path() / "tmp";
-  testing::ManualLogQueue queue;
-  LogFile logFile{logs, 1024, 3, queue, {[](std::string_view) {}, "UTC"}};
-  DebugLog debugLog{false, logFile, [] { return WallTime{}; }};
-  DiagnosticsExport exporter{logFile, debugLog, englishTexts()};
+  runtime::TestEnv env;
+  LogFile logFile{logs, 1024, 3, env, {[](std::string_view) {}, "UTC"}};
+  DebugLog debugLog{false, logFile, env};
+  DiagnosticsExport exporter{env, logFile, debugLog, englishTexts()};
   std::optional<std::string> savedTemporaryFolder;
 
   void SetUp() override {
     // Work folders go to the temporary directory; point it at the test's folder to watch them.
     if (const char* value = std::getenv("TMPDIR")) savedTemporaryFolder = value;
     fs::create_directories(temporary);
+    env.setWallTime(testing::wallTime(0));
     ::setenv("TMPDIR", temporary.c_str(), 1);
   }
   void TearDown() override {
@@ -68,16 +69,18 @@ class DiagnosticsExportTest : public ::testing::Test {
 
   Result<void, ExportError> archive(const fs::path& destination) {
     std::optional<Result<void, ExportError>> outcome;
-    exporter.archiveLogs(destination, [&](Result<void, ExportError> result) { outcome = std::move(result); });
-    queue.runAll();
+    testing::runTask(env, [&]() -> runtime::Async<void> {
+      auto archiving = exporter.archiveLogs(destination);
+      outcome = co_await std::move(archiving);
+    });
     EXPECT_TRUE(outcome) << "the export never finished";
     return outcome.value_or(make_unexpected(ExportError{ExportErrorKind::workFolder, 0, {}, {}}));
   }
 };
 
 TEST_F(DiagnosticsExportTest, ArchiveHoldsTheLogFilesUnderOneFolderNamedLikeTheFile) {
-  logFile.append(std::string(1000, 'o'), WallTime{}, false);
-  logFile.append("newest", WallTime{}, false);
+  logFile.append(std::string(1000, 'o'), env.wallNow(), false);
+  logFile.append("newest", env.wallNow(), false);
   const fs::path destination = folder.path() / "report.zip";
   writeFile(destination, "an older export, replaced");
 
@@ -99,18 +102,23 @@ TEST_F(DiagnosticsExportTest, ArchiveWithoutLogsHoldsOneEmptyLog) {
 TEST_F(DiagnosticsExportTest, SavedExportLogsSuccessWithoutThePath) {
   bool alerted = false;
   exporter.saveLogs(folder.path() / "report.zip", [&](std::string) { alerted = true; });
-  queue.runAll();
+  env.runUntilIdle();
   EXPECT_FALSE(alerted);
   EXPECT_EQ(readFile(logs / "pin.log"), "2001-01-01 00:00:00.000 [pin] exportLogs ok\n");
 }
 
 TEST_F(DiagnosticsExportTest, FailedExportLogsTheErrorAndAlerts) {
   std::optional<std::string> alert;
-  exporter.saveLogs(folder.path() / "missing folder" / "report.zip", [&](std::string text) { alert = text; });
-  queue.runAll();
+  bool alertOnMainActor = false;
+  exporter.saveLogs(folder.path() / "missing folder" / "report.zip", [&](std::string text) {
+    alert = text;
+    alertOnMainActor = runtime::isCurrent(env.mainActor());
+  });
+  env.runUntilIdle();
 
   ASSERT_TRUE(alert);
   EXPECT_EQ(*alert, "The archive could not be saved: No such file or directory");
+  EXPECT_TRUE(alertOnMainActor);
   EXPECT_EQ(readFile(logs / "pin.log"),
             "2001-01-01 00:00:00.000 [pin] error [exportLogs] ExportError: The archive could not be saved: No such "
             "file or directory\n");
@@ -135,7 +143,7 @@ TEST(DiagnosticsExportErrors, ArchiveFailuresUseTheLocalisedTexts) {
 
 TEST_F(DiagnosticsExportTest, ProposesADatedName) {
   // 2024-03-05 23:30 UTC is already the 6th in Shanghai.
-  const WallTime lateEvening{731340429.0 + 9 * 3600 + 23 * 60};
+  const runtime::WallTime lateEvening = testing::wallTime(731340429.0 + 9 * 3600 + 23 * 60);
   EXPECT_EQ(exporter.proposedFileName(lateEvening, "UTC"), "Zelvora Logs 2024-03-05.zip");
   EXPECT_EQ(exporter.proposedFileName(lateEvening, "Asia/Shanghai"), "Zelvora Logs 2024-03-06.zip");
 }

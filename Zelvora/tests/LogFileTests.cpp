@@ -10,13 +10,14 @@
 namespace zelvora {
 namespace {
 namespace fs = std::filesystem;
-using testing::ManualLogQueue;
+using testing::runTask;
+using testing::wallTime;
 using testing::readFile;
 using testing::TemporaryFolder;
 using testing::writeFile;
 
 // 2024-03-05 14:07:09.123 UTC.
-constexpr WallTime march5 = {731340429.123};
+const runtime::WallTime march5 = wallTime(731340429.123);
 // "2024-03-05 14:07:09.123 [pin] " is 30 bytes; a line adds the message and a line feed.
 constexpr std::size_t lineOverhead = 31;
 
@@ -24,11 +25,11 @@ class LogFileTest : public ::testing::Test {
  protected:
   TemporaryFolder folder;
   fs::path logs = folder.path() / "state" / "Zelvora";
-  ManualLogQueue queue;
+  runtime::TestEnv env;
   std::vector<std::string> standardError;
 
   LogFile makeLog(std::uint64_t maxBytes = LogFile::standardMaxBytes, int maxFiles = LogFile::standardMaxFiles) {
-    return LogFile(logs, maxBytes, maxFiles, queue,
+    return LogFile(logs, maxBytes, maxFiles, env,
                    {[this](std::string_view line) { standardError.emplace_back(line); }, "UTC"});
   }
 
@@ -46,8 +47,8 @@ class LogFileTest : public ::testing::Test {
 TEST_F(LogFileTest, WritesTimestampedLinesWithBreaksFolded) {
   LogFile log = makeLog();
   log.append("a\r\nb\nc\rd", march5, false);
-  log.append("second", WallTime{march5.secondsSinceReferenceDate + 0.877}, false);
-  queue.runAll();
+  log.append("second", wallTime(731340429.123 + 0.877), false);
+  env.runUntilIdle();
 
   EXPECT_EQ(readFile(logs / "pin.log"),
             "2024-03-05 14:07:09.123 [pin] a b c d\n"
@@ -58,20 +59,19 @@ TEST_F(LogFileTest, WritesTimestampedLinesWithBreaksFolded) {
 TEST_F(LogFileTest, TimestampsFollowTheTimeZone) {
   struct Case {
     const char* zone;
-    WallTime moment;
+    runtime::WallTime moment;
     const char* expected;
   };
   const Case cases[] = {
       {"UTC", march5, "2024-03-05 14:07:09.123"},
       {"Asia/Shanghai", march5, "2024-03-05 22:07:09.123"},
-      {"America/New_York", {757382399.999}, "2024-12-31 18:59:59.999"},
+      {"America/New_York", wallTime(757382399.999), "2024-12-31 18:59:59.999"},
   };
   for (const auto& c : cases) {
-    ManualLogQueue zoneQueue;
     TemporaryFolder zoneFolder;
-    LogFile log(zoneFolder.path(), LogFile::standardMaxBytes, 3, zoneQueue, {[](std::string_view) {}, c.zone});
+    LogFile log(zoneFolder.path(), LogFile::standardMaxBytes, 3, env, {[](std::string_view) {}, c.zone});
     log.append("m", c.moment, false);
-    zoneQueue.runAll();
+    env.runUntilIdle();
     EXPECT_EQ(readFile(zoneFolder.path() / "pin.log"), std::string(c.expected) + " [pin] m\n") << c.zone;
   }
 }
@@ -79,7 +79,7 @@ TEST_F(LogFileTest, TimestampsFollowTheTimeZone) {
 TEST_F(LogFileTest, TouchesNoFileBeforeTheFirstLine) {
   LogFile log = makeLog();
   log.appendStderrOnly("only on standard error");
-  queue.runAll();
+  env.runUntilIdle();
   EXPECT_FALSE(fs::exists(folder.path() / "state"));
   EXPECT_EQ(standardError, std::vector<std::string>{"[pin] only on standard error"});
 }
@@ -88,7 +88,7 @@ TEST_F(LogFileTest, VerboseLinesEchoToStandardErrorWithoutTimestamp) {
   LogFile log = makeLog();
   log.append("state 1A2B → live\nnext", march5, true);
   log.append("quiet", march5, false);
-  queue.runAll();
+  env.runUntilIdle();
   EXPECT_EQ(standardError, std::vector<std::string>{"[pin] state 1A2B → live next"});
   EXPECT_EQ(readFile(logs / "pin.log"),
             "2024-03-05 14:07:09.123 [pin] state 1A2B → live next\n"
@@ -111,7 +111,7 @@ TEST_F(LogFileTest, RotatesBeforeALineThatWouldPassTheLimit) {
 
     LogFile log = makeLog(1024, 3);
     log.append(messageForLine(c.lineBytes), march5, false);
-    queue.runAll();
+    env.runUntilIdle();
 
     const std::string line = "2024-03-05 14:07:09.123 [pin] " + messageForLine(c.lineBytes) + "\n";
     if (c.rotates) {
@@ -128,12 +128,12 @@ TEST_F(LogFileTest, WritesAnOversizedLineWholeIntoAnEmptyFile) {
   LogFile log = makeLog(1024, 3);
   const std::string huge = messageForLine(5000);
   log.append(huge, march5, false);
-  queue.runAll();
+  env.runUntilIdle();
   EXPECT_EQ(fs::file_size(logs / "pin.log"), 5000u);
   EXPECT_FALSE(fs::exists(logs / "pin.1.log"));
 
   log.append("after", march5, false);
-  queue.runAll();
+  env.runUntilIdle();
   EXPECT_EQ(fs::file_size(logs / "pin.1.log"), 5000u);
   EXPECT_EQ(readFile(logs / "pin.log"), "2024-03-05 14:07:09.123 [pin] after\n");
 }
@@ -156,7 +156,7 @@ TEST_F(LogFileTest, KeepsAtMostMaxFilesNewestFirst) {
     fs::remove_all(logs);
     LogFile log = makeLog(c.maxBytes, c.maxFiles);
     for (int i = 0; i < 10; ++i) log.append(std::to_string(i) + messageForLine(599), march5, false);
-    queue.runAll();
+    env.runUntilIdle();
 
     EXPECT_EQ(existingFiles(), c.files) << c.maxBytes << " bytes, " << c.maxFiles << " files";
     EXPECT_EQ(readFile(logs / "pin.log"), "2024-03-05 14:07:09.123 [pin] 9" + messageForLine(599) + "\n");
@@ -169,11 +169,11 @@ TEST_F(LogFileTest, KeepsAtMostMaxFilesNewestFirst) {
 TEST_F(LogFileTest, RecreatesALogFileDeletedWhileOpen) {
   LogFile log = makeLog();
   log.append("before", march5, false);
-  queue.runAll();
+  env.runUntilIdle();
   fs::remove(logs / "pin.log");
 
   log.append("after", march5, false);
-  queue.runAll();
+  env.runUntilIdle();
   EXPECT_EQ(readFile(logs / "pin.log"), "2024-03-05 14:07:09.123 [pin] after\n");
 }
 
@@ -182,49 +182,48 @@ TEST_F(LogFileTest, LosesOnlyTheLinesThatCannotBeWritten) {
   writeFile(logs, "a file where the folder should be");
   LogFile log = makeLog();
   log.append("lost", march5, false);
-  queue.runAll();
+  env.runUntilIdle();
 
   fs::remove(logs);
   log.append("kept", march5, false);
-  queue.runAll();
+  env.runUntilIdle();
   EXPECT_EQ(readFile(logs / "pin.log"), "2024-03-05 14:07:09.123 [pin] kept\n");
 }
 
-TEST_F(LogFileTest, FlushCompletesAfterEveryEarlierLine) {
+TEST_F(LogFileTest, FlushReturnsAfterEveryEarlierLine) {
   LogFile log = makeLog();
-  log.append("one", march5, false);
-  log.append("two", march5, false);
-  std::string seenByFlush;
-  bool flushed = false;
-  log.flush([&] {
-    flushed = true;
-    seenByFlush = readFile(logs / "pin.log");
+  std::optional<std::string> seenAfterFlush;
+  runTask(env, [&]() -> runtime::Async<void> {
+    log.append("one", march5, false);
+    log.append("two", march5, false);
+    auto flushing = log.flush();
+    co_await std::move(flushing);
+    seenAfterFlush = readFile(logs / "pin.log");
   });
-  log.append("three", march5, false);
-  EXPECT_FALSE(flushed);
-
-  queue.runAll();
-  EXPECT_TRUE(flushed);
-  EXPECT_EQ(seenByFlush,
+  EXPECT_EQ(seenAfterFlush,
             "2024-03-05 14:07:09.123 [pin] one\n"
             "2024-03-05 14:07:09.123 [pin] two\n");
 }
 
 TEST_F(LogFileTest, SnapshotCopiesEveryLogFileOrOneEmptyLog) {
   LogFile log = makeLog(1024, 3);
-  std::optional<Result<void, SnapshotError>> result;
-  log.snapshotLogs(folder.path() / "empty" / "inner", [&](Result<void, SnapshotError> r) { result = r; });
-  queue.runAll();
-  ASSERT_TRUE(result && *result);
+  std::optional<Result<void, SnapshotError>> emptyResult, fullResult;
+  runTask(env, [&]() -> runtime::Async<void> {
+    auto copying = log.snapshotLogs(folder.path() / "empty" / "inner");
+    emptyResult = co_await std::move(copying);
+  });
+  ASSERT_TRUE(emptyResult && *emptyResult);
   EXPECT_EQ(readFile(folder.path() / "empty" / "inner" / "pin.log"), "");
   EXPECT_FALSE(fs::exists(logs));
 
-  log.append(messageForLine(1000), march5, false);
-  log.append("latest", march5, false);
-  log.snapshotLogs(folder.path() / "full", [&](Result<void, SnapshotError> r) { result = r; });
-  queue.runAll();
-  ASSERT_TRUE(result && *result);
-  EXPECT_EQ(readFile(folder.path() / "full" / "pin.log"), readFile(logs / "pin.log"));
+  runTask(env, [&]() -> runtime::Async<void> {
+    log.append(messageForLine(1000), march5, false);
+    log.append("latest", march5, false);
+    auto copying = log.snapshotLogs(folder.path() / "full");
+    fullResult = co_await std::move(copying);
+  });
+  ASSERT_TRUE(fullResult && *fullResult);
+  EXPECT_EQ(readFile(folder.path() / "full" / "pin.log"), "2024-03-05 14:07:09.123 [pin] latest\n");
   EXPECT_EQ(readFile(folder.path() / "full" / "pin.1.log"), readFile(logs / "pin.1.log"));
   EXPECT_FALSE(fs::exists(folder.path() / "full" / "pin.2.log"));
 }
@@ -233,8 +232,10 @@ TEST_F(LogFileTest, SnapshotReportsAFolderItCannotCreate) {
   LogFile log = makeLog();
   writeFile(folder.path() / "blocked", "");
   std::optional<Result<void, SnapshotError>> result;
-  log.snapshotLogs(folder.path() / "blocked" / "inner", [&](Result<void, SnapshotError> r) { result = r; });
-  queue.runAll();
+  runTask(env, [&]() -> runtime::Async<void> {
+    auto copying = log.snapshotLogs(folder.path() / "blocked" / "inner");
+    result = co_await std::move(copying);
+  });
   ASSERT_TRUE(result);
   ASSERT_FALSE(*result);
   EXPECT_EQ(result->error().kind, SnapshotErrorKind::createFolder);

@@ -1,4 +1,4 @@
-// Test helpers for the log file: a queue that runs its jobs when told, a private folder that is
+// Test helpers for the log file: wall times, running a task to its end, a private folder that is
 // removed afterwards, and file reading.
 #pragma once
 
@@ -12,28 +12,21 @@
 #include <string>
 #include <vector>
 
-#include "Zelvora/LogQueue.hpp"
+#include "Platform/Runtime/Clocks.hpp"
+#include "Platform/Runtime/Task.hpp"
+#include "Platform/Runtime/testing/TestEnv.hpp"
 
 namespace zelvora::testing {
 
-class ManualLogQueue final : public LogQueue {
- public:
-  void enqueue(std::function<void()> job) override { jobs_.push_back(std::move(job)); }
+inline runtime::WallTime wallTime(double secondsSince2001) {
+  return runtime::WallTime(std::chrono::duration<double>(secondsSince2001));
+}
 
-  // Runs jobs, including those queued meanwhile, until none is left.
-  void runAll() {
-    while (!jobs_.empty()) {
-      auto job = std::move(jobs_.front());
-      jobs_.erase(jobs_.begin());
-      job();
-    }
-  }
-
-  std::size_t pending() const { return jobs_.size(); }
-
- private:
-  std::vector<std::function<void()>> jobs_;
-};
+// Runs `body` as a task on the main actor until it and everything it started are done.
+inline void runTask(runtime::TestEnv& env, runtime::TaskBody body) {
+  runtime::spawn(env, env.mainActor(), "test", std::move(body));
+  env.runUntilIdle();
+}
 
 class TemporaryFolder {
  public:
