@@ -16,3 +16,13 @@ Async<void> runOn(Executor executor, UniqueFunction<Async<void>()> work) {
 }
 
 }  // namespace zelvora::runtime::detail
+
+namespace zelvora::runtime {
+
+Async<void> drain(Executor queue) {
+  // A serial queue runs in order, so an empty job reaching its turn means all before it ran.
+  auto nothing = [] {};
+  co_await callOn(std::move(queue), std::move(nothing));
+}
+
+}  // namespace zelvora::runtime

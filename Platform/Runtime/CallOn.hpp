@@ -69,4 +69,7 @@ Async<typename detail::CallOnTraits<F>::type> callOn(Executor executor, F work) 
   }
 }
 
+// Waits until everything queued on the serial `queue` before this call has run.
+Async<void> drain(Executor queue);
+
 }  // namespace zelvora::runtime
