@@ -20,6 +20,8 @@ pkg_check_modules(TESSERACT IMPORTED_TARGET tesseract lept)
 if(ZELVORA_BUILD_TESTS)
   find_package(GTest REQUIRED)
   include(GoogleTest)
+  # Draws text for the text-recognition tests.
+  find_package(Freetype REQUIRED)
 endif()
 if(ZELVORA_BUILD_BENCHMARKS)
   find_package(benchmark REQUIRED)
