@@ -1,4 +1,6 @@
 #include "PinCore/AppWindow.hpp"
+#include "PinCore/ElementCandidate.hpp"
+#include "PinCore/HotkeyError.hpp"
 #include "PinCore/StageSlot.hpp"
 
 #include <gtest/gtest.h>
@@ -43,6 +45,22 @@ TEST(StageSlotTests, holdsAWindowWithinOnePointOfItsFrame) {
         << test.window.origin.x << ", " << test.window.origin.y << ", " << test.window.size.width << ", "
         << test.window.size.height;
   }
+}
+
+TEST(PortErrorTests, hotkeyErrorsCompareCaseAndPayload) {
+  const Hotkey hotkey{35, Hotkey::Modifiers::command};
+  EXPECT_EQ((HotkeyError{HotkeyError::Occupied{hotkey}}), (HotkeyError{HotkeyError::Occupied{hotkey}}));
+  EXPECT_NE((HotkeyError{HotkeyError::Occupied{hotkey}}), (HotkeyError{HotkeyError::Unavailable{hotkey}}));
+  EXPECT_NE((HotkeyError{HotkeyError::UsedByAction{HotkeyAction::startPicking}}),
+            (HotkeyError{HotkeyError::UsedByAction{HotkeyAction::toggleAllPins}}));
+}
+
+TEST(ElementCandidateTests, equalityComparesHandleFingerprintAndFrame) {
+  ElementFingerprint fingerprint;
+  fingerprint.role = "AXButton";
+  const ElementCandidate candidate{ElementHandle{1}, fingerprint, Rect(0, 0, 10, 10)};
+  EXPECT_EQ(candidate, (ElementCandidate{ElementHandle{1}, fingerprint, Rect(10, 10, -10, -10)}));
+  EXPECT_NE(candidate, (ElementCandidate{ElementHandle{2}, fingerprint, Rect(0, 0, 10, 10)}));
 }
 
 }  // namespace
