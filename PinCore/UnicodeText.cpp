@@ -10,6 +10,7 @@
 #include <memory>
 
 namespace zelvora::unicode {
+
 bool isASCII(std::string_view text) {
   for (const char byte : text) {
     if (static_cast<unsigned char>(byte) >= 0x80) return false;
