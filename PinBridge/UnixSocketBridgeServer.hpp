@@ -1,0 +1,91 @@
+// Zelvora's end of the link to the browser extension: listens on the per-user Unix socket, refuses
+// peers the policy does not allow, cuts and decodes frames, writes messages to the connections a
+// target selects and pings them to keep them alive. All socket work runs on the server's own
+// serial executor "zelvora.bridge.server"; the callbacks (except onRejectedPeer, which runs there)
+// are delivered on the main actor in the order their events happened. The queries and send() may
+// be called from any thread; start(), stop() and the handlers belong to the owner's actor.
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <set>
+#include <string>
+#include <system_error>
+#include <vector>
+
+#include "PinBridge/BridgeClient.hpp"
+#include "PinBridge/BridgeCodingError.hpp"
+#include "PinBridge/BridgeInboundMessage.hpp"
+#include "PinBridge/BridgeOutboundMessage.hpp"
+#include "PinBridge/BridgePeerPolicy.hpp"
+#include "Platform/Base/Result.hpp"
+#include "Platform/Runtime/Clocks.hpp"
+#include "Platform/Runtime/Env.hpp"
+
+namespace zelvora {
+
+class UnixSocketBridgeServer {
+ public:
+  static constexpr runtime::Duration writeTimeout = std::chrono::milliseconds(500);
+  static constexpr runtime::Duration defaultKeepaliveInterval = std::chrono::seconds(20);
+
+  // Set by the owner before start(). Each posted callback is read when it runs on the main actor.
+  struct Handlers {
+    std::function<void(const BridgeInboundMessage&, const BridgeClient&)> onMessage;
+    std::function<void(bool)> onConnectionChange;
+    std::function<void(const BridgeClient&)> onClientDisconnected;
+    // Runs on the server's executor while accepting; taken when start() is called.
+    std::function<void(const std::optional<PeerProcess>&)> onRejectedPeer;
+    std::function<void(const BridgeClient&, const BridgeCodingError&)> onDecodeError;
+  };
+
+  // `keepaliveInterval` absent or not positive: no keepalive. `dataFolder` holds the lock file
+  // that keeps a second instance from taking over the socket.
+  UnixSocketBridgeServer(runtime::Env& env, std::string socketPath, BridgePeerPolicy peerPolicy,
+                         std::optional<runtime::Duration> keepaliveInterval, std::string dataFolder);
+  ~UnixSocketBridgeServer();
+  UnixSocketBridgeServer(const UnixSocketBridgeServer&) = delete;
+  UnixSocketBridgeServer& operator=(const UnixSocketBridgeServer&) = delete;
+
+  Handlers& handlers() { return *handlers_; }
+  const std::string& socketPath() const { return socketPath_; }
+  const BridgePeerPolicy& peerPolicy() const { return peerPolicy_; }
+  std::optional<runtime::Duration> keepaliveInterval() const { return keepaliveInterval_; }
+
+  // Opens the socket and begins accepting. Does nothing while listening. Fails with the system's
+  // error: EPERM for a socket folder that is not this user's own directory, ENAMETOOLONG for a
+  // path the socket address cannot hold, EADDRINUSE while another instance holds the lock.
+  Result<void, std::error_code> start();
+  // Stops listening and removes the socket file at once; the connections close on the server's
+  // executor, which then reports onConnectionChange(false) when there were any.
+  void stop();
+
+  // True when the message was queued for at least one matching client that has every required
+  // capability; false when it cannot be encoded, is over the outbound limit or nobody matches.
+  bool send(const BridgeOutboundMessage& message, const BridgeTarget& target,
+            const std::set<BridgeCapability>& requiring = {});
+
+  std::vector<BridgeClient> connectedClients() const;
+  bool isExtensionConnected() const;
+  bool isConnected(const BridgeTarget& target) const;
+  std::set<BridgeCapability> capabilities(const BridgeTarget& target) const;
+  bool supports(BridgeCapability capability, const BridgeTarget& target) const;
+
+  struct Core;
+
+ private:
+  runtime::Env& env_;
+  std::string socketPath_;
+  BridgePeerPolicy peerPolicy_;
+  std::optional<runtime::Duration> keepaliveInterval_;
+  std::string dataFolder_;
+  std::shared_ptr<Handlers> handlers_;
+  mutable std::mutex coreLock_;  // guards core_, which send() and the queries read from any thread
+  std::shared_ptr<Core> core_;
+
+  std::shared_ptr<Core> currentCore() const;
+};
+
+}  // namespace zelvora
