@@ -1,6 +1,24 @@
-#include <cstdio>
+// Zelvora: starts the runtime, says so, and ends cleanly on SIGINT or SIGTERM.
+#include <chrono>
+
+#include "Platform/Foundation/SystemLogger.hpp"
+#include "Platform/Runtime/ProductionEnv.hpp"
+#include "Platform/Runtime/QuitSignals.hpp"
+#include "Platform/Runtime/ShutdownSequence.hpp"
 
 int main() {
-  std::fprintf(stderr, "Zelvora: starting\n");
+  using namespace zelvora;
+  // How long the main actor may take to wind down before the application ends regardless.
+  constexpr auto kShutdownWatchdog = std::chrono::seconds(5);
+
+  runtime::ProductionEnv env;
+  runtime::TaskBody shutdownWork = []() -> runtime::Async<void> { co_return; };
+  runtime::ShutdownSequence shutdown(env, env, kShutdownWatchdog, std::move(shutdownWork));
+  auto onQuit = [&shutdown](int) { shutdown.requestQuit(); };
+  runtime::QuitSignals quitSignals(env.io(), std::move(onQuit));
+
+  foundation::writeLineToStandardError("Zelvora: started");
+  env.runMainLoop();
+  shutdown.finish();
   return 0;
 }

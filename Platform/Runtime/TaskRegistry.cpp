@@ -33,6 +33,12 @@ std::uint64_t TaskRegistry::add(std::string_view label) {
 void TaskRegistry::remove(std::uint64_t id) {
   std::lock_guard lock(mutex_);
   alive_.erase(id);
+  if (alive_.empty()) noneAlive_.notify_all();
+}
+
+bool TaskRegistry::waitUntilNoneAlive(std::chrono::nanoseconds timeout) const {
+  std::unique_lock lock(mutex_);
+  return noneAlive_.wait_for(lock, timeout, [this] { return alive_.empty(); });
 }
 
 std::size_t TaskRegistry::aliveCount() const {

@@ -2,6 +2,8 @@
 // environment can tell at its end whether work was left behind. Any thread.
 #pragma once
 
+#include <chrono>
+#include <condition_variable>
 #include <cstdint>
 #include <map>
 #include <mutex>
@@ -31,12 +33,15 @@ class TaskRegistry {
 
   std::size_t aliveCount() const;
   std::vector<std::string> aliveLabels() const;
+  // Blocks until no task is alive; false if that does not happen within `timeout`.
+  bool waitUntilNoneAlive(std::chrono::nanoseconds timeout) const;
 
  private:
   std::uint64_t add(std::string_view label);
   void remove(std::uint64_t id);
 
   mutable std::mutex mutex_;
+  mutable std::condition_variable noneAlive_;
   std::uint64_t nextId_ = 1;
   std::map<std::uint64_t, std::string> alive_;
 };
