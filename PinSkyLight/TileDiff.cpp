@@ -59,6 +59,37 @@ std::uint32_t meanOfFullCell(const std::uint8_t* p, std::size_t bytesPerRow) {
 #endif
 }
 
+#if defined(__SSE2__)
+// Means of four whole 4 x 4 cells side by side, whose top-left pixel is `p`, into `out`. Doing four
+// at once shares the final folding of the channel sums between them.
+void meansOfFourFullCells(const std::uint8_t* p, std::size_t bytesPerRow, std::uint32_t* out) {
+    const __m128i zero = _mm_setzero_si128();
+    __m128i low[4];   // pixels 0 and 1 of each cell, 16-bit channel sums over the rows
+    __m128i high[4];  // pixels 2 and 3
+    for (int k = 0; k < 4; ++k) {
+        const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + k * 16));
+        low[k] = _mm_unpacklo_epi8(bytes, zero);
+        high[k] = _mm_unpackhi_epi8(bytes, zero);
+    }
+    for (int row = 1; row < 4; ++row) {
+        const std::uint8_t* rowStart = p + row * bytesPerRow;
+        for (int k = 0; k < 4; ++k) {
+            const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(rowStart + k * 16));
+            low[k] = _mm_add_epi16(low[k], _mm_unpacklo_epi8(bytes, zero));
+            high[k] = _mm_add_epi16(high[k], _mm_unpackhi_epi8(bytes, zero));
+        }
+    }
+    const __m128i a = _mm_add_epi16(low[0], high[0]);
+    const __m128i b = _mm_add_epi16(low[1], high[1]);
+    const __m128i c = _mm_add_epi16(low[2], high[2]);
+    const __m128i d = _mm_add_epi16(low[3], high[3]);
+    // Lanes 0-3 the first cell's sums, 4-7 the second's.
+    const __m128i ab = _mm_srli_epi16(_mm_add_epi16(_mm_unpacklo_epi64(a, b), _mm_unpackhi_epi64(a, b)), 4);
+    const __m128i cd = _mm_srli_epi16(_mm_add_epi16(_mm_unpacklo_epi64(c, d), _mm_unpackhi_epi64(c, d)), 4);
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(out), _mm_packus_epi16(ab, cd));
+}
+#endif
+
 // Mean of the pixels of a 4 x 4 cell that lie inside the image (the last column or row of cells).
 std::uint32_t meanOfPartialCell(const std::uint8_t* p, std::size_t bytesPerRow, int cols, int rows) {
     std::uint32_t sums[4] = {0, 0, 0, 0};
@@ -74,6 +105,20 @@ std::uint32_t meanOfPartialCell(const std::uint8_t* p, std::size_t bytesPerRow, 
 // the image. The sample count is 1, 2 or 4, so the division is a shift.
 std::uint32_t meanOfSamples(const std::uint8_t* p, std::size_t bytesPerRow, int step, bool hasRight,
                             bool hasBelow) {
+#if defined(__SSE2__)
+    if (hasRight && hasBelow) {
+        const __m128i zero = _mm_setzero_si128();
+        auto widened = [&zero](const std::uint8_t* pixel) {
+            std::int32_t value;
+            std::memcpy(&value, pixel, 4);
+            return _mm_unpacklo_epi8(_mm_cvtsi32_si128(value), zero);
+        };
+        const std::uint8_t* below = p + step * bytesPerRow;
+        const __m128i sums = _mm_add_epi16(_mm_add_epi16(widened(p), widened(p + step * 4)),
+                                           _mm_add_epi16(widened(below), widened(below + step * 4)));
+        return static_cast<std::uint32_t>(_mm_cvtsi128_si32(_mm_packus_epi16(_mm_srli_epi16(sums, 2), zero)));
+    }
+#endif
     std::uint32_t sums[4] = {0, 0, 0, 0};
     addPixel(sums, p);
     if (hasRight) {
@@ -158,10 +203,16 @@ std::optional<std::vector<Rect>> TileDiff::update(const std::uint8_t* base, std:
         if (stride <= 1) {
             const int rows = std::min(4, imageHeight - y0);
             const int fullCells = rows == 4 ? imageWidth / 4 : 0;
-            for (int i = 0; i < fullCells; ++i) {
+            int i = 0;
+#if defined(__SSE2__)
+            for (; i + 4 <= fullCells; i += 4) {
+                meansOfFourFullCells(rowBase + i * 16, bytesPerRow, values + i);
+            }
+#endif
+            for (; i < fullCells; ++i) {
                 values[i] = meanOfFullCell(rowBase + i * 16, bytesPerRow);
             }
-            for (int i = fullCells; i < cellsPerRow; ++i) {
+            for (i = fullCells; i < cellsPerRow; ++i) {
                 values[i] = meanOfPartialCell(rowBase + i * 16, bytesPerRow, std::min(4, imageWidth - i * 4), rows);
             }
         } else {
