@@ -1,0 +1,33 @@
+// Starting the application when the extension asks for it and nobody listens. Called only from the
+// host's single thread.
+#pragma once
+
+#include <filesystem>
+#include <string>
+
+namespace zelvora {
+
+class AppLauncher {
+public:
+  virtual ~AppLauncher() = default;
+  // Starts the application without waiting for it; a failure shows only as failed connections.
+  virtual void launchHostApp() = 0;
+};
+
+// The application's executable stands beside the host's own: "zelvora" in the folder of the
+// program path (made absolute against the current folder, "." and ".." removed, links kept).
+std::filesystem::path hostAppExecutable(const std::string& programPath);
+
+// Starts the application fully detached: in a session of its own, standard streams on /dev/null,
+// no inherited descriptors, default signal handling, and not a child of the host (double fork), so
+// it outlives the host and never becomes a zombie of it.
+class DetachedAppLauncher final : public AppLauncher {
+public:
+  explicit DetachedAppLauncher(std::filesystem::path executable);
+  void launchHostApp() override;
+
+private:
+  std::filesystem::path executable_;
+};
+
+}  // namespace zelvora
