@@ -3,6 +3,7 @@
 #include <asio/bind_cancellation_slot.hpp>
 #include <asio/cancellation_signal.hpp>
 #include <asio/co_spawn.hpp>
+#include <asio/post.hpp>
 #include <asio/use_awaitable.hpp>
 
 namespace zelvora::runtime::detail {
@@ -20,9 +21,9 @@ Async<void> runOn(Executor executor, UniqueFunction<Async<void>()> work) {
 namespace zelvora::runtime {
 
 Async<void> drain(Executor queue) {
-  // A serial queue runs in order, so an empty job reaching its turn means all before it ran.
-  auto nothing = [] {};
-  co_await callOn(std::move(queue), std::move(nothing));
+  // A serial queue runs in order, so an empty job reaching its turn means all before it ran. It
+  // is posted, never run inline, so that draining the caller's own queue also waits.
+  co_await asio::post(queue, asio::use_awaitable);
 }
 
 }  // namespace zelvora::runtime

@@ -1,9 +1,10 @@
 #include "Platform/Runtime/Executor.hpp"
 
 #include <asio/io_context.hpp>
-#include "Platform/Runtime/ExecutorTarget.hpp"
 #include <asio/strand.hpp>
 #include <asio/this_coro.hpp>
+
+#include "Platform/Runtime/ExecutorTarget.hpp"
 
 namespace zelvora::runtime {
 

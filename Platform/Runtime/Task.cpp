@@ -4,12 +4,14 @@
 #include <asio/cancellation_signal.hpp>
 #include <asio/co_spawn.hpp>
 #include <asio/io_context.hpp>
-#include "Platform/Runtime/ExecutorTarget.hpp"
 #include <asio/post.hpp>
 #include <asio/strand.hpp>
 #include <asio/this_coro.hpp>
 #include <asio/use_awaitable.hpp>
 #include <string>
+
+#include "Platform/Base/Check.hpp"
+#include "Platform/Runtime/ExecutorTarget.hpp"
 
 namespace zelvora::runtime {
 
@@ -64,6 +66,7 @@ Async<void> runTask(std::shared_ptr<TaskState> state, TaskRegistry::Entry aliveE
 }
 
 TaskHandle start(Env& env, const Executor& executor, std::string_view label, TaskBody body) {
+  ZELVORA_CHECK(static_cast<bool>(executor), "a task needs an executor to run on");
   auto taskExecutor = serialExecutorFor(executor);
   auto state = std::make_shared<TaskState>(taskExecutor, label);
   TaskRegistry::Entry aliveEntry(env.tasks(), label);

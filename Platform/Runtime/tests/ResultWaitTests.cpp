@@ -147,5 +147,23 @@ TEST(Drain, WaitsForEverythingQueuedBefore) {
   EXPECT_EQ(events, (std::vector<std::string>{"write 1", "write 2", "drained"}));
 }
 
+TEST(Drain, OfTheCallersOwnQueueWaitsToo) {
+  TestEnv env;
+  auto queue = env.makeSerial("writer");
+  std::vector<std::string> events;
+  auto later = [&]() -> Async<void> {
+    events.push_back("queued work");
+    co_return;
+  };
+  auto flusher = [&]() -> Async<void> {
+    spawn(env, queue, "queued", std::move(later));
+    co_await drain(queue);
+    events.push_back("drained");
+  };
+  spawn(env, queue, "flush", std::move(flusher));
+  env.runUntilIdle();
+  EXPECT_EQ(events, (std::vector<std::string>{"queued work", "drained"}));
+}
+
 }  // namespace
 }  // namespace zelvora::runtime
