@@ -1,0 +1,45 @@
+#include "PinEngine/StoreFiles.hpp"
+
+#include <openssl/evp.h>
+
+#include <array>
+#include <cstdio>
+
+#include "Platform/Base/Check.hpp"
+
+namespace zelvora::detail {
+
+std::string contentDigestPrefix(std::string_view bytes) {
+  std::array<unsigned char, EVP_MAX_MD_SIZE> digest{};
+  unsigned int length = 0;
+  const int succeeded = EVP_Digest(bytes.data(), bytes.size(), digest.data(), &length, EVP_sha256(), nullptr);
+  ZELVORA_CHECK(succeeded == 1 && length == 32, "SHA-256 is always available");
+  std::string text;
+  text.reserve(12);
+  for (std::size_t i = 0; i < 6; ++i) {
+    char pair[3];
+    std::snprintf(pair, sizeof pair, "%02x", digest[i]);
+    text += pair;
+  }
+  return text;
+}
+
+std::filesystem::path backupCopyPath(const std::filesystem::path& archive, std::string_view bytes) {
+  return archive.parent_path() / (archive.filename().string() + ".backup-" + contentDigestPrefix(bytes));
+}
+
+Result<std::filesystem::path, foundation::FileError> makeBackupCopy(const std::filesystem::path& archive,
+                                                                   std::string_view bytes) {
+  const std::filesystem::path copy = backupCopyPath(archive, bytes);
+  std::error_code ignored;
+  if (std::filesystem::exists(copy, ignored)) return copy;
+  // A copy of this name already holds these bytes (the name is their digest). Writing with
+  // `keep` also settles a race between two readers without either replacing the other's copy.
+  auto written = foundation::writeFileAtomically(copy, bytes, foundation::ExistingFile::keep);
+  if (!written && written.error().kind != foundation::FileErrorKind::alreadyExists) {
+    return unexpected(written.error());
+  }
+  return copy;
+}
+
+}  // namespace zelvora::detail

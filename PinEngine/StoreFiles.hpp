@@ -1,0 +1,29 @@
+// Helpers shared by the engine stores: content-named backup copies and the missing-file test.
+// Internal to the stores; any thread.
+#pragma once
+
+#include <filesystem>
+#include <string>
+#include <string_view>
+
+#include "Platform/Base/Result.hpp"
+#include "Platform/Foundation/AtomicFile.hpp"
+
+namespace zelvora::detail {
+
+// The first 6 bytes of the SHA-256 digest of `bytes` as 12 lower-case hexadecimal digits.
+std::string contentDigestPrefix(std::string_view bytes);
+
+// "<archive file name>.backup-<contentDigestPrefix(bytes)>" beside the archive.
+std::filesystem::path backupCopyPath(const std::filesystem::path& archive, std::string_view bytes);
+
+// Copies `bytes` aside under backupCopyPath. Equal content gives the same name, so a content is
+// copied once: a copy already there is kept as it is. The answer is the copy's location.
+Result<std::filesystem::path, foundation::FileError> makeBackupCopy(const std::filesystem::path& archive,
+                                                                   std::string_view bytes);
+
+// Whether a failure means "no such file" (only that: a file that exists but cannot be read is a
+// failure to report, never an empty archive).
+inline bool isMissingFile(const foundation::FileError& error) { return error.isNoSuchFile(); }
+
+}  // namespace zelvora::detail
