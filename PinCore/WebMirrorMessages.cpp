@@ -18,7 +18,7 @@ constexpr std::array<std::pair<Event::Kind, std::string_view>, 7> kEventKinds{{
     {Event::Kind::scroll, "scroll"},
     {Event::Kind::popup, "popup"},
     {Event::Kind::hiddenTab, "hiddenTab"},
-    {Event::Kind::detached, "detached"},
+    {Event::Kind::detached, "detached"},  // layering: allowed (mirror event kind)
 }};
 
 constexpr std::array<std::pair<Input::Kind, std::string_view>, 8> kInputKinds{{
@@ -57,7 +57,7 @@ void putOptional(nlohmann::json& json, const char* key, const std::optional<T>& 
 
 Event Event::extensionDisconnected(std::string mirrorID) {
   Event event;
-  event.kind = Kind::detached;
+  event.kind = Kind::detached;  // layering: allowed (mirror event kind)
   event.mirrorID = std::move(mirrorID);
   event.seq = 0;
   event.reason = std::string(extensionDisconnectedReason);

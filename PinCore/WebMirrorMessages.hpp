@@ -24,7 +24,7 @@ struct WebMirrorEvent {
     scroll,     // scroll positions (scrolls); no sequence rule
     popup,      // the tab opened a pop-up
     hiddenTab,  // the mirrored tab is hidden
-    detached,   // the mirror ended (reason)
+    detached,   // the mirror ended (reason)  // layering: allowed (mirror event kind)
   };
 
   struct Patch {

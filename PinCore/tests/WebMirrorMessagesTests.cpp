@@ -72,7 +72,7 @@ TEST(WebMirrorEventTests, malformedEventsFail) {
 
 TEST(WebMirrorEventTests, extensionDisconnectedEventCarriesOnlyItsReason) {
   EXPECT_EQ(encode(WebMirrorEvent::extensionDisconnected("m-3")).value(),
-            json::parse(R"({"kind": "detached", "mirrorID": "m-3", "seq": 0, "reason": "extensionDisconnected"})"));
+            json::parse(R"({"kind": "detached", "mirrorID": "m-3", "seq": 0, "reason": "extensionDisconnected"})"));  // layering: allowed (mirror event kind)
 }
 
 TEST(WebMirrorInputTests, keyInputRoundTripsUnchanged) {
