@@ -64,6 +64,19 @@ TEST_F(RelayTest, TheApplicationClosingEndsTheHostWhileTheBrowserStillWrites) {
   EXPECT_EQ(testing::readAll(host.fromHost()), Bytes{}) << "the browser's side sees the end";
 }
 
+TEST_F(RelayTest, AFirstFrameTheApplicationDoesNotTakeWholeIsAFailure) {
+  testing::HostProcess host(socketPath);
+  // Larger than the socket holds, so the host is still writing it when the application goes.
+  const Bytes first = frame(R"({"type":"hello","pad":")" + std::string(4 << 20, 'p') + R"("})");
+  testing::WriterProcess browser(host.toHost(), first);
+  const int connection = app.accept();
+  ASSERT_EQ(testing::readExactly(connection, 4), Bytes(first.begin(), first.begin() + 4));
+
+  ::shutdown(connection, SHUT_RDWR);
+
+  EXPECT_EQ(host.exitStatus(), 1);
+}
+
 TEST_F(RelayTest, AMebibyteFrameEachWayCrossesWhole) {
   testing::HostProcess host(socketPath);
   testing::writeBytes(host.toHost(), frame("{}"));
