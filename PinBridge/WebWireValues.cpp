@@ -76,7 +76,7 @@ Result<WebMirrorEvent, std::string> WebMirrorEvent::fromJSON(const json& value) 
   if (!value.is_object()) return make_unexpected(std::string("mirror event is not an object"));
   auto kind = value.find("kind");
   static constexpr std::string_view kinds[] = {
-      "snapshot", "patch", "styles", "scroll", "popup", "hiddenTab", "detached"};  // layering: allowed (mirror event kinds)
+      "snapshot", "patch", "styles", "scroll", "popup", "hiddenTab", "detached"};
   if (kind == value.end() || !isOneOf(*kind, kinds)) {
     return make_unexpected(std::string("mirror event has no known kind"));
   }

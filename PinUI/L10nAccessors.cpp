@@ -223,12 +223,12 @@ std::string L10n::MenuBar::openSettings() const { return l10n_.string("menuBar.o
 std::string L10n::MenuBar::pinsHeader(std::int64_t count) const { return l10n_.format("menuBar.pinsHeader", {count}); }
 std::string L10n::MenuBar::quit() const { return l10n_.string("menuBar.quit"); }
 std::string L10n::MenuBar::showAllPins() const { return l10n_.string("menuBar.showAllPins"); }
-std::string L10n::Mirror::detached(std::string_view reason) const { return l10n_.format("mirror.detached", {reason}); }  // layering: allowed (a text accessor named after its key)
-std::string L10n::Mirror::detachedContentGone() const { return l10n_.string("mirror.detached.contentGone"); }  // layering: allowed (a text accessor named after its key)
-std::string L10n::Mirror::detachedExtensionDisconnected(std::string_view browser) const { return l10n_.format("mirror.detached.extensionDisconnected", {browser}); }  // layering: allowed (a text accessor named after its key)
-std::string L10n::Mirror::detachedNavigated() const { return l10n_.string("mirror.detached.navigated"); }  // layering: allowed (a text accessor named after its key)
-std::string L10n::Mirror::detachedSessionGone() const { return l10n_.string("mirror.detached.sessionGone"); }  // layering: allowed (a text accessor named after its key)
-std::string L10n::Mirror::detachedTabClosed() const { return l10n_.string("mirror.detached.tabClosed"); }  // layering: allowed (a text accessor named after its key)
+std::string L10n::Mirror::detached(std::string_view reason) const { return l10n_.format("mirror.detached", {reason}); }
+std::string L10n::Mirror::detachedContentGone() const { return l10n_.string("mirror.detached.contentGone"); }
+std::string L10n::Mirror::detachedExtensionDisconnected(std::string_view browser) const { return l10n_.format("mirror.detached.extensionDisconnected", {browser}); }
+std::string L10n::Mirror::detachedNavigated() const { return l10n_.string("mirror.detached.navigated"); }
+std::string L10n::Mirror::detachedSessionGone() const { return l10n_.string("mirror.detached.sessionGone"); }
+std::string L10n::Mirror::detachedTabClosed() const { return l10n_.string("mirror.detached.tabClosed"); }
 std::string L10n::Mirror::hiddenTab() const { return l10n_.string("mirror.hiddenTab"); }
 std::string L10n::Mirror::popupOpened() const { return l10n_.string("mirror.popupOpened"); }
 std::string L10n::Notification::changed() const { return l10n_.string("notification.changed"); }
@@ -637,12 +637,12 @@ constexpr std::array<L10nKeySpec, 410> kCatalog{{
     {"menuBar.pinsHeader", 1, {FormatArgumentKind::integer}},
     {"menuBar.quit", 0, {}},
     {"menuBar.showAllPins", 0, {}},
-    {"mirror.detached", 1, {FormatArgumentKind::text}},  // layering: allowed (a text accessor named after its key)
-    {"mirror.detached.contentGone", 0, {}},  // layering: allowed (a text accessor named after its key)
-    {"mirror.detached.extensionDisconnected", 1, {FormatArgumentKind::text}},  // layering: allowed (a text accessor named after its key)
-    {"mirror.detached.navigated", 0, {}},  // layering: allowed (a text accessor named after its key)
-    {"mirror.detached.sessionGone", 0, {}},  // layering: allowed (a text accessor named after its key)
-    {"mirror.detached.tabClosed", 0, {}},  // layering: allowed (a text accessor named after its key)
+    {"mirror.detached", 1, {FormatArgumentKind::text}},
+    {"mirror.detached.contentGone", 0, {}},
+    {"mirror.detached.extensionDisconnected", 1, {FormatArgumentKind::text}},
+    {"mirror.detached.navigated", 0, {}},
+    {"mirror.detached.sessionGone", 0, {}},
+    {"mirror.detached.tabClosed", 0, {}},
     {"mirror.hiddenTab", 0, {}},
     {"mirror.popupOpened", 0, {}},
     {"notification.changed", 0, {}},

@@ -368,12 +368,12 @@ struct L10n::MenuBar {
 
 struct L10n::Mirror {
   explicit Mirror(const L10n& l10n) : l10n_(l10n) {}
-  std::string detached(std::string_view reason) const;  // "mirror.detached"  // layering: allowed (a text accessor named after its key)
-  std::string detachedContentGone() const;  // "mirror.detached.contentGone"  // layering: allowed (a text accessor named after its key)
-  std::string detachedExtensionDisconnected(std::string_view browser) const;  // "mirror.detached.extensionDisconnected"  // layering: allowed (a text accessor named after its key)
-  std::string detachedNavigated() const;  // "mirror.detached.navigated"  // layering: allowed (a text accessor named after its key)
-  std::string detachedSessionGone() const;  // "mirror.detached.sessionGone"  // layering: allowed (a text accessor named after its key)
-  std::string detachedTabClosed() const;  // "mirror.detached.tabClosed"  // layering: allowed (a text accessor named after its key)
+  std::string detached(std::string_view reason) const;  // "mirror.detached"
+  std::string detachedContentGone() const;  // "mirror.detached.contentGone"
+  std::string detachedExtensionDisconnected(std::string_view browser) const;  // "mirror.detached.extensionDisconnected"
+  std::string detachedNavigated() const;  // "mirror.detached.navigated"
+  std::string detachedSessionGone() const;  // "mirror.detached.sessionGone"
+  std::string detachedTabClosed() const;  // "mirror.detached.tabClosed"
   std::string hiddenTab() const;  // "mirror.hiddenTab"
   std::string popupOpened() const;  // "mirror.popupOpened"
 

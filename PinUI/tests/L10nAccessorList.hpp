@@ -233,12 +233,12 @@ inline std::vector<AccessorCall> callEveryAccessor(const L10n& l10n) {
       {"MenuBar", "pinsHeader", "menuBar.pinsHeader", L10n::MenuBar(l10n).pinsHeader(7)},
       {"MenuBar", "quit", "menuBar.quit", L10n::MenuBar(l10n).quit()},
       {"MenuBar", "showAllPins", "menuBar.showAllPins", L10n::MenuBar(l10n).showAllPins()},
-      {"Mirror", "detached", "mirror.detached", L10n::Mirror(l10n).detached("x")},  // layering: allowed (a text accessor named after its key)
-      {"Mirror", "detachedContentGone", "mirror.detached.contentGone", L10n::Mirror(l10n).detachedContentGone()},  // layering: allowed (a text accessor named after its key)
-      {"Mirror", "detachedExtensionDisconnected", "mirror.detached.extensionDisconnected", L10n::Mirror(l10n).detachedExtensionDisconnected("x")},  // layering: allowed (a text accessor named after its key)
-      {"Mirror", "detachedNavigated", "mirror.detached.navigated", L10n::Mirror(l10n).detachedNavigated()},  // layering: allowed (a text accessor named after its key)
-      {"Mirror", "detachedSessionGone", "mirror.detached.sessionGone", L10n::Mirror(l10n).detachedSessionGone()},  // layering: allowed (a text accessor named after its key)
-      {"Mirror", "detachedTabClosed", "mirror.detached.tabClosed", L10n::Mirror(l10n).detachedTabClosed()},  // layering: allowed (a text accessor named after its key)
+      {"Mirror", "detached", "mirror.detached", L10n::Mirror(l10n).detached("x")},
+      {"Mirror", "detachedContentGone", "mirror.detached.contentGone", L10n::Mirror(l10n).detachedContentGone()},
+      {"Mirror", "detachedExtensionDisconnected", "mirror.detached.extensionDisconnected", L10n::Mirror(l10n).detachedExtensionDisconnected("x")},
+      {"Mirror", "detachedNavigated", "mirror.detached.navigated", L10n::Mirror(l10n).detachedNavigated()},
+      {"Mirror", "detachedSessionGone", "mirror.detached.sessionGone", L10n::Mirror(l10n).detachedSessionGone()},
+      {"Mirror", "detachedTabClosed", "mirror.detached.tabClosed", L10n::Mirror(l10n).detachedTabClosed()},
       {"Mirror", "hiddenTab", "mirror.hiddenTab", L10n::Mirror(l10n).hiddenTab()},
       {"Mirror", "popupOpened", "mirror.popupOpened", L10n::Mirror(l10n).popupOpened()},
       {"Notification", "changed", "notification.changed", L10n::Notification(l10n).changed()},
