@@ -34,6 +34,16 @@ BridgePeerPolicy BridgePeerPolicy::nativeHost(std::optional<std::string> executa
 
 BridgePeerPolicy BridgePeerPolicy::sameUser() { return BridgePeerPolicy(SameUser{}); }
 
+std::optional<std::string> BridgePeerPolicy::startWarning() const {
+  if (std::holds_alternative<SameUser>(kind_)) {
+    return "bridge: warning: PIN_BRIDGE_ALLOW_ANY_PEER=1 is on; any process of this user may connect to the bridge";
+  }
+  if (!std::get<VerifiedNativeHost>(kind_).executable) {
+    return "bridge: warning: Tessarine's executable was not found beside Zelvora; every browser connection will be refused";
+  }
+  return std::nullopt;
+}
+
 bool BridgePeerPolicy::allows(const std::optional<PeerProcess>& peer, uid_t ownUID) const {
   if (!peer || peer->uid != ownUID) return false;
   if (std::holds_alternative<SameUser>(kind_)) return true;

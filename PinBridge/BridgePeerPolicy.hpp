@@ -34,6 +34,10 @@ class BridgePeerPolicy {
 
   bool allows(const std::optional<PeerProcess>& peer, uid_t ownUID = ::getuid()) const;
 
+  // The line the server logs at every start while this policy weakens or disables the peer
+  // check: the same-user switch is on, or Tessarine's executable was not found. Nothing otherwise.
+  std::optional<std::string> startWarning() const;
+
   const std::variant<VerifiedNativeHost, SameUser>& kind() const { return kind_; }
   friend bool operator==(const BridgePeerPolicy&, const BridgePeerPolicy&) = default;
 

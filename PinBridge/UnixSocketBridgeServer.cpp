@@ -11,6 +11,7 @@
 #include "PinBridge/BridgeListeningSocket.hpp"
 #include "PinBridge/NativeMessagingFraming.hpp"
 #include "Platform/Foundation/DescriptorWatcher.hpp"
+#include "Platform/Foundation/SystemLogger.hpp"
 #include "Platform/Runtime/Sleep.hpp"
 #include "Platform/Runtime/Task.hpp"
 
@@ -384,6 +385,7 @@ Result<void, std::error_code> UnixSocketBridgeServer::start() {
     ::close(*lock);
     return make_unexpected(listening.error());
   }
+  reportStartWarning();
   auto core = std::make_shared<Core>(env_, socketPath_, peerPolicy_, keepaliveInterval_, handlers_);
   core->onRejectedPeer = handlers_->onRejectedPeer;
   core->lockFD = *lock;
@@ -393,6 +395,16 @@ Result<void, std::error_code> UnixSocketBridgeServer::start() {
   std::lock_guard guard(coreLock_);
   core_ = std::move(core);
   return {};
+}
+
+void UnixSocketBridgeServer::reportStartWarning() const {
+  const auto warning = peerPolicy_.startWarning();
+  if (!warning) return;
+  if (handlers_->onWarning) {
+    handlers_->onWarning(*warning);
+  } else {
+    foundation::writeLineToStandardError(*warning);
+  }
 }
 
 void UnixSocketBridgeServer::stop() {

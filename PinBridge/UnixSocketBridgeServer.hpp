@@ -12,6 +12,7 @@
 #include <optional>
 #include <set>
 #include <string>
+#include <string_view>
 #include <system_error>
 #include <vector>
 
@@ -39,6 +40,9 @@ class UnixSocketBridgeServer {
     // Runs on the server's executor while accepting; taken when start() is called.
     std::function<void(const std::optional<PeerProcess>&)> onRejectedPeer;
     std::function<void(const BridgeClient&, const BridgeCodingError&)> onDecodeError;
+    // Called by start() on the owner's actor with the policy's start warning; when unset, the
+    // line goes to standard error, so a weakened peer check is never silent.
+    std::function<void(std::string_view)> onWarning;
   };
 
   // `keepaliveInterval` absent or not positive: no keepalive. `dataFolder` holds the lock file
@@ -86,6 +90,7 @@ class UnixSocketBridgeServer {
   std::shared_ptr<Core> core_;
 
   std::shared_ptr<Core> currentCore() const;
+  void reportStartWarning() const;
 };
 
 }  // namespace zelvora

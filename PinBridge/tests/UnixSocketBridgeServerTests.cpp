@@ -88,6 +88,7 @@ class BridgeServerTest : public ::testing::Test {
     h.onClientDisconnected = [this](const BridgeClient& client) { events.push_back("dropped " + std::to_string(client.id)); };
     h.onRejectedPeer = [this](const std::optional<PeerProcess>&) { events.push_back("rejected"); };
     h.onDecodeError = [this](const BridgeClient&, const BridgeCodingError& error) { events.push_back("decode error " + error.description); };
+    h.onWarning = [this](std::string_view line) { warnings.emplace_back(line); };
     return *server;
   }
 
@@ -97,7 +98,43 @@ class BridgeServerTest : public ::testing::Test {
   std::unique_ptr<UnixSocketBridgeServer> server;
   std::vector<std::string> events;
   std::vector<BridgeInboundMessage> messages;
+  std::vector<std::string> warnings;
 };
+
+TEST_F(BridgeServerTest, WarnsAtEveryStartWhileThePeerCheckIsWeakened) {
+  struct Case {
+    const char* name;
+    BridgePeerPolicy policy;
+    const char* warning;  // nullptr: no warning
+  };
+  const Case cases[] = {
+      {"same user switch", BridgePeerPolicy::sameUser(), "PIN_BRIDGE_ALLOW_ANY_PEER=1 is on"},
+      {"host not found", BridgePeerPolicy::nativeHost(std::nullopt, {"org.chromium.Chromium"}, true),
+       "Tessarine's executable was not found"},
+      {"verified host", BridgePeerPolicy::nativeHost("/usr/lib/zelvora/tessarine", {"org.chromium.Chromium"}, true),
+       nullptr},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    warnings.clear();
+    auto& s = makeServer(c.policy);
+    ASSERT_TRUE(s.start().has_value());
+    s.stop();
+    env.runUntilIdle();
+    ASSERT_TRUE(s.start().has_value());
+    s.stop();
+    env.runUntilIdle();
+    if (c.warning == nullptr) {
+      EXPECT_TRUE(warnings.empty());
+      continue;
+    }
+    ASSERT_EQ(warnings.size(), 2u);
+    EXPECT_NE(warnings[0].find(c.warning), std::string::npos) << warnings[0];
+    EXPECT_EQ(warnings[0], warnings[1]);
+    server.reset();
+    env.runUntilIdle();
+  }
+}
 
 TEST_F(BridgeServerTest, AcceptsReadsHelloAndSendsToMatchingClients) {
   auto& s = makeServer();
