@@ -1,0 +1,159 @@
+// Sim: one in-memory desktop behind every desktop interface, so that the window list, the element
+// trees, the displays and the running applications always agree about the same windows. Tests and
+// the demo mode drive it through the scripting calls below (add an application, open a window, draw
+// into it, move it, close it, quit the application); fault injection is on its testing side
+// (Platform/Desktop/testing/SimFaults.hpp).
+//
+// Thread-safe: one lock guards all of it, and notifications are posted to each subscriber's
+// executor after the lock is let go, never called inside it. Any thread.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "Platform/Desktop/Accessibility.hpp"
+#include "Platform/Desktop/Displays.hpp"
+#include "Platform/Desktop/WindowServer.hpp"
+#include "Platform/Desktop/Workspace.hpp"
+#include "Platform/Geometry/PixelImage.hpp"
+
+namespace zelvora::desktop {
+
+namespace detail {
+struct SimState;
+struct SimElement;
+}
+
+struct SimAppSpec {
+  std::int32_t pid = 0;
+  std::optional<std::string> bundleID = std::nullopt;
+  std::optional<std::string> name = std::nullopt;
+  std::optional<std::string> bundleURL = std::nullopt;
+};
+
+struct SimWindowSpec {
+  std::int32_t owner = 0;
+  Rect bounds;
+  std::optional<std::string> title = std::nullopt;
+  std::int64_t layer = 0;
+  double alpha = 1;
+  // The window element's "AXSubrole"; empty leaves the attribute out.
+  std::string subrole = "AXStandardWindow";
+  bool isDesktopElement = false;
+  // False keeps the window out of its application's element tree.
+  bool hasElement = true;
+};
+
+struct SimDisplaySpec {
+  Rect bounds;  // global top-left coordinates; the first display sits at the origin
+  double scale = 2;
+  std::uint32_t vendor = 0x610;
+  std::uint32_t model = 0xA050;
+  double menuBarHeight = 25;
+  double dockHeight = 0;
+};
+
+// One element to add under a parent: its role and any further attributes.
+struct SimElementSpec {
+  std::string role;
+  std::vector<std::pair<std::string, AXValue>> attributes;
+};
+
+class Sim final : public WindowServer, public Displays, public Accessibility, public Workspace {
+ public:
+  // ownPID is the process id this program has on the simulated desktop.
+  explicit Sim(std::int32_t ownPID);
+  ~Sim() override;
+  Sim(const Sim&) = delete;
+  Sim& operator=(const Sim&) = delete;
+
+  // --- Scripting ---
+  DisplayID addDisplay(const SimDisplaySpec& spec);
+  void setMainDisplay(DisplayID display);
+  void addApp(const SimAppSpec& spec);
+  // Opens the window in front of every other window of its layer and answers its number.
+  WindowNumber openWindow(const SimWindowSpec& spec);
+  void draw(WindowNumber window, PixelImage pixels);
+  std::optional<PixelImage> pixels(WindowNumber window) const;
+  std::optional<Rect> bounds(WindowNumber window) const;
+  void setBounds(WindowNumber window, const Rect& bounds);
+  void setTitle(WindowNumber window, std::optional<std::string> title);
+  void setAlpha(WindowNumber window, double alpha);
+  void raise(WindowNumber window);
+  void setMinimized(WindowNumber window, bool minimized);
+  // An ordered-out window stays alive but leaves the screen and the window list's on-screen views.
+  void setOrderedOut(WindowNumber window, bool orderedOut);
+  void closeWindow(WindowNumber window);
+  void hideApp(std::int32_t pid);
+  void unhideApp(std::int32_t pid);
+  // Makes the application frontmost, its windows in front, and tells the activation subscribers.
+  void activateApp(std::int32_t pid);
+  // Closes the application's windows, marks it terminated and tells the termination subscribers.
+  void quitApp(std::int32_t pid);
+  void movePointer(Point topLeft);
+
+  // The element of a window in its application's tree; nothing for a window without one.
+  std::optional<ElementRef> windowElement(WindowNumber window) const;
+  ElementRef addElement(ElementRef parent, const SimElementSpec& spec);
+  void setElementAttribute(ElementRef element, const std::string& attribute, AXValue value);
+  void removeElementAttribute(ElementRef element, const std::string& attribute);
+
+  // --- WindowServer ---
+  std::optional<std::vector<WindowListEntry>> copyWindowList(std::uint32_t options, WindowNumber relativeTo) override;
+  std::optional<std::vector<WindowListEntry>> describeWindows(std::span<const WindowNumber> windows) override;
+
+  // --- Displays ---
+  Result<std::vector<DisplayID>, DisplayError> activeDisplays() override;
+  DisplayID mainDisplay() override;
+  Rect displayBounds(DisplayID display) override;
+  std::uint32_t vendorNumber(DisplayID display) override;
+  std::uint32_t modelNumber(DisplayID display) override;
+  std::vector<Screen> screens() override;
+  std::optional<Screen> mainScreen() override;
+  Point mouseLocation() override;
+
+  // --- Accessibility ---
+  bool isProcessTrusted() override;
+  ElementRef applicationElement(std::int32_t pid) override;
+  Result<std::int32_t, AXError> processID(ElementRef element) override;
+  Result<AXValue, AXError> copyAttributeValue(ElementRef element, std::string_view attribute) override;
+  Result<std::vector<std::optional<AXValue>>, AXError> copyMultipleAttributeValues(
+      ElementRef element, std::span<const std::string_view> attributes) override;
+  AXError setAttributeValue(ElementRef element, std::string_view attribute, const AXValue& value) override;
+  AXError performAction(ElementRef element, std::string_view action) override;
+  bool hasWindowNumberLookup() override;
+  AXError windowNumber(ElementRef element, std::uint32_t& number) override;
+
+  // --- Workspace ---
+  std::int32_t currentProcessID() override;
+  std::optional<RunningApplication> runningApplication(std::int32_t pid) override;
+  std::optional<RunningApplication> frontmostApplication() override;
+  bool hide(std::int32_t pid) override;
+  bool unhide(std::int32_t pid) override;
+  bool activate(std::int32_t pid) override;
+  void yieldActivation(std::int32_t toPID) override;
+  void openApplication(std::string bundleURL, OpenConfiguration configuration, runtime::Executor executor,
+                       std::function<void(std::optional<OpenError>)> completion) override;
+  Subscription observeActivations(runtime::Executor executor, std::function<void(RunningApplication)> handler) override;
+  Subscription observeTerminations(runtime::Executor executor, std::function<void(RunningApplication)> handler) override;
+
+ private:
+  friend class SimFaults;
+  using Lock = std::unique_lock<std::mutex>;
+
+  // Activation under the lock; answers the notifications to post once the lock is let go.
+  std::vector<std::function<void()>> activateLocked(std::int32_t pid);
+  Subscription subscribe(bool activations, runtime::Executor executor, std::function<void(RunningApplication)> handler);
+  // The element's application when a request to it can be answered, after charging the time the
+  // application takes; the error otherwise.
+  Result<detail::SimElement*, AXError> answeringElement(ElementRef element);
+
+  mutable std::mutex mutex_;
+  std::unique_ptr<detail::SimState> state_;
+};
+
+}  // namespace zelvora::desktop

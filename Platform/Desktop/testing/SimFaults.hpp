@@ -1,0 +1,73 @@
+// SimFaults: the testing side of the simulated desktop. It injects the faults that a real desktop
+// shows (refused permission, unreadable attributes, failed batches, slow or hung applications,
+// window-list entries without some fields, windows that do not go where they are sent) and reads
+// back what the code under test asked of the desktop. Any thread.
+#pragma once
+
+#include <cstddef>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "Platform/Desktop/sim/Sim.hpp"
+#include "Platform/Runtime/Clocks.hpp"
+
+namespace zelvora::desktop {
+
+enum class EntryField { ownerPID, layer, alpha, number, bounds, name, ownerName, isOnscreen };
+
+class SimFaults {
+ public:
+  explicit SimFaults(Sim& sim) : sim_(sim) {}
+
+  // --- Accessibility ---
+  void setTrusted(bool trusted);
+  // Reads and writes of this attribute fail with `error`; batched reads give its error entry.
+  void failAttribute(ElementRef element, const std::string& attribute, AXError error);
+  // Batched reads of the element fail as a whole.
+  void failBatchedReads(ElementRef element, AXError error);
+  // The application answers every request only after `delay`; the time is charged, not waited.
+  void makeSlow(std::int32_t pid, runtime::Duration delay);
+  // The application answers nothing: each request ends with cannotComplete after the messaging
+  // time-out, which is charged, not waited.
+  void makeHung(std::int32_t pid);
+  void makeResponsive(std::int32_t pid);
+  void setWindowNumberLookupAvailable(bool available);
+  // The window-number lookup of this element answers `error` and `number`.
+  void answerWindowNumber(ElementRef element, AXError error, std::uint32_t number);
+
+  // --- Window server and displays ---
+  void omitField(WindowNumber window, EntryField field);
+  void failWindowList(bool fails);
+  void failActiveDisplays(bool fails);
+  void setScreensAvailable(bool available);
+  // A move lands `offset` away from where it was sent; a resize `offset` larger.
+  void landMovesOff(WindowNumber window, Point offset);
+  void landResizesOff(WindowNumber window, Size offset);
+  void ignoreMoves(WindowNumber window);
+  void ignoreResizes(WindowNumber window);
+
+  // --- Workspace ---
+  // Opening applications completes only when completePendingOpens() is called.
+  void holdOpens(bool hold);
+  void completePendingOpens();
+
+  // --- What was asked ---
+  std::size_t singleReads(ElementRef element) const;
+  std::size_t batchedReads(ElementRef element) const;
+  std::size_t writes(ElementRef element, const std::string& attribute) const;
+  std::vector<std::string> actions(ElementRef element) const;
+  std::vector<std::pair<std::string, OpenConfiguration>> opens() const;
+  std::vector<std::int32_t> activationYields() const;
+  // The time slow and hung applications took to answer, in total.
+  runtime::Duration timeSpentAnswering() const;
+
+ private:
+  template <class Work>
+  auto withState(Work work) const;
+
+  Sim& sim_;
+};
+
+}  // namespace zelvora::desktop
