@@ -5,6 +5,7 @@
 #include <unordered_set>
 
 #include "PinCore/Coding/Document.hpp"
+#include "PinEngine/PinStore.hpp"
 #include "PinEngine/PreservedEntries.hpp"
 #include "PinEngine/StoreFiles.hpp"
 
@@ -24,6 +25,10 @@ long long unixSeconds(runtime::WallTime now) {
 }  // namespace
 
 std::filesystem::path DeckStore::defaultURL(const EngineDataFolder& dataFolder) { return dataFolder.path / kFileName; }
+
+DeckStore DeckStore::alongside(const PinStore& pins, foundation::Logger logger) {
+  return DeckStore(pins.fileURL().parent_path() / kFileName, pins.clock(), std::move(logger));
+}
 
 DeckStore::DeckStore(std::filesystem::path fileURL, WallClock clock, foundation::Logger logger)
     : fileURL_(std::move(fileURL)),

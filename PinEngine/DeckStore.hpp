@@ -21,6 +21,8 @@ namespace detail {
 class PreservedEntries;
 }
 
+class PinStore;
+
 class DeckStore {
  public:
   static constexpr const char* kFileName = "decks.json";
@@ -28,6 +30,9 @@ class DeckStore {
 
   // The data folder + "decks.json".
   static std::filesystem::path defaultURL(const EngineDataFolder& dataFolder);
+
+  // "decks.json" in the folder of the pin store's archive, stamped by the pin store's clock.
+  static DeckStore alongside(const PinStore& pins, foundation::Logger logger);
 
   // `logger` is the "decks" category of the system logger.
   DeckStore(std::filesystem::path fileURL, WallClock clock, foundation::Logger logger);

@@ -2,6 +2,7 @@
 
 #include <string_view>
 
+#include "PinEngine/PinStore.hpp"
 #include "PinEngine/PngCoding.hpp"
 
 namespace zelvora {
@@ -19,6 +20,10 @@ bool hasPngExtension(const std::filesystem::path& path) {
 
 std::filesystem::path FrozenSnapshotStore::defaultDirectory(const EngineDataFolder& dataFolder) {
   return dataFolder.path / kFolderName;
+}
+
+FrozenSnapshotStore FrozenSnapshotStore::alongside(const PinStore& pins) {
+  return FrozenSnapshotStore(pins.fileURL().parent_path() / kFolderName);
 }
 
 std::filesystem::path FrozenSnapshotStore::url(const PinID& pin) const {

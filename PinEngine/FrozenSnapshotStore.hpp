@@ -18,12 +18,17 @@
 
 namespace zelvora {
 
+class PinStore;
+
 class FrozenSnapshotStore {
  public:
   static constexpr const char* kFolderName = "frozen";
 
   // The data folder + "frozen".
   static std::filesystem::path defaultDirectory(const EngineDataFolder& dataFolder);
+
+  // "frozen" in the folder of the pin store's archive.
+  static FrozenSnapshotStore alongside(const PinStore& pins);
 
   explicit FrozenSnapshotStore(std::filesystem::path directory) : directory_(std::move(directory)) {}
 

@@ -1,6 +1,10 @@
 #include "PinEngine/StoreFiles.hpp"
 
+#include <fcntl.h>
 #include <openssl/evp.h>
+#include <unistd.h>
+
+#include <cerrno>
 
 #include <array>
 #include <cstdio>
@@ -40,6 +44,24 @@ Result<std::filesystem::path, foundation::FileError> makeBackupCopy(const std::f
     return unexpected(written.error());
   }
   return copy;
+}
+
+Result<void, foundation::FileError> appendLine(const std::filesystem::path& file, std::string_view line) {
+  const int fd = ::open(file.c_str(), O_WRONLY | O_APPEND | O_CLOEXEC);
+  if (fd < 0) {
+    if (errno == ENOENT) return foundation::writeFileAtomically(file, line);
+    return unexpected(foundation::FileError{foundation::FileErrorKind::openFailed, {errno, std::generic_category()}, file});
+  }
+  // One write with O_APPEND: the line lands whole at the end even beside another appender.
+  const ssize_t written = ::write(fd, line.data(), line.size());
+  const int error = errno;
+  if (written == static_cast<ssize_t>(line.size())) ::fsync(fd);
+  ::close(fd);  // a failure to close loses nothing already written
+  if (written != static_cast<ssize_t>(line.size())) {
+    return unexpected(foundation::FileError{foundation::FileErrorKind::writeFailed,
+                                            {written < 0 ? error : ENOSPC, std::generic_category()}, file});
+  }
+  return {};
 }
 
 }  // namespace zelvora::detail

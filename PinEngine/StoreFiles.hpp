@@ -22,6 +22,10 @@ std::filesystem::path backupCopyPath(const std::filesystem::path& archive, std::
 Result<std::filesystem::path, foundation::FileError> makeBackupCopy(const std::filesystem::path& archive,
                                                                    std::string_view bytes);
 
+// Appends one line to a text file in a single write, creating the file (atomically) when it does
+// not exist yet. A file that exists but cannot be opened is a failure, never replaced.
+Result<void, foundation::FileError> appendLine(const std::filesystem::path& file, std::string_view line);
+
 // Whether a failure means "no such file" (only that: a file that exists but cannot be read is a
 // failure to report, never an empty archive).
 inline bool isMissingFile(const foundation::FileError& error) { return error.isNoSuchFile(); }
