@@ -12,15 +12,15 @@
 namespace zelvora {
 
 class TextRecognizing {
-public:
-    virtual ~TextRecognizing() = default;
+ public:
+  virtual ~TextRecognizing() = default;
 
-    // The lines of text in the part of the frame that `rect` (window points) covers, once `rect` is
-    // intersected with the frame's region, each with its rectangle in window points. Empty when
-    // that part is empty or under 2 x 2 points, when the frame has no usable pixels, or when
-    // recognition fails. Recognition is in Simplified Chinese and US English, without language
-    // correction, one best reading per line.
-    virtual runtime::Async<std::vector<RecognizedText>> recognize(CapturedFrame frame, Rect rect) = 0;
+  // The lines of text in the part of the frame that `rect` (window points) covers, once `rect` is
+  // intersected with the frame's region, each with its rectangle in window points. Empty when
+  // that part is empty or under 2 x 2 points, when the frame has no usable pixels, or when
+  // recognition fails. Recognition is in Simplified Chinese and US English, without language
+  // correction, one best reading per line.
+  virtual runtime::Async<std::vector<RecognizedText>> recognize(CapturedFrame frame, Rect rect) = 0;
 };
 
 }  // namespace zelvora

@@ -13,18 +13,18 @@
 namespace zelvora {
 
 class FrameSnapshot {
-public:
-    // The pixels of the integral rectangle of `crop` (edges moved outwards) inside the surface, as an
-    // unpadded bitmap; with a limit, scaled down so that the longer side is at most that many pixels
-    // (never enlarged, each side at least 1). Null when no pixel is left or the limit is not positive.
-    static ImageRef makeImage(const PixelImage& surface, const Rect& crop,
-                              std::optional<int> maxPixelLongSide = std::nullopt);
+ public:
+  // The pixels of the integral rectangle of `crop` (edges moved outwards) inside the surface, as an
+  // unpadded bitmap; with a limit, scaled down so that the longer side is at most that many pixels
+  // (never enlarged, each side at least 1). Null when no pixel is left or the limit is not positive.
+  static ImageRef makeImage(const PixelImage& surface, const Rect& crop,
+                            std::optional<int> maxPixelLongSide = std::nullopt);
 
-    // A snapshotter that keeps the surface alive and cuts images from it; empty for a null surface.
-    static CapturedFrame::Snapshotter snapshotter(std::shared_ptr<const PixelImage> surface);
+  // A snapshotter that keeps the surface alive and cuts images from it; empty for a null surface.
+  static CapturedFrame::Snapshotter snapshotter(std::shared_ptr<const PixelImage> surface);
 
-    // The frame's whole crop at full size.
-    static ImageRef image(const CapturedFrame& frame);
+  // The frame's whole crop at full size.
+  static ImageRef image(const CapturedFrame& frame);
 };
 
 }  // namespace zelvora

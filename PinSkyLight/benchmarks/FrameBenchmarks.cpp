@@ -17,75 +17,73 @@ constexpr int kHeight = 1440;
 constexpr std::size_t kBytesPerRow = kWidth * 4;
 
 std::vector<std::uint8_t> screenPixels() {
-    std::vector<std::uint8_t> bytes(kBytesPerRow * kHeight);
-    std::uint32_t state = 12345;
-    for (auto& byte : bytes) {
-        state = state * 1103515245u + 12345u;
-        byte = static_cast<std::uint8_t>(state >> 24);
-    }
-    return bytes;
+  std::vector<std::uint8_t> bytes(kBytesPerRow * kHeight);
+  std::uint32_t state = 12345;
+  for (auto& byte : bytes) {
+    state = state * 1103515245u + 12345u;
+    byte = static_cast<std::uint8_t>(state >> 24);
+  }
+  return bytes;
 }
 
 enum class Change { none, oneTile, everything };
 
 void BM_TileDiff(benchmark::State& state, int cell, int stride, Change change) {
-    const std::vector<std::uint8_t> first = screenPixels();
-    std::vector<std::uint8_t> second = first;
-    if (change == Change::oneTile) {
-        for (int y = 64; y < 96; ++y) {
-            for (int x = 128; x < 160; ++x) {
-                second[y * kBytesPerRow + x * 4] ^= 0x80;
-            }
-        }
-    } else if (change == Change::everything) {
-        for (auto& byte : second) {
-            byte ^= 0x80;
-        }
+  const std::vector<std::uint8_t> first = screenPixels();
+  std::vector<std::uint8_t> second = first;
+  if (change == Change::oneTile) {
+    for (int y = 64; y < 96; ++y) {
+      for (int x = 128; x < 160; ++x) {
+        second[y * kBytesPerRow + x * 4] ^= 0x80;
+      }
     }
-    TileDiff diff(32, cell, stride);
-    diff.update(first.data(), kBytesPerRow, kWidth, kHeight);
-    bool even = false;
-    for (auto _ : state) {
-        const auto& image = even ? first : second;
-        even = !even;
-        benchmark::DoNotOptimize(diff.update(image.data(), kBytesPerRow, kWidth, kHeight));
+  } else if (change == Change::everything) {
+    for (auto& byte : second) {
+      byte ^= 0x80;
     }
-    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) * static_cast<std::int64_t>(first.size()));
+  }
+  TileDiff diff(32, cell, stride);
+  diff.update(first.data(), kBytesPerRow, kWidth, kHeight);
+  bool even = false;
+  for (auto _ : state) {
+    const auto& image = even ? first : second;
+    even = !even;
+    benchmark::DoNotOptimize(diff.update(image.data(), kBytesPerRow, kWidth, kHeight));
+  }
+  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) * static_cast<std::int64_t>(first.size()));
 }
 
 void BM_Memcmp(benchmark::State& state) {
-    const std::vector<std::uint8_t> first = screenPixels();
-    const std::vector<std::uint8_t> second = first;
-    for (auto _ : state) {
-        benchmark::DoNotOptimize(std::memcmp(first.data(), second.data(), first.size()));
-    }
-    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) * static_cast<std::int64_t>(first.size()));
+  const std::vector<std::uint8_t> first = screenPixels();
+  const std::vector<std::uint8_t> second = first;
+  for (auto _ : state) {
+    benchmark::DoNotOptimize(std::memcmp(first.data(), second.data(), first.size()));
+  }
+  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) * static_cast<std::int64_t>(first.size()));
 }
 
 // A 1000 x 600 crop out of a full-screen surface.
 const Rect kCrop(700, 400, 1000, 600);
 constexpr std::size_t kCropBytes = 1000 * 600 * 4;
 
-PixelImage screenSurface() {
-    return *PixelImage::adopt(kWidth, kHeight, kBytesPerRow, screenPixels());
-}
+PixelImage screenSurface() { return *PixelImage::adopt(kWidth, kHeight, kBytesPerRow, screenPixels()); }
 
 void BM_Crop(benchmark::State& state, std::optional<int> limit) {
-    const PixelImage surface = screenSurface();
-    for (auto _ : state) {
-        benchmark::DoNotOptimize(FrameSnapshot::makeImage(surface, kCrop, limit));
-    }
-    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) * static_cast<std::int64_t>(kCropBytes));
+  const PixelImage surface = screenSurface();
+  for (auto _ : state) {
+    benchmark::DoNotOptimize(FrameSnapshot::makeImage(surface, kCrop, limit));
+  }
+  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) * static_cast<std::int64_t>(kCropBytes));
 }
 
 void BM_Memcpy(benchmark::State& state) {
-    const std::vector<std::uint8_t> source(kCropBytes, 7);
-    for (auto _ : state) {
-        std::vector<std::uint8_t> copy(source.size());
-        std::memcpy(copy.data(), source.data(), source.size());
-        benchmark::DoNotOptimize(copy.data());
-    }
-    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) * static_cast<std::int64_t>(kCropBytes));
+  const std::vector<std::uint8_t> source(kCropBytes, 7);
+  for (auto _ : state) {
+    std::vector<std::uint8_t> copy(source.size());
+    std::memcpy(copy.data(), source.data(), source.size());
+    benchmark::DoNotOptimize(copy.data());
+  }
+  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) * static_cast<std::int64_t>(kCropBytes));
 }
 
 BENCHMARK_CAPTURE(BM_Crop, exact, std::nullopt);

@@ -9,11 +9,11 @@
 namespace zelvora::testing {
 
 struct TextLine {
-    std::string text;   // UTF-8
-    std::string font;   // path of a TrueType or TrueType-collection file
-    int x = 0;          // left edge of the line, pixels
-    int baseline = 0;   // baseline of the line, pixels from the top
-    int pixelSize = 32;
+  std::string text;  // UTF-8
+  std::string font;  // path of a TrueType or TrueType-collection file
+  int x = 0;         // left edge of the line, pixels
+  int baseline = 0;  // baseline of the line, pixels from the top
+  int pixelSize = 32;
 };
 
 // A white, opaque image of that size with the lines drawn in black; an empty image when a font
