@@ -17,6 +17,10 @@ void DebugLog::logStderrOnly(std::string_view message) const {
 
 void DebugLog::logError(std::string_view tag, const ErrorDescription& error) const { log(errorLine(tag, error)); }
 
+void DebugLog::logState(const PinID& pin, PinState state) const { log(stateLine(pin.rawValue(), pinStateName(state))); }
+
+void DebugLog::logPinAdded(const PinSpec& pin) const { log(pinAddedLine(pin)); }
+
 void DebugLog::logZoom(const PinID& pin, std::string_view text) const { log(zoomLine(pin.rawValue(), text)); }
 
 void DebugLog::frame(const PinID& pin, const CapturedFrame& frame) {

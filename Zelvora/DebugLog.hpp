@@ -42,6 +42,12 @@ class DebugLog {
 
   void logError(std::string_view tag, const ErrorDescription& error) const;
 
+  // "state <id4> → <state>", for every state a pin reports.
+  void logState(const PinID& pin, PinState state) const;
+
+  // "pin added <id4> kind=...", when a pin window is about to be made for a pin that has none.
+  void logPinAdded(const PinSpec& pin) const;
+
   // "zoom <id4> <text>", when a pin window reports a zoom diagnostic.
   void logZoom(const PinID& pin, std::string_view text) const;
 

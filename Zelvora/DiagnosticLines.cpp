@@ -136,4 +136,41 @@ std::string appVersion(const std::optional<std::string>& shortVersion, const std
   return *shortVersion;
 }
 
+std::string_view pinStateName(PinState state) {
+  switch (state) {
+    case PinState::binding: return "binding";
+    case PinState::live: return "live";
+    case PinState::searching: return "searching";
+    case PinState::outOfView: return "outOfView";
+    case PinState::sourceHidden: return "sourceHidden";
+    case PinState::sourceNotDrawing: return "sourceNotDrawing";
+    case PinState::needsVerification: return "needsVerification";
+    case PinState::needsLogin: return "needsLogin";
+    case PinState::loadFailed: return "loadFailed";
+    case PinState::sourceLost: return "sourceLost";
+    case PinState::needsScreenRecording: return "needsScreenRecording";
+  }
+  return "unknown";
+}
+
+std::string_view targetKindName(const TargetSpec& target) {
+  struct Names {
+    std::string_view operator()(const TargetSpec::Element&) const { return "element"; }
+    std::string_view operator()(const TargetSpec::AnchoredRegion&) const { return "anchoredRegion"; }
+    std::string_view operator()(const TargetSpec::FixedRegion&) const { return "fixedRegion"; }
+    std::string_view operator()(const TargetSpec::TextAnchored&) const { return "textAnchored"; }
+    std::string_view operator()(const TargetSpec::Window&) const { return "window"; }
+  };
+  return std::visit(Names{}, target.value());
+}
+
+std::string pinAddedLine(const PinSpec& pin) {
+  if (const WebPinSpec* web = pin.webPin()) {
+    return webPinAddedLine(pin.id.rawValue(), web->url, web->browserBundleID, web->mirrorID.has_value());
+  }
+  const CaptureSpec& capture = *pin.capture();
+  return capturePinAddedLine(pin.id.rawValue(), targetKindName(capture.target), capture.source.bundleID,
+                             capture.refresh == RefreshMode::live);
+}
+
 }  // namespace zelvora

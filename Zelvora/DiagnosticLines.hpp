@@ -10,6 +10,8 @@
 #include <string>
 #include <string_view>
 
+#include "PinCore/PinEvent.hpp"
+#include "PinCore/PinSpec.hpp"
 #include "Platform/Base/Uuid.hpp"
 #include "Platform/Geometry/PixelImage.hpp"
 
@@ -38,6 +40,16 @@ std::string errorLine(std::string_view tag, const ErrorDescription& error);
 
 // "state <id4> → <state name>"
 std::string stateLine(const Uuid& pin, std::string_view stateName);
+
+// The case name a state line shows: "live", "needsScreenRecording", ...
+std::string_view pinStateName(PinState state);
+
+// The kind a "pin added" line shows: "element", "anchoredRegion", "fixedRegion", "textAnchored"
+// or "window".
+std::string_view targetKindName(const TargetSpec& target);
+
+// The "pin added" line of a web pin or of a capture pin, whichever the pin is.
+std::string pinAddedLine(const PinSpec& pin);
 
 // "zoom <id4> <text>"
 std::string zoomLine(const Uuid& pin, std::string_view text);

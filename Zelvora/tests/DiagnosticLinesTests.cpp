@@ -38,6 +38,38 @@ TEST(DiagnosticLines, FormatsEachKindOfLine) {
   for (const auto& c : cases) EXPECT_EQ(c.line, c.expected);
 }
 
+TEST(DiagnosticLines, PinAddedLineFollowsThePinsKind) {
+  const DisplaySpec display(Point{0, 0}, 1, Opacity::full, true);
+  const SourceIdentity calculator(std::string("org.gnome.Calculator"), "Calculator", std::nullopt, Size{300, 200},
+                                  std::nullopt);
+  const SourceIdentity unbundled(std::nullopt, "xterm", std::nullopt, Size{300, 200}, std::nullopt);
+  CaptureSpec live{calculator, TargetSpec::fixedRegion(Rect(1, 2, 3, 4))};
+  live.refresh = RefreshMode::live;
+  WebPinSpec mirrored;
+  mirrored.url = "https://news.example.com/a";
+  mirrored.browserBundleID = "org.chromium.Chromium";
+  mirrored.mirrorID = "m-1";
+  WebPinSpec plain;
+  plain.url = "not a url";
+
+  struct Case {
+    PinContent content;
+    std::string expected;
+  };
+  const Case cases[] = {
+      {PinContent(live), "pin added E621 kind=capture target=fixedRegion app=org.gnome.Calculator refresh=live"},
+      {PinContent(CaptureSpec{unbundled, TargetSpec::window()}),
+       "pin added E621 kind=capture target=window app=- refresh=periodic"},
+      {PinContent(mirrored), "pin added E621 kind=web host=news.example.com browser=org.chromium.Chromium mirror=true"},
+      {PinContent(plain), "pin added E621 kind=web host=- browser=- mirror=false"},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(pinAddedLine(PinSpec(PinID(pin), Date{0}, "title", display, c.content)), c.expected);
+  }
+  EXPECT_EQ(stateLine(pin, pinStateName(PinState::needsScreenRecording)), "state E621 → needsScreenRecording");
+  EXPECT_EQ(pinStateName(PinState::outOfView), "outOfView");
+}
+
 TEST(DiagnosticLines, HostOfAPageAddress) {
   struct Case {
     const char* text;
