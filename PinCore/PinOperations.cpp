@@ -1,5 +1,6 @@
 #include "PinCore/PinOperations.hpp"
 
+#include "PinCore/PinSpec.hpp"
 #include "PinCore/SourceIdentity.hpp"
 
 namespace zelvora {
@@ -39,6 +40,9 @@ PinOperations::PinOperations(const SourceIdentity& captureSource, const Capabili
   autoHideSource = sourceHidingUnder(capabilities[Capability::hideSource]);
   bringSourceToFront = PinOperationAvailability::allowed();
 }
+
+PinOperations::PinOperations(const PinContent& content, const CapabilityTable& capabilities)
+    : PinOperations(content.capture() ? PinOperations(content.capture()->source, capabilities) : web()) {}
 
 PinOperations PinOperations::web() {
   return PinOperations(PinOperationAvailability::notApplicable(), PinOperationAvailability::notApplicable(),

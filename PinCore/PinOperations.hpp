@@ -10,6 +10,7 @@
 
 namespace zelvora {
 
+class PinContent;
 struct SourceIdentity;
 
 // Whether one operation may be used, and if not, why.
@@ -65,6 +66,8 @@ struct PinOperations {
         liveRefresh(liveRefresh),
         autoHideSource(autoHideSource),
         bringSourceToFront(bringSourceToFront) {}
+  // What a pin with this content may do under these capabilities.
+  PinOperations(const PinContent& content, const CapabilityTable& capabilities);
   // What a capture pin of this source may do: a desktop widget ignores the table; any other
   // source follows the capture and stage entries.
   PinOperations(const SourceIdentity& captureSource, const CapabilityTable& capabilities);

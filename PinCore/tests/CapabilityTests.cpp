@@ -6,6 +6,7 @@
 #include <unordered_set>
 
 #include "PinCore/AppWindow.hpp"
+#include "PinCore/PinSpec.hpp"
 #include "PinCore/SourceIdentity.hpp"
 
 namespace zelvora {
@@ -138,6 +139,16 @@ TEST(PinOperationsTests, webPinsHaveNoneOfTheOperations) {
     EXPECT_EQ(operations.refresh(mode), Availability::notApplicable());
     EXPECT_EQ(operations.effectiveRefresh(mode), RefreshMode::periodic);
   }
+}
+
+TEST(PinOperationsTests, contentDecidesBetweenCaptureAndWebRules) {
+  const CapabilityTable table({{Capability::shareFreeCapture, CapabilityStatus::available()}});
+  CaptureSpec capture;
+  capture.source = ordinarySource;
+  EXPECT_EQ(PinOperations(PinContent(capture), table), PinOperations(ordinarySource, table));
+  capture.source = widgetSource;
+  EXPECT_EQ(PinOperations(PinContent(capture), table), PinOperations(widgetSource, table));
+  EXPECT_EQ(PinOperations(PinContent(WebPinSpec{}), table), PinOperations::web());
 }
 
 }  // namespace

@@ -1,4 +1,7 @@
 #include "PinCore/HiddenSourcesSnapshot.hpp"
+#include "PinCore/NewPinDefaults.hpp"
+#include "PinCore/PickHighlight.hpp"
+#include "PinCore/PickResult.hpp"
 #include "PinCore/WebCardAutoSleepPolicy.hpp"
 
 #include <gtest/gtest.h>
@@ -36,6 +39,15 @@ TEST(HiddenSourcesSnapshotTests, equalityIgnoresTheOrderPinsWereHiddenIn) {
   EXPECT_EQ(forward, backward);
   EXPECT_NE(forward, (HiddenSourcesSnapshot{3, forward.pinIDs}));
   EXPECT_EQ(HiddenSourcesSnapshot::empty(), (HiddenSourcesSnapshot{0, {}}));
+}
+
+TEST(PickValuesTests, highlightsDifferInTheirLevelCount) {
+  const PickHighlight highlight{Rect(0, 0, 10, 10), "Notes · Title", 0, 2};
+  EXPECT_NE(highlight, (PickHighlight{highlight.frame, highlight.label, 0, 3}));
+}
+
+TEST(PickValuesTests, newPinsStartOnTopAndOpaque) {
+  EXPECT_EQ(NewPinDefaults{}, (NewPinDefaults{true, Opacity::full}));
 }
 
 }  // namespace
