@@ -7,6 +7,10 @@
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
+#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
+#include <immintrin.h>
+#define ZELVORA_TILE_DIFF_AVX2 1
+#endif
 
 namespace zelvora {
 namespace {
@@ -88,6 +92,59 @@ void meansOfFourFullCells(const std::uint8_t* p, std::size_t bytesPerRow, std::u
   const __m128i cd = _mm_srli_epi16(_mm_add_epi16(_mm_unpacklo_epi64(c, d), _mm_unpackhi_epi64(c, d)), 4);
   _mm_storeu_si128(reinterpret_cast<__m128i*>(out), _mm_packus_epi16(ab, cd));
 }
+#endif
+
+#if defined(ZELVORA_TILE_DIFF_AVX2)
+// How far ahead along its four rows a cell row is fetched into the cache: four rows read side by
+// side are a pattern the hardware's own prefetching follows less well than one stream. A fetch past
+// the end of the image is harmless.
+constexpr int kPrefetchDistance = 1024;
+
+// Means of the first `count` whole 4 x 4 cells of a cell row (a multiple of 8), eight at a time with
+// 256-bit vectors; answers how many it did. Each 128-bit half of a vector holds one cell, so the
+// in-lane unpacking of AVX2 keeps the cells apart.
+__attribute__((target("avx2"))) int meansOfFullCellsAvx2(const std::uint8_t* p, std::size_t bytesPerRow, int count,
+                                                         std::uint32_t* out) {
+  const __m256i zero = _mm256_setzero_si256();
+  // Puts the cell values of lanes [0 2 4 6 | 1 3 5 7] back into order.
+  const __m256i order = _mm256_setr_epi32(0, 4, 1, 5, 2, 6, 3, 7);
+  int done = 0;
+  for (; done + 8 <= count; done += 8, p += 128, out += 8) {
+    __m256i low[4];
+    __m256i high[4];
+    for (int k = 0; k < 4; ++k) {
+      const __m256i bytes = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + k * 32));
+      low[k] = _mm256_unpacklo_epi8(bytes, zero);
+      high[k] = _mm256_unpackhi_epi8(bytes, zero);
+    }
+    for (int row = 0; row < 4; ++row) {
+      const char* ahead = reinterpret_cast<const char*>(p + row * bytesPerRow + kPrefetchDistance);
+      _mm_prefetch(ahead, _MM_HINT_T0);
+      _mm_prefetch(ahead + 64, _MM_HINT_T0);
+    }
+    for (int row = 1; row < 4; ++row) {
+      const std::uint8_t* rowStart = p + row * bytesPerRow;
+      for (int k = 0; k < 4; ++k) {
+        const __m256i bytes = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(rowStart + k * 32));
+        low[k] = _mm256_add_epi16(low[k], _mm256_unpacklo_epi8(bytes, zero));
+        high[k] = _mm256_add_epi16(high[k], _mm256_unpackhi_epi8(bytes, zero));
+      }
+    }
+    __m256i sums[4];
+    for (int k = 0; k < 4; ++k) {
+      sums[k] = _mm256_add_epi16(low[k], high[k]);
+    }
+    const __m256i first = _mm256_srli_epi16(
+        _mm256_add_epi16(_mm256_unpacklo_epi64(sums[0], sums[1]), _mm256_unpackhi_epi64(sums[0], sums[1])), 4);
+    const __m256i second = _mm256_srli_epi16(
+        _mm256_add_epi16(_mm256_unpacklo_epi64(sums[2], sums[3]), _mm256_unpackhi_epi64(sums[2], sums[3])), 4);
+    const __m256i means = _mm256_permutevar8x32_epi32(_mm256_packus_epi16(first, second), order);
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(out), means);
+  }
+  return done;
+}
+
+bool hasAvx2() { return __builtin_cpu_supports("avx2"); }
 #endif
 
 // Mean of the pixels of a 4 x 4 cell that lie inside the image (the last column or row of cells).
@@ -178,6 +235,9 @@ std::optional<std::vector<Rect>> TileDiff::update(const std::uint8_t* base, std:
     dirty.assign(tileCount, 0);
   }
 
+#if defined(ZELVORA_TILE_DIFF_AVX2)
+  const bool avx2 = hasAvx2();
+#endif
   bool changed = false;
   auto markChangedCell = [&](int cellColumn, int cellRow) {
     if (!changed) {
@@ -203,6 +263,11 @@ std::optional<std::vector<Rect>> TileDiff::update(const std::uint8_t* base, std:
       const int rows = std::min(4, imageHeight - y0);
       const int fullCells = rows == 4 ? imageWidth / 4 : 0;
       int i = 0;
+#if defined(ZELVORA_TILE_DIFF_AVX2)
+      if (avx2) {
+        i = meansOfFullCellsAvx2(rowBase, bytesPerRow, fullCells, values);
+      }
+#endif
 #if defined(__SSE2__)
       for (; i + 4 <= fullCells; i += 4) {
         meansOfFourFullCells(rowBase + i * 16, bytesPerRow, values + i);

@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
+#include <cstring>
 #include <vector>
 
 namespace zelvora {
@@ -74,6 +76,41 @@ TEST(TileDiff, SnapshotConfigurationReportsTilesOfChangedCells) {
     const auto result = compare(TileDiff(32, 4, 1), before, after);
     ASSERT_TRUE(result.has_value());
     EXPECT_EQ(*result, change.expected);
+  }
+}
+
+TEST(TileDiff, CellValuesAreTheIntegerMeansOfTheirPixels) {
+  // 55 x 22 pixels: thirteen whole cells and a partial one per cell row, then a partial cell row, so
+  // that every way of averaging a cell is taken (eight, four and one cell at a time, partial cells).
+  Pixels image(55, 22, 8);
+  std::uint32_t state = 7;
+  for (auto& byte : image.bytes) {
+    state = state * 1103515245u + 12345u;
+    byte = static_cast<std::uint8_t>(state >> 24);
+  }
+  TileDiff diff(32, 4, 1);
+  image.feed(diff);
+  ASSERT_EQ(diff.previous.size(), 14u * 6u);
+  for (int cellRow = 0; cellRow < 6; ++cellRow) {
+    for (int cellColumn = 0; cellColumn < 14; ++cellColumn) {
+      std::uint8_t expected[4];
+      for (int c = 0; c < 4; ++c) {
+        int sum = 0;
+        int count = 0;
+        for (int y = cellRow * 4; y < std::min(cellRow * 4 + 4, 22); ++y) {
+          for (int x = cellColumn * 4; x < std::min(cellColumn * 4 + 4, 55); ++x) {
+            sum += image.channel(x, y, c);
+            ++count;
+          }
+        }
+        expected[c] = static_cast<std::uint8_t>(sum / count);
+      }
+      std::uint8_t actual[4];
+      std::memcpy(actual, &diff.previous[cellRow * 14 + cellColumn], 4);
+      for (int c = 0; c < 4; ++c) {
+        EXPECT_EQ(actual[c], expected[c]) << "cell " << cellColumn << ", " << cellRow << " channel " << c;
+      }
+    }
   }
 }
 
