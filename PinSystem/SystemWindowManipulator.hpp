@@ -2,8 +2,10 @@
 // window's state, moves and resizes it (onto the off-screen stage and back), unhides, unminimises,
 // reopens, raises, hands the frontmost position on, and answers questions about screens, displays
 // and windows that source hiding does not manage. It remembers the applications most recently
-// activated and the Accessibility element of each window it resolved. Any thread; the application
-// and screen work runs on the main actor, the Accessibility work on the concurrent executor.
+// activated and the Accessibility element of each window it resolved. It is the window manipulator
+// of source hiding. Any thread, overlapping calls included; the application and screen work runs
+// on the main actor, the Accessibility work on the concurrent executor, and every operation resumes
+// its caller on the caller's own executor.
 #pragma once
 
 #include <cstdint>
@@ -14,6 +16,7 @@
 #include <vector>
 
 #include "PinCore/AppWindow.hpp"
+#include "PinCore/WindowPorts.hpp"
 #include "PinCore/WindowSystemState.hpp"
 #include "PinSystem/WindowElements.hpp"
 #include "PinSystem/WindowServerDirectory.hpp"
@@ -25,7 +28,7 @@
 
 namespace zelvora {
 
-class SystemWindowManipulator {
+class SystemWindowManipulator : public WindowManipulator {
  public:
   // What the manipulator reaches of the desktop.
   struct Desktop {
@@ -41,32 +44,32 @@ class SystemWindowManipulator {
 
   SystemWindowManipulator(runtime::Env& env, Desktop desktop, const foundation::SystemLog& log,
                           WindowElements::WindowNumberReader windowNumber, IsVirtualDisplay isVirtualDisplay);
-  ~SystemWindowManipulator();
+  ~SystemWindowManipulator() override;
   SystemWindowManipulator(const SystemWindowManipulator&) = delete;
   SystemWindowManipulator& operator=(const SystemWindowManipulator&) = delete;
 
   // The window's frame and whether its application is hidden, it is minimised or ordered out;
   // nothing when it cannot be read.
-  runtime::Async<std::optional<WindowSystemState>> state(AppWindow window);
+  runtime::Async<std::optional<WindowSystemState>> state(AppWindow window) override;
   // The frame reached after moving the window's top-left corner to `to`; nothing on failure.
-  runtime::Async<std::optional<Rect>> move(AppWindow window, Point to);
-  runtime::Async<std::optional<Rect>> resize(AppWindow window, Size to);
-  runtime::Async<void> unhideApp(std::int32_t pid);
-  runtime::Async<void> unminimize(AppWindow window);
-  runtime::Async<void> reopenInBackground(std::int32_t pid);
-  runtime::Async<void> activate(AppWindow window);
+  runtime::Async<std::optional<Rect>> move(AppWindow window, Point to) override;
+  runtime::Async<std::optional<Rect>> resize(AppWindow window, Size to) override;
+  runtime::Async<void> unhideApp(std::int32_t pid) override;
+  runtime::Async<void> unminimize(AppWindow window) override;
+  runtime::Async<void> reopenInBackground(std::int32_t pid) override;
+  runtime::Async<void> activate(AppWindow window) override;
   // Hands the frontmost position from `pid` to the most recent other application that shows
   // windows on a real display.
-  runtime::Async<void> yieldFrontmost(std::int32_t pid);
-  runtime::Async<bool> isAppFrontmost(std::int32_t pid);
+  runtime::Async<void> yieldFrontmost(std::int32_t pid) override;
+  runtime::Async<bool> isAppFrontmost(std::int32_t pid) override;
   // The visible frame (without menu bar and Dock), in top-left coordinates, of the screen that holds
   // the point.
-  runtime::Async<Rect> visibleScreenBounds(Point containing);
+  runtime::Async<Rect> visibleScreenBounds(Point containing) override;
   // The bounds of the active displays that meet none of the given rectangles.
-  runtime::Async<std::vector<Rect>> realDisplayBounds(std::vector<Rect> excluding);
+  runtime::Async<std::vector<Rect>> realDisplayBounds(std::vector<Rect> excluding) override;
   // The application shows a standard window that is not among the managed ones.
-  runtime::Async<bool> hasUnmanagedOrdinaryWindow(std::int32_t pid, std::set<std::uint32_t> managedWindowIDs);
-  bool hasAccessibilityPermission() const;
+  runtime::Async<bool> hasUnmanagedOrdinaryWindow(std::int32_t pid, std::set<std::uint32_t> managedWindowIDs) override;
+  bool hasAccessibilityPermission() const override;
 
   // The remembered applications, newest first (for diagnostics and tests).
   std::vector<std::int32_t> recentApps() const;

@@ -116,29 +116,30 @@ std::optional<AppWindow> WindowServerDirectory::windowWithID(std::uint32_t id) c
   return std::nullopt;
 }
 
-std::optional<AppWindow> WindowServerDirectory::windowAt(Point point) const {
+std::optional<AppWindow> WindowServerDirectory::frontmostWindowAt(Point point) const {
   for (auto& window : onScreenWindows()) {
     if (window.frame.contains(point)) return std::move(window);
   }
   return std::nullopt;
 }
 
-runtime::Async<std::vector<AppWindow>> WindowServerDirectory::windows() const {
+// Each query works on a copy of the directory, so it does not depend on this one outliving it.
+runtime::Async<std::optional<AppWindow>> WindowServerDirectory::windowAt(Point point) {
+  auto work = [self = *this, point] { return self.frontmostWindowAt(point); };
+  co_return co_await runtime::callOn(env_->concurrent(), std::move(work));
+}
+
+runtime::Async<std::vector<AppWindow>> WindowServerDirectory::windows() {
   auto work = [self = *this] { return self.list(excludeDesktopElements, 0); };
   co_return co_await runtime::callOn(env_->concurrent(), std::move(work));
 }
 
-runtime::Async<std::optional<AppWindow>> WindowServerDirectory::window(Point at) const {
-  auto work = [self = *this, at] { return self.windowAt(at); };
-  co_return co_await runtime::callOn(env_->concurrent(), std::move(work));
-}
-
-runtime::Async<std::optional<AppWindow>> WindowServerDirectory::window(std::uint32_t id) const {
+runtime::Async<std::optional<AppWindow>> WindowServerDirectory::window(std::uint32_t id) {
   auto work = [self = *this, id] { return self.windowWithID(id); };
   co_return co_await runtime::callOn(env_->concurrent(), std::move(work));
 }
 
-bool WindowServerDirectory::isUnobscured(std::uint32_t windowID) const {
+bool WindowServerDirectory::isUnobscured(std::uint32_t windowID) {
   const auto window = windowWithID(windowID);
   if (!window || !window->isOnScreen) return false;
   return !occlusion_->isFullyCovered(windowID, window->frame);

@@ -1,8 +1,9 @@
 // WindowServerDirectory: the windows of other applications that a pin can show, read afresh from
 // the window server on every query and filtered to what the rest of the system may use (no own
-// windows, nothing nearly transparent or tiny, no system layers except desktop widgets). Copies
-// share one set of display names. Any thread; the asynchronous queries run on the concurrent
-// executor.
+// windows, nothing nearly transparent or tiny, no system layers except desktop widgets). It is the
+// engine's window directory and window visibility. Copies share one set of display names. Any
+// thread; the asynchronous queries run on the concurrent executor and resume their caller on the
+// caller's own executor.
 #pragma once
 
 #include <cstdint>
@@ -12,6 +13,7 @@
 #include <vector>
 
 #include "PinCore/AppWindow.hpp"
+#include "PinCore/WindowPorts.hpp"
 #include "PinSystem/AppInfoCache.hpp"
 #include "PinSystem/WindowOcclusion.hpp"
 #include "Platform/Desktop/WindowServer.hpp"
@@ -19,7 +21,7 @@
 
 namespace zelvora {
 
-class WindowServerDirectory {
+class WindowServerDirectory : public WindowDirectory, public WindowVisibility {
  public:
   // The application names the directory gives where the window server has none of its own; the
   // shell sets them from its string tables at launch and when the interface language changes.
@@ -46,16 +48,16 @@ class WindowServerDirectory {
   bool windowExists(std::uint32_t windowID) const;
   std::vector<AppWindow> onScreenWindows() const;
 
-  // --- Windows port ---
-  // Every listed window, on screen or not, desktop elements left out.
-  runtime::Async<std::vector<AppWindow>> windows() const;
+  // --- WindowDirectory ---
   // The frontmost listed on-screen window whose frame holds the point.
-  runtime::Async<std::optional<AppWindow>> window(Point at) const;
-  runtime::Async<std::optional<AppWindow>> window(std::uint32_t id) const;
+  runtime::Async<std::optional<AppWindow>> windowAt(Point point) override;
+  // Every listed window, on screen or not, desktop elements left out.
+  runtime::Async<std::vector<AppWindow>> windows() override;
+  runtime::Async<std::optional<AppWindow>> window(std::uint32_t id) override;
 
-  // --- Visibility port ---
+  // --- WindowVisibility ---
   // The window is listed, on screen and not entirely covered.
-  bool isUnobscured(std::uint32_t windowID) const;
+  bool isUnobscured(std::uint32_t windowID) override;
 
   std::int32_t ownPID() const { return ownPID_; }
   desktop::WindowServer& windowServer() const { return *windowServer_; }
@@ -63,7 +65,7 @@ class WindowServerDirectory {
  private:
   struct SharedNames;
   std::optional<AppWindow> windowWithID(std::uint32_t id) const;
-  std::optional<AppWindow> windowAt(Point point) const;
+  std::optional<AppWindow> frontmostWindowAt(Point point) const;
 
   runtime::Env* env_;
   desktop::WindowServer* windowServer_;

@@ -22,7 +22,7 @@ TEST_F(DesktopExampleTest, DirectoryListsTheWindowsOfTwoApplications) {
   EXPECT_EQ(windows[0], AppWindow(palette, 501, "com.example.notes", "Notes", "Palette", {700, 80, 200, 300}, false));
   EXPECT_EQ(windows[1], AppWindow(inbox, 502, "com.example.mail", "Mail", "Inbox", {300, 200, 800, 500}, true));
   EXPECT_EQ(windows[2], AppWindow(draft, 501, "com.example.notes", "Notes", "Draft", {40, 60, 600, 400}, true));
-  EXPECT_EQ(await(directory.window(Point{350, 250}))->id, inbox);
+  EXPECT_EQ(await(directory.windowAt(Point{350, 250}))->id, inbox);
 }
 
 }  // namespace

@@ -67,6 +67,40 @@ TEST_F(SystemWindowManipulatorTest, MoveWaitsForAWindowThatLandsOffTarget) {
   EXPECT_EQ(faults.writes(sim.windowElement(notes).value(), "AXPosition"), 2u);
 }
 
+TEST_F(SystemWindowManipulatorTest, MoveThroughThePortAnswersOnceTheWindowSettles) {
+  // The application first puts the window 10 points off and settles it 1 point from the target
+  // between the first and the second check.
+  faults.landMovesOff(notes, {10, 0});
+  WindowManipulator& port = manipulator;
+  const AppWindow window = listed(notes);
+
+  // The move works on the concurrent executor and the frontmost check on the main actor; the
+  // caller, on its own serial executor, must be back there after each.
+  const auto caller = env.makeSerial("caller");
+  std::optional<std::optional<Rect>> reached;
+  std::optional<bool> frontmost;
+  std::vector<bool> backOnCaller;
+  auto body = [&]() -> runtime::Async<void> {
+    reached.emplace(co_await port.move(window, Point{10, 20}));
+    backOnCaller.push_back(runtime::isCurrent(caller));
+    frontmost = co_await port.isAppFrontmost(kNotes);
+    backOnCaller.push_back(runtime::isCurrent(caller));
+  };
+  runtime::spawn(env, caller, "move caller", std::move(body));
+  env.runUntilIdle();
+  env.advance(45ms);
+  EXPECT_FALSE(reached.has_value());
+  sim.setBounds(notes, Rect(11, 21, 400, 300));
+  env.advance(14ms);
+  EXPECT_FALSE(reached.has_value());
+  env.advance(1ms);
+
+  ASSERT_TRUE(reached.has_value());
+  EXPECT_EQ(*reached, Rect(11, 21, 400, 300));
+  EXPECT_EQ(frontmost, false);
+  EXPECT_EQ(backOnCaller, (std::vector<bool>{true, true}));
+}
+
 TEST_F(SystemWindowManipulatorTest, UnreadableFrameAfterTheWaits) {
   const auto element = sim.windowElement(notes).value();
   faults.failAttribute(element, "AXSize", AXError::cannotComplete);

@@ -83,11 +83,11 @@ TEST_F(WindowServerDirectoryTest, ApplicationNameFallsBackToTheRunningAppThenUnk
 TEST_F(WindowServerDirectoryTest, WindowAtFindsTheFrontWindowAndMissesTheRightEdge) {
   const auto back = sim.openWindow({.owner = kNotes, .bounds = {0, 0, 400, 400}, .title = "Back"});
   const auto front = sim.openWindow({.owner = kNotes, .bounds = {100, 100, 200, 200}, .title = "Front"});
-  EXPECT_EQ(await(directory.window(Point{150, 150}))->id, front);
-  EXPECT_EQ(await(directory.window(Point{300, 150}))->id, back);  // the front window's right edge
-  EXPECT_EQ(await(directory.window(Point{400, 10})), std::nullopt);
+  EXPECT_EQ(await(directory.windowAt(Point{150, 150}))->id, front);
+  EXPECT_EQ(await(directory.windowAt(Point{300, 150}))->id, back);  // the front window's right edge
+  EXPECT_EQ(await(directory.windowAt(Point{400, 10})), std::nullopt);
   sim.raise(back);
-  EXPECT_EQ(await(directory.window(Point{150, 150}))->id, back);
+  EXPECT_EQ(await(directory.windowAt(Point{150, 150}))->id, back);
 }
 
 TEST_F(WindowServerDirectoryTest, WindowsIncludeOffScreenOnesAndWindowByIDSkipsOwnWindows) {
@@ -120,6 +120,46 @@ TEST_F(WindowServerDirectoryTest, IsUnobscuredOnlyForListedVisibleUncoveredWindo
   // A nearly transparent window in front covers nothing.
   sim.openWindow({.owner = kNotes, .bounds = {800, 0, 600, 600}, .alpha = 0.01});
   EXPECT_TRUE(directory.isUnobscured(visible));
+}
+
+TEST_F(WindowServerDirectoryTest, ServesThePortsAndResumesEachCallerOnItsOwnExecutor) {
+  const auto back = sim.openWindow({.owner = kNotes, .bounds = {0, 0, 400, 400}, .title = "Back"});
+  const auto front = sim.openWindow({.owner = kNotes, .bounds = {100, 100, 200, 200}, .title = "Front"});
+  const auto parked = sim.openWindow({.owner = kNotes, .bounds = {100, 100, 200, 200}, .title = "Parked"});
+  sim.setMinimized(parked, true);
+  WindowDirectory& windowsPort = directory;
+  WindowVisibility& visibilityPort = directory;
+
+  // The answers are worked out on the concurrent executor; a caller on its own serial executor
+  // must be back there after each of them.
+  const auto caller = env.makeSerial("caller");
+  std::vector<std::uint32_t> listed;
+  std::optional<AppWindow> hit;
+  std::optional<AppWindow> byID;
+  std::vector<bool> backOnCaller;
+  bool finished = false;
+  auto body = [&]() -> runtime::Async<void> {
+    for (const AppWindow& window : co_await windowsPort.windows()) listed.push_back(window.id);
+    backOnCaller.push_back(runtime::isCurrent(caller));
+    hit = co_await windowsPort.windowAt(Point{150, 150});
+    backOnCaller.push_back(runtime::isCurrent(caller));
+    byID = co_await windowsPort.window(parked);
+    backOnCaller.push_back(runtime::isCurrent(caller));
+    finished = true;
+  };
+  runtime::spawn(env, caller, "directory caller", std::move(body));
+  env.runUntilIdle();
+
+  ASSERT_TRUE(finished);
+  EXPECT_EQ(listed, (std::vector<std::uint32_t>{parked, front, back}));
+  // The minimised window in front does not take the point.
+  ASSERT_TRUE(hit.has_value());
+  EXPECT_EQ(hit->id, front);
+  ASSERT_TRUE(byID.has_value());
+  EXPECT_FALSE(byID->isOnScreen);
+  EXPECT_EQ(backOnCaller, (std::vector<bool>{true, true, true}));
+  EXPECT_TRUE(visibilityPort.isUnobscured(back));
+  EXPECT_FALSE(visibilityPort.isUnobscured(parked));
 }
 
 TEST_F(WindowServerDirectoryTest, AppInfoCacheEmptiesPastItsLimitAndForgetsTerminatedApps) {
