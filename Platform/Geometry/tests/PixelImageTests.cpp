@@ -3,7 +3,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
+#include <cmath>
+#include <cstdlib>
 
 namespace zelvora {
 namespace {
@@ -83,6 +86,53 @@ TEST(PixelScalingTests, averagesTheCoveredPixels) {
   EXPECT_EQ(pixelAt(third, 0, 0)[0], 0);
   EXPECT_EQ(pixelAt(third, 1, 0)[0], 2);
   EXPECT_TRUE(scaledImage(coordinateImage(5, 4, 40), 5, 4).samePixels(coordinateImage(5, 4, 20)));
+}
+
+// The area average computed plainly, in double precision: what every scaled pixel must match.
+double referenceChannel(const PixelImage& source, std::size_t width, std::size_t height, std::size_t x,
+                        std::size_t y, std::size_t channel) {
+  const double stepX = static_cast<double>(source.width()) / static_cast<double>(width);
+  const double stepY = static_cast<double>(source.height()) / static_cast<double>(height);
+  const double left = x * stepX, right = left + stepX, top = y * stepY, bottom = top + stepY;
+  double sum = 0;
+  for (std::size_t sy = 0; sy < source.height(); ++sy) {
+    const double coverY = std::min(bottom, sy + 1.0) - std::max(top, static_cast<double>(sy));
+    if (coverY <= 0) continue;
+    for (std::size_t sx = 0; sx < source.width(); ++sx) {
+      const double coverX = std::min(right, sx + 1.0) - std::max(left, static_cast<double>(sx));
+      if (coverX > 0) sum += coverX * coverY * source.row(sy)[sx * 4 + channel];
+    }
+  }
+  return sum / (stepX * stepY);
+}
+
+TEST(PixelScalingTests, matchesThePlainAreaAverageAtAnyRatio) {
+  // Noise on padded rows, so that every channel and every summing path (runs of four pixels and
+  // the single ones after them, shared boundary rows) is exercised.
+  PixelImage source(53, 31, 53 * 4 + 12);
+  std::uint32_t state = 7;
+  for (std::size_t y = 0; y < source.height(); ++y) {
+    for (auto& byte : source.row(y)) {
+      state = state * 1103515245u + 12345u;
+      byte = static_cast<std::uint8_t>(state >> 24);
+    }
+  }
+  const std::pair<std::size_t, std::size_t> sizes[] = {{1, 1}, {5, 3}, {7, 31}, {53, 4}, {26, 15}, {52, 30},
+                                                       {53, 31}, {80, 40}};
+  for (const auto& [width, height] : sizes) {
+    const PixelImage scaled = scaledImage(source, width, height);
+    ASSERT_EQ(scaled.width(), width);
+    ASSERT_EQ(scaled.height(), height);
+    for (std::size_t y = 0; y < height; ++y) {
+      for (std::size_t x = 0; x < width; ++x) {
+        for (std::size_t channel = 0; channel < 4; ++channel) {
+          const double expected = referenceChannel(source, width, height, x, y, channel);
+          ASSERT_LE(std::abs(scaled.row(y)[x * 4 + channel] - expected), 0.51)
+              << width << "x" << height << " at " << x << "," << y << " channel " << channel;
+        }
+      }
+    }
+  }
 }
 
 }  // namespace
