@@ -5,6 +5,23 @@
 namespace zelvora {
 namespace {
 
+// The quick pass: every number finite, nothing allocated. Only a document that fails it is walked
+// again with the coding path that its error names.
+bool allNumbersFinite(const nlohmann::json& json) {
+  switch (json.type()) {
+    case nlohmann::json::value_t::number_float:
+      return std::isfinite(json.get<double>());
+    case nlohmann::json::value_t::object:
+    case nlohmann::json::value_t::array:
+      for (const auto& member : json) {
+        if (!allNumbersFinite(member)) return false;
+      }
+      return true;
+    default:
+      return true;
+  }
+}
+
 Result<void, EncodingError> checkEncodableAt(const nlohmann::json& json, const CodingPath& path) {
   switch (json.type()) {
     case nlohmann::json::value_t::number_float: {
@@ -40,7 +57,10 @@ Result<std::string, EncodingError> dumped(const nlohmann::json& json, int indent
 
 }  // namespace
 
-Result<void, EncodingError> checkEncodable(const nlohmann::json& json) { return checkEncodableAt(json, CodingPath{}); }
+Result<void, EncodingError> checkEncodable(const nlohmann::json& json) {
+  if (allNumbersFinite(json)) return {};
+  return checkEncodableAt(json, CodingPath{});
+}
 
 Result<std::string, EncodingError> storedDocumentText(const nlohmann::json& json) {
   // Objects keep their keys sorted, so dumping writes them in sorted order.
