@@ -34,15 +34,6 @@ struct InboundRecord {
   std::optional<BridgeRect> anchorViewportRect;
 };
 
-template <class Value>
-Result<std::optional<Value>, BridgeCodingError> readWebValue(const detail::RecordReader& reader, std::string_view key) {
-  const json* found = reader.value(key);
-  if (!found) return std::optional<Value>();
-  auto value = Value::fromJSON(*found);
-  if (!value) return make_unexpected(codingError(Kind::invalidValue, "\"" + std::string(key) + "\": " + value.error()));
-  return std::optional<Value>(std::move(*value));
-}
-
 Result<std::optional<std::set<BridgeCapability>>, BridgeCodingError> readCapabilities(const detail::RecordReader& reader) {
   const json* found = reader.value("capabilities");
   if (!found) return std::optional<std::set<BridgeCapability>>();
@@ -70,12 +61,12 @@ Result<InboundRecord, BridgeCodingError> readRecord(const json& object) {
   InboundRecord record;
   ZELVORA_READ(extensionVersion, reader.string("extensionVersion"));
   ZELVORA_READ(profileID, reader.string("profileID"));
-  ZELVORA_READ(payload, readWebValue<WebPickPayload>(reader, "payload"));
+  ZELVORA_READ(payload, reader.wireValue<WebPickPayload>("payload"));
   ZELVORA_READ(tabID, reader.integer("tabID"));
   ZELVORA_READ(ok, reader.boolean("ok"));
   ZELVORA_READ(requestID, reader.string("requestID"));
-  ZELVORA_READ(session, readWebValue<WebSessionSnapshot>(reader, "session"));
-  ZELVORA_READ(mirror, readWebValue<WebMirrorEvent>(reader, "mirror"));
+  ZELVORA_READ(session, reader.wireValue<WebSessionSnapshot>("session"));
+  ZELVORA_READ(mirror, reader.wireValue<WebMirrorEvent>("mirror"));
   ZELVORA_READ(capabilities, readCapabilities(reader));
   ZELVORA_READ(window, reader.bounds("window"));
   ZELVORA_READ(reason, reader.string("reason"));
@@ -123,19 +114,7 @@ Result<BridgeInboundMessage, BridgeCodingError> build(std::string_view type, Inb
 }  // namespace
 
 Result<BridgeInboundMessage, BridgeCodingError> BridgeInboundMessage::decode(std::span<const std::uint8_t> payload) {
-  auto object = detail::parseObject(payload);
-  if (!object) return make_unexpected(std::move(object.error()));
-  auto typeValue = object->find("type");
-  if (typeValue == object->end() || !typeValue->is_string()) {
-    return make_unexpected(codingError(Kind::missingType, "missing message type"));
-  }
-  const auto& typeText = typeValue->get_ref<const std::string&>();
-  auto known = std::find(inboundTypes.begin(), inboundTypes.end(), typeText);
-  if (known == inboundTypes.end()) return make_unexpected(codingError(Kind::unknownType, "unknown message type"));
-
-  auto message = readRecord(*object).and_then([&](InboundRecord record) { return build(*known, std::move(record)); });
-  if (!message) message.error().messageType = std::string(*known);
-  return message;
+  return detail::decodeMessage(payload, inboundTypes, readRecord, build);
 }
 
 std::string_view BridgeInboundMessage::type() const { return inboundTypes[value.index()]; }
@@ -158,7 +137,7 @@ Result<Bytes, BridgeCodingError> BridgeInboundMessage::encode() const {
             record["capabilities"] = raw;
           }
         } else if constexpr (std::is_same_v<T, PinWebTarget>) {
-          record["payload"] = message.payload.jsonValue();
+          record["payload"] = message.payload;
         } else if constexpr (std::is_same_v<T, DetachResult>) {
           record["tabID"] = message.tabID;
           record["ok"] = message.ok;
@@ -172,9 +151,9 @@ Result<Bytes, BridgeCodingError> BridgeInboundMessage::encode() const {
           record["ok"] = message.ok;
         } else if constexpr (std::is_same_v<T, SessionSnapshot>) {
           record["requestID"] = message.requestID;
-          if (message.session) record["session"] = message.session->jsonValue();
+          setIf("session", message.session);
         } else if constexpr (std::is_same_v<T, MirrorEvent>) {
-          record["mirror"] = message.event.jsonValue();
+          record["mirror"] = message.event;
         }
       },
       value);

@@ -13,7 +13,9 @@
 #include "PinBridge/BridgeCodingError.hpp"
 #include "PinBridge/BridgeRect.hpp"
 #include "PinBridge/NativeMessagingFraming.hpp"
-#include "PinBridge/WebWireValues.hpp"
+#include "PinCore/WebMirrorMessages.hpp"
+#include "PinCore/WebPickPayload.hpp"
+#include "PinCore/WebSessionSnapshot.hpp"
 #include "Platform/Base/Result.hpp"
 
 namespace zelvora {

@@ -45,11 +45,7 @@ Result<OutboundRecord, BridgeCodingError> readRecord(const json& object) {
   ZELVORA_READ(url, reader.string("url"));
   ZELVORA_READ(mirrorID, reader.string("mirrorID"));
   ZELVORA_READ(mid, reader.integer("mid"));
-  if (const json* input = reader.value("input")) {
-    auto value = WebMirrorInput::fromJSON(*input);
-    if (!value) return make_unexpected(codingError(Kind::invalidValue, "\"input\": " + value.error()));
-    record.input = std::move(*value);
-  }
+  ZELVORA_READ(input, reader.wireValue<WebMirrorInput>("input"));
   ZELVORA_READ(sourceTabID, reader.integer("sourceTabID"));
   ZELVORA_READ(sourceDocumentID, reader.string("sourceDocumentID"));
   ZELVORA_READ(selector, reader.string("selector"));
@@ -120,7 +116,7 @@ Result<Bytes, BridgeCodingError> BridgeOutboundMessage::encode() const {
         } else if constexpr (std::is_same_v<T, MirrorInput>) {
           record["mirrorID"] = message.mirrorID;
           record["mid"] = message.mid;
-          record["input"] = message.input.jsonValue();
+          record["input"] = message.input;
         }
       },
       value);
@@ -128,18 +124,7 @@ Result<Bytes, BridgeCodingError> BridgeOutboundMessage::encode() const {
 }
 
 Result<BridgeOutboundMessage, BridgeCodingError> BridgeOutboundMessage::decode(std::span<const std::uint8_t> payload) {
-  auto object = detail::parseObject(payload);
-  if (!object) return make_unexpected(std::move(object.error()));
-  auto typeValue = object->find("type");
-  if (typeValue == object->end() || !typeValue->is_string()) {
-    return make_unexpected(codingError(Kind::missingType, "missing message type"));
-  }
-  const auto& typeText = typeValue->get_ref<const std::string&>();
-  auto known = std::find(outboundTypes.begin(), outboundTypes.end(), typeText);
-  if (known == outboundTypes.end()) return make_unexpected(codingError(Kind::unknownType, "unknown message type"));
-  auto message = readRecord(*object).and_then([&](OutboundRecord record) { return build(*known, std::move(record)); });
-  if (!message) message.error().messageType = std::string(*known);
-  return message;
+  return detail::decodeMessage(payload, outboundTypes, readRecord, build);
 }
 
 }  // namespace zelvora

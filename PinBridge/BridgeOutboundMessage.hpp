@@ -10,7 +10,7 @@
 
 #include "PinBridge/BridgeCodingError.hpp"
 #include "PinBridge/NativeMessagingFraming.hpp"
-#include "PinBridge/WebWireValues.hpp"
+#include "PinCore/WebMirrorMessages.hpp"
 #include "Platform/Base/Result.hpp"
 
 namespace zelvora {

@@ -12,7 +12,10 @@ SessionCollectionRequest::SessionCollectionRequest(std::string requestID, std::s
 
 std::optional<WebSessionSnapshot> SessionCollectionRequest::accept(const std::optional<WebSessionSnapshot>& snapshot) const {
   if (!snapshot || peerScopesToTab_) return snapshot;
-  return snapshot->withoutStorage();
+  WebSessionSnapshot cookiesOnly = *snapshot;
+  cookiesOnly.localStorage.clear();
+  cookiesOnly.sessionStorage.clear();
+  return cookiesOnly;
 }
 
 }  // namespace zelvora

@@ -9,7 +9,7 @@
 
 #include "PinBridge/BridgeCapability.hpp"
 #include "PinBridge/BridgeOutboundMessage.hpp"
-#include "PinBridge/WebWireValues.hpp"
+#include "PinCore/WebSessionSnapshot.hpp"
 
 namespace zelvora {
 

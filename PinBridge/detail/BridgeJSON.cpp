@@ -1,7 +1,9 @@
 #include "PinBridge/detail/BridgeJSON.hpp"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
+#include <utility>
 
 namespace zelvora::detail {
 namespace {
@@ -36,17 +38,17 @@ bool nestingWithinBound(std::span<const std::uint8_t> text) {
   return true;
 }
 
-bool allNumbersFinite(const json& value) {
-  if (value.is_number_float()) return std::isfinite(value.get<double>());
-  if (value.is_structured()) {
-    for (const auto& item : value) {
-      if (!allNumbersFinite(item)) return false;
-    }
-  }
-  return true;
-}
-
 std::string keyText(std::string_view key) { return "\"" + std::string(key) + "\""; }
+
+const char* failureText(DecodingErrorKind kind) {
+  switch (kind) {
+    case DecodingErrorKind::typeMismatch: return "a value has the wrong JSON type";
+    case DecodingErrorKind::valueNotFound: return "a required value is null";
+    case DecodingErrorKind::keyNotFound: return "a required key is missing";
+    case DecodingErrorKind::dataCorrupted: return "a value is not allowed";
+  }
+  return "unreadable";
+}
 
 }  // namespace
 
@@ -62,6 +64,20 @@ Result<json, BridgeCodingError> parseObject(std::span<const std::uint8_t> payloa
   return value;
 }
 
+Result<TypedObject, BridgeCodingError> parseTypedObject(std::span<const std::uint8_t> payload,
+                                                        std::span<const std::string_view> types) {
+  auto object = parseObject(payload);
+  if (!object) return make_unexpected(std::move(object.error()));
+  auto typeValue = object->find("type");
+  if (typeValue == object->end() || !typeValue->is_string()) {
+    return make_unexpected(codingError(Kind::missingType, "missing message type"));
+  }
+  const auto& typeText = typeValue->get_ref<const std::string&>();
+  auto known = std::find(types.begin(), types.end(), typeText);
+  if (known == types.end()) return make_unexpected(codingError(Kind::unknownType, "unknown message type"));
+  return TypedObject{std::move(*object), *known};
+}
+
 Bytes writeCompact(const json& value) {
   const std::string text = value.dump(-1, ' ', false, json::error_handler_t::replace);
   Bytes bytes;
@@ -75,7 +91,7 @@ Bytes writeCompact(const json& value) {
 }
 
 Result<Bytes, BridgeCodingError> writeChecked(const json& value) {
-  if (!allNumbersFinite(value)) return make_unexpected(codingError(Kind::notEncodable, "a number is not finite"));
+  if (!checkEncodable(value)) return make_unexpected(codingError(Kind::notEncodable, "a number is not finite"));
   return writeCompact(value);
 }
 
@@ -137,6 +153,10 @@ Result<std::optional<BridgeRect>, BridgeCodingError> RecordReader::bounds(std::s
     fields[index] = member->get<double>();
   }
   return std::optional<BridgeRect>(BridgeRect{fields[0], fields[1], fields[2], fields[3]});
+}
+
+BridgeCodingError payloadError(std::string_view key, const DecodingError& error) {
+  return codingError(Kind::invalidValue, keyText(key) + " does not decode: " + failureText(error.kind));
 }
 
 json boundsJSON(const BridgeRect& rect) {

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <set>
 #include <nlohmann/json.hpp>
 
 namespace zelvora {
@@ -20,14 +21,50 @@ std::string textOf(const Bytes& bytes) { return std::string(bytes.begin(), bytes
 
 Result<In, BridgeCodingError> decodeIn(std::string_view text) { return In::decode(bytesOf(text)); }
 
-const json sessionJSON = json::parse(R"({"cookies":[{"name":"a","value":"b"}],"localStorage":{"k":"v"},"sessionStorage":{"s":"t"}})");
-const json mirrorJSON = json::parse(R"({"kind":"snapshot","mirrorID":"m-1","seq":3,"html":"<p>x</p>"})");
-const json inputJSON = json::parse(R"({"kind":"click","x":1.5,"y":2})");
+const std::string sessionText =
+    R"({"cookies":[{"name":"a","value":"b","domain":".x.test","path":"/","isSecure":true,"isHTTPOnly":false}],)"
+    R"("localStorage":{"k":"v"},"sessionStorage":{"s":"t"}})";
+const std::string pickText =
+    R"({"url":"https://example.com/a","title":"A","profileID":"Default","target":{"viewportSize":{"width":1280,"height":720},)"
+    R"("initialRectInViewport":{"x":1,"y":2,"width":30,"height":40}}})";
+const std::string mirrorText = R"({"kind":"snapshot","mirrorID":"m-1","seq":3,"html":"<p>x</p>"})";
 
-WebSessionSnapshot session() { return WebSessionSnapshot::fromJSON(sessionJSON).value(); }
-WebMirrorEvent mirrorEvent() { return WebMirrorEvent::fromJSON(mirrorJSON).value(); }
-WebMirrorInput mirrorInput() { return WebMirrorInput::fromJSON(inputJSON).value(); }
-WebPickPayload pick() { return WebPickPayload::fromJSON(json{{"url", "https://example.com/a"}}).value(); }
+WebCookie cookie() { return WebCookie{"a", "b", ".x.test", "/", std::nullopt, true, false, std::nullopt}; }
+WebSessionSnapshot session() { return WebSessionSnapshot{{cookie()}, {{"k", "v"}}, {{"s", "t"}}}; }
+WebMirrorEvent mirrorEvent() {
+  WebMirrorEvent event;
+  event.kind = WebMirrorEvent::Kind::snapshot;
+  event.mirrorID = "m-1";
+  event.seq = 3;
+  event.html = "<p>x</p>";
+  return event;
+}
+WebMirrorInput inputOfKind(WebMirrorInput::Kind kind) {
+  WebMirrorInput input;
+  input.kind = kind;
+  return input;
+}
+WebMirrorInput mirrorInput() {
+  WebMirrorInput input = inputOfKind(WebMirrorInput::Kind::click);
+  input.x = 1.5;
+  input.y = 2;
+  return input;
+}
+WebPickPayload pick() {
+  WebPickPayload payload;
+  payload.url = "https://example.com/a";
+  payload.title = "A";
+  payload.profileID = "Default";
+  payload.target.viewportSize = Size{1280, 720};
+  payload.target.initialRectInViewport = Rect{1, 2, 30, 40};
+  return payload;
+}
+
+std::set<std::string> keysOf(const json& object) {
+  std::set<std::string> keys;
+  for (const auto& item : object.items()) keys.insert(item.key());
+  return keys;
+}
 
 TEST(BridgeInboundMessage, DecodesEveryTypeWithItsDefaults) {
   struct Case {
@@ -40,7 +77,7 @@ TEST(BridgeInboundMessage, DecodesEveryTypeWithItsDefaults) {
        In{In::Hello{"0.5.1", "Default", {BridgeCapability::confirmedDetach, BridgeCapability::tabScopedSession}}}},
       {R"({"type":"hello","launchApp":true,"futureKey":{"x":[1]}})", In{In::Hello{"0", std::nullopt, {}}}},
       {R"({"type":"hello","profileID":null})", In{In::Hello{"0", std::nullopt, {}}}},
-      {R"({"type":"pinWebTarget","payload":{"url":"https://example.com/a"}})", In{In::PinWebTarget{pick()}}},
+      {R"({"type":"pinWebTarget","payload":)" + pickText + "}", In{In::PinWebTarget{pick()}}},
       {R"({"type":"pickCancelled"})", In{In::PickCancelled{}}},
       {R"({"type":"detachResult"})", In{In::DetachResult{}}},
       {R"({"type":"detachResult","tabID":7,"ok":true,"requestID":"R","reason":"sourceChanged","pageZoom":1.25,
@@ -50,8 +87,8 @@ TEST(BridgeInboundMessage, DecodesEveryTypeWithItsDefaults) {
       {R"({"type":"detachResult","tabID":-3.0,"pageZoom":0})", In{In::DetachResult{-3, false, {}, {}, {}, 0.0, {}}}},
       {R"({"type":"detachSourceResult","requestID":""})", In{In::DetachSourceResult{"", false}}},
       {R"({"type":"sessionSnapshot","requestID":"R"})", In{In::SessionSnapshot{"R", std::nullopt}}},
-      {R"({"type":"sessionSnapshot","requestID":"R","session":)" + sessionJSON.dump() + "}", In{In::SessionSnapshot{"R", session()}}},
-      {R"({"type":"mirrorEvent","mirror":)" + mirrorJSON.dump() + "}", In{In::MirrorEvent{mirrorEvent()}}},
+      {R"({"type":"sessionSnapshot","requestID":"R","session":)" + sessionText + "}", In{In::SessionSnapshot{"R", session()}}},
+      {R"({"type":"mirrorEvent","mirror":)" + mirrorText + "}", In{In::MirrorEvent{mirrorEvent()}}},
       {R"({"type":"pong"})", In{In::Pong{}}},
   };
   for (const auto& c : cases) {
@@ -85,6 +122,7 @@ TEST(BridgeInboundMessage, RejectsTheWholeMessageOnAnyBadKey) {
       {R"({"type":"pong","session":{"cookies":[]}})", Kind::invalidValue, nullptr},
       {R"({"type":"pong","mirror":{"kind":"unknown","mirrorID":"m","seq":1}})", Kind::invalidValue, nullptr},
       {R"({"type":"pong","payload":[]})", Kind::invalidValue, nullptr},
+      {R"({"type":"pong","payload":{"url":"u","title":"t","profileID":"p"}})", Kind::invalidValue, nullptr},
       {R"({"type":"Hello"})", Kind::unknownType, nullptr},
       {R"({"type":"ping"})", Kind::unknownType, nullptr},
       {R"({"type":7})", Kind::missingType, nullptr},
@@ -105,14 +143,85 @@ TEST(BridgeInboundMessage, RejectsTheWholeMessageOnAnyBadKey) {
   }
 }
 
+TEST(BridgeInboundMessage, APayloadThatFailsItsOwnRulesFailsTheMessage) {
+  // A session is decoded completely, wherever it sits: one bad cookie rejects the frame.
+  const std::string badCookie =
+      R"({"name":"a","value":7,"domain":".x.test","path":"/","isSecure":true,"isHTTPOnly":false})";
+  const std::string badSession = R"({"cookies":[)" + badCookie + R"(],"localStorage":{},"sessionStorage":{}})";
+  struct Case {
+    std::string text;
+    const char* type;
+    const char* description;
+  };
+  const Case cases[] = {
+      {R"({"type":"sessionSnapshot","requestID":"R","session":)" + badSession + "}", "sessionSnapshot",
+       R"("session" does not decode: a value has the wrong JSON type)"},
+      {R"({"type":"sessionSnapshot","requestID":"R","session":{"cookies":[],"localStorage":{}}})", "sessionSnapshot",
+       R"("session" does not decode: a required key is missing)"},
+      {R"({"type":"pinWebTarget","payload":)" + pickText.substr(0, pickText.size() - 1) + R"(,"session":)" + badSession +
+           "}}",
+       "pinWebTarget", R"("payload" does not decode: a value has the wrong JSON type)"},
+      {R"({"type":"mirrorEvent","mirror":{"kind":"Snapshot","mirrorID":"m","seq":1}})", "mirrorEvent",
+       R"("mirror" does not decode: a value is not allowed)"},
+  };
+  for (const auto& c : cases) {
+    auto decoded = decodeIn(c.text);
+    ASSERT_FALSE(decoded.has_value()) << c.text;
+    EXPECT_EQ(decoded.error(), (BridgeCodingError{Kind::invalidValue, c.description, c.type})) << c.text;
+  }
+}
+
 TEST(BridgeInboundMessage, ErrorsNameTheTypeButCarryNoValues) {
-  auto decoded = decodeIn(R"({"type":"sessionSnapshot","requestID":7,"session":{"cookies":[{"value":"SECRET"}]}})");
-  ASSERT_FALSE(decoded.has_value());
-  EXPECT_EQ(decoded.error().messageType, "sessionSnapshot");
+  // Each frame fails at a place where a careless error would quote cookies, storage or page data.
+  const char* const frames[] = {
+      R"({"type":"sessionSnapshot","requestID":7,"session":{"cookies":[{"value":"SECRET"}]}})",
+      R"({"type":"sessionSnapshot","requestID":"R","session":{"cookies":[],"localStorage":{"SECRET":5},"sessionStorage":{}}})",
+      R"({"type":"sessionSnapshot","requestID":"R","session":{"cookies":[{"name":"n","value":"v","domain":"d","path":"/",)"
+      R"("isSecure":true,"isHTTPOnly":true,"expiresAt":"SECRET"}],"localStorage":{},"sessionStorage":{}}})",
+      R"({"type":"mirrorEvent","mirror":{"kind":"SECRET","mirrorID":"m","seq":1}})",
+      R"({"type":"mirrorEvent","mirror":{"kind":"patch","mirrorID":"m","seq":1,"patches":[{"mid":8765432.5,"html":"x"}]}})",
+  };
+  for (const char* frame : frames) {
+    auto decoded = decodeIn(frame);
+    ASSERT_FALSE(decoded.has_value()) << frame;
+    EXPECT_TRUE(decoded.error().messageType.has_value()) << frame;
+    EXPECT_EQ(decoded.error().description.find("SECRET"), std::string::npos) << decoded.error().description;
+    EXPECT_EQ(decoded.error().description.find("8765432"), std::string::npos) << decoded.error().description;
+  }
   auto unknown = decodeIn(R"({"type":"SECRET"})");
   EXPECT_EQ(unknown.error().messageType, std::nullopt);
-  for (const auto& error : {decoded.error(), unknown.error()}) {
-    EXPECT_EQ(error.description.find("SECRET"), std::string::npos) << error.description;
+  EXPECT_EQ(unknown.error().description.find("SECRET"), std::string::npos);
+}
+
+TEST(BridgeInboundMessage, APickPayloadTravelsWithExactlyItsOwnKeys) {
+  WebPickPayload full = pick();
+  full.screenOrigin = Point{100, -20.5};
+  full.session = session();
+  full.sourceTabID = 1234567890123;
+  full.initialZoom = 0.75;
+  full.preferCaptureFallback = true;
+  full.mirrorID = "mirror-1";
+  full.sourceDocumentID = "doc-1";
+  full.sourcePageURL = "https://example.com/page";
+  full.freezeOnPin = true;
+  struct Case {
+    WebPickPayload payload;
+    std::set<std::string> keys;
+  };
+  const Case cases[] = {
+      {pick(), {"url", "title", "profileID", "target", "preferCaptureFallback", "freezeOnPin"}},
+      {full,
+       {"url", "title", "profileID", "screenOrigin", "target", "session", "sourceTabID", "initialZoom",
+        "preferCaptureFallback", "mirrorID", "sourceDocumentID", "sourcePageURL", "freezeOnPin"}},
+  };
+  for (const auto& c : cases) {
+    const In message{In::PinWebTarget{c.payload}};
+    auto bytes = message.encode();
+    ASSERT_TRUE(bytes.has_value());
+    const json record = json::parse(textOf(*bytes));
+    EXPECT_EQ(keysOf(record), (std::set<std::string>{"type", "payload"}));
+    EXPECT_EQ(keysOf(record["payload"]), c.keys);
+    EXPECT_EQ(In::decode(*bytes), message) << textOf(*bytes);
   }
 }
 
@@ -169,7 +278,7 @@ TEST(BridgeOutboundMessage, WritesCompactJSONWithOnlyTheKeysThatAreSet) {
       {Out{Out::MirrorResend{"M"}}, R"({"mirrorID":"M","type":"mirrorResend"})"},
       {Out{Out::MirrorStop{"M"}}, R"({"mirrorID":"M","type":"mirrorStop"})"},
       {Out{Out::MirrorInput{"M", 12, mirrorInput()}},
-       R"({"input":{"kind":"click","x":1.5,"y":2},"mid":12,"mirrorID":"M","type":"mirrorInput"})"},
+       R"({"input":{"kind":"click","x":1.5,"y":2.0},"mid":12,"mirrorID":"M","type":"mirrorInput"})"},
   };
   for (const auto& c : cases) {
     auto bytes = c.message.encode();
@@ -189,11 +298,15 @@ TEST(BridgeOutboundMessage, DecodesWithItsDefaultsAndErrors) {
       {R"({"type":"detachTab"})", Out{Out::DetachTab{0, {}, {}, {}, {}, {}}}, nullptr},
       {R"({"type":"collectSession"})", Out{Out::CollectSession{"", "", std::nullopt}}, nullptr},
       {R"({"type":"mirrorStop"})", Out{Out::MirrorStop{""}}, nullptr},
-      {R"({"type":"mirrorInput","input":{"kind":"key"}})",
-       Out{Out::MirrorInput{"", 0, WebMirrorInput::fromJSON(json{{"kind", "key"}}).value()}}, nullptr},
+      {R"({"type":"mirrorInput","input":{"kind":"key"}})", Out{Out::MirrorInput{"", 0, inputOfKind(WebMirrorInput::Kind::key)}},
+       nullptr},
       {R"({"type":"confirmDetachSource","tabID":1})", std::nullopt, "missing confirmDetachSource identity"},
       {R"({"type":"confirmDetachSource","requestID":"R"})", std::nullopt, "missing confirmDetachSource identity"},
       {R"({"type":"mirrorInput","mirrorID":"M"})", std::nullopt, "missing mirrorInput payload"},
+      {R"({"type":"mirrorInput","mirrorID":"M","input":{"kind":"wheel"}})", std::nullopt,
+       R"("input" does not decode: a value is not allowed)"},
+      {R"({"type":"ping","input":{"kind":"click","button":"left"}})", std::nullopt,
+       R"("input" does not decode: a value has the wrong JSON type)"},
       {R"({"type":"ping","url":5})", std::nullopt, nullptr},
       {R"({"type":"pong"})", std::nullopt, nullptr},
   };
@@ -210,9 +323,11 @@ TEST(BridgeOutboundMessage, DecodesWithItsDefaultsAndErrors) {
   }
 }
 
-TEST(WebWireValues, MirrorInputRefusesNumbersThatAreNotFinite) {
-  EXPECT_FALSE(WebMirrorInput::fromJSON(json{{"kind", "scroll"}, {"scrollTop", std::nan("")}}).has_value());
-  EXPECT_FALSE(WebMirrorInput::fromJSON(json{{"kind", "wheel"}}).has_value());
+TEST(BridgeOutboundMessage, MirrorInputWithANumberThatIsNotFiniteIsNotSent) {
+  WebMirrorInput input = inputOfKind(WebMirrorInput::Kind::scroll);
+  input.scrollTop = std::nan("");
+  const Out message{Out::MirrorInput{"M", 1, input}};
+  EXPECT_EQ(message.encode().error().kind, Kind::notEncodable);
 }
 
 TEST(SessionCollectionRequest, FitsTheRequestAndTheAnswerToThePeer) {
@@ -220,11 +335,7 @@ TEST(SessionCollectionRequest, FitsTheRequestAndTheAnswerToThePeer) {
   EXPECT_FALSE(plain.peerScopesToTab());
   EXPECT_EQ(textOf(plain.message().encode().value()),
             R"({"requestID":"R","type":"collectSession","url":"https:\/\/x.test\/"})");
-  auto kept = plain.accept(session());
-  ASSERT_TRUE(kept.has_value());
-  EXPECT_EQ(kept->jsonValue()["cookies"], sessionJSON["cookies"]);
-  EXPECT_EQ(kept->jsonValue()["localStorage"], json::object());
-  EXPECT_EQ(kept->jsonValue()["sessionStorage"], json::object());
+  EXPECT_EQ(plain.accept(session()), (WebSessionSnapshot{{cookie()}, {}, {}}));
   EXPECT_EQ(plain.accept(std::nullopt), std::nullopt);
 
   SessionCollectionRequest scoped("R", "u", 42, {BridgeCapability::tabScopedSession});

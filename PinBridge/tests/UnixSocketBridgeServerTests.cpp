@@ -274,7 +274,9 @@ TEST_F(BridgeServerTest, BrokenFramesDropTheClientAndBadMessagesOnlyReport) {
   oversized.write(Bytes{0x01, 0x00, 0x00, 0x01});
   atLimit.write(Bytes{0x00, 0x00, 0x00, 0x01});
   ::testing::internal::CaptureStderr();
-  Bytes bad = frameOf(R"({"type":"sessionSnapshot","session":{"cookies":[{"value":"SECRET"}]}})");
+  // A storage item whose key is page data and whose value is not a text: neither may reach the log.
+  Bytes bad = frameOf(
+      R"({"type":"sessionSnapshot","requestID":"R","session":{"cookies":[],"localStorage":{"SECRET":5},"sessionStorage":{}}})");
   Bytes good = frameOf(R"({"type":"pong"})");
   bad.insert(bad.end(), good.begin(), good.end());
   garbled.write(bad);
