@@ -17,6 +17,9 @@ target_compile_options(zelvora_flags INTERFACE
                            -Wno-error=array-bounds -Wno-error=restrict -Wno-error=free-nonheap-object>
   $<$<CXX_COMPILER_ID:Clang>:-Wno-error=unused-private-field>)
 target_include_directories(zelvora_flags INTERFACE ${PROJECT_SOURCE_DIR})
+# asio 1.22 recognises C++20 coroutines under clang only through the old coroutines TS macro; say
+# so explicitly so that the runtime's awaitables exist in the clang (fuzz) build too.
+target_compile_definitions(zelvora_flags INTERFACE $<$<CXX_COMPILER_ID:Clang>:ASIO_HAS_CO_AWAIT=1>)
 
 # One precompiled header for the whole preset: the standard library and the heavy third-party
 # headers. Targets reuse it, so it is compiled once.

@@ -17,7 +17,7 @@ struct BootClock {
   using rep = duration::rep;
   using period = duration::period;
   using time_point = std::chrono::time_point<BootClock, duration>;
-  static constexpr bool is_steady = true;
+  [[maybe_unused]] static constexpr bool is_steady = true;  // part of the clock interface
   static time_point now() noexcept { return time_point(systemContinuousNow().time_since_epoch()); }
 };
 
