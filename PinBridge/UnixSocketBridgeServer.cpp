@@ -247,6 +247,14 @@ struct UnixSocketBridgeServer::Core : std::enable_shared_from_this<Core> {
     }
   }
 
+  // A write can find the peer gone while what it sent before leaving still waits unread (the
+  // reader's turn on the executor comes later): that input is delivered first, so its messages
+  // are not lost and come before its disconnection.
+  void dropAfterReading(const std::shared_ptr<ClientState>& state) {
+    if (state->dropped) return;
+    if (drainSocket(state)) drop(state);
+  }
+
   // --- writing ---
 
   // Sends what the socket takes now; the rest waits in the client's queue for writability, so a
@@ -282,7 +290,7 @@ struct UnixSocketBridgeServer::Core : std::enable_shared_from_this<Core> {
       }
       if (count < 0 && errno == EINTR) continue;
       if (count < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) return true;
-      drop(state);
+      dropAfterReading(state);
       return false;
     }
   }
@@ -296,7 +304,7 @@ struct UnixSocketBridgeServer::Core : std::enable_shared_from_this<Core> {
         auto readiness = co_await state->watcher->writable(deadline);
         if (state->dropped || readiness == Readiness::cancelled) co_return;
         if (readiness != Readiness::ready) {
-          drop(state);
+          dropAfterReading(state);
           co_return;
         }
         if (!sendSome(state, state->outbox.front(), state->headOffset)) co_return;
