@@ -120,16 +120,13 @@ Result<BridgeInboundMessage, BridgeCodingError> BridgeInboundMessage::decode(std
 std::string_view BridgeInboundMessage::type() const { return inboundTypes[value.index()]; }
 
 Result<Bytes, BridgeCodingError> BridgeInboundMessage::encode() const {
-  json record{{"type", std::string(type())}};
-  auto setIf = [&record](const char* key, const auto& optional) {
-    if (optional) record[key] = *optional;
-  };
+  json record = detail::typedRecord(type());
   std::visit(
       [&](const auto& message) {
         using T = std::decay_t<decltype(message)>;
         if constexpr (std::is_same_v<T, Hello>) {
           record["extensionVersion"] = message.extensionVersion;
-          setIf("profileID", message.profileID);
+          detail::setIfPresent(record, "profileID", message.profileID);
           if (!message.capabilities.empty()) {
             std::vector<std::string> raw;
             for (auto capability : message.capabilities) raw.emplace_back(rawValue(capability));
@@ -141,17 +138,17 @@ Result<Bytes, BridgeCodingError> BridgeInboundMessage::encode() const {
         } else if constexpr (std::is_same_v<T, DetachResult>) {
           record["tabID"] = message.tabID;
           record["ok"] = message.ok;
-          setIf("requestID", message.requestID);
+          detail::setIfPresent(record, "requestID", message.requestID);
           if (message.windowFrame) record["window"] = detail::boundsJSON(*message.windowFrame);
-          setIf("reason", message.reason);
-          setIf("pageZoom", message.pageZoom);
+          detail::setIfPresent(record, "reason", message.reason);
+          detail::setIfPresent(record, "pageZoom", message.pageZoom);
           if (message.anchorViewportRect) record["anchorViewportRect"] = detail::boundsJSON(*message.anchorViewportRect);
         } else if constexpr (std::is_same_v<T, DetachSourceResult>) {
           record["requestID"] = message.requestID;
           record["ok"] = message.ok;
         } else if constexpr (std::is_same_v<T, SessionSnapshot>) {
           record["requestID"] = message.requestID;
-          setIf("session", message.session);
+          detail::setIfPresent(record, "session", message.session);
         } else if constexpr (std::is_same_v<T, MirrorEvent>) {
           record["mirror"] = message.event;
         }

@@ -87,30 +87,27 @@ Result<BridgeOutboundMessage, BridgeCodingError> build(std::string_view type, Ou
 std::string_view BridgeOutboundMessage::type() const { return outboundTypes[value.index()]; }
 
 Result<Bytes, BridgeCodingError> BridgeOutboundMessage::encode() const {
-  json record{{"type", std::string(type())}};
-  auto setIf = [&record](const char* key, const auto& optional) {
-    if (optional) record[key] = *optional;
-  };
+  json record = detail::typedRecord(type());
   std::visit(
       [&](const auto& message) {
         using T = std::decay_t<decltype(message)>;
         if constexpr (std::is_same_v<T, DetachTab>) {
           record["tabID"] = message.tabID;
-          setIf("requestID", message.requestID);
-          setIf("sourceDocumentID", message.sourceDocumentID);
-          setIf("mirrorID", message.mirrorID);
-          setIf("selector", message.selector);
-          setIf("sourcePageURL", message.sourcePageURL);
+          detail::setIfPresent(record, "requestID", message.requestID);
+          detail::setIfPresent(record, "sourceDocumentID", message.sourceDocumentID);
+          detail::setIfPresent(record, "mirrorID", message.mirrorID);
+          detail::setIfPresent(record, "selector", message.selector);
+          detail::setIfPresent(record, "sourcePageURL", message.sourcePageURL);
         } else if constexpr (std::is_same_v<T, ConfirmDetachSource>) {
           record["tabID"] = message.tabID;
           record["requestID"] = message.requestID;
-          setIf("sourceDocumentID", message.sourceDocumentID);
-          setIf("mirrorID", message.mirrorID);
-          setIf("sourcePageURL", message.sourcePageURL);
+          detail::setIfPresent(record, "sourceDocumentID", message.sourceDocumentID);
+          detail::setIfPresent(record, "mirrorID", message.mirrorID);
+          detail::setIfPresent(record, "sourcePageURL", message.sourcePageURL);
         } else if constexpr (std::is_same_v<T, CollectSession>) {
           record["requestID"] = message.requestID;
           record["url"] = message.url;
-          setIf("sourceTabID", message.sourceTabID);
+          detail::setIfPresent(record, "sourceTabID", message.sourceTabID);
         } else if constexpr (std::is_same_v<T, MirrorResend> || std::is_same_v<T, MirrorStop>) {
           record["mirrorID"] = message.mirrorID;
         } else if constexpr (std::is_same_v<T, MirrorInput>) {

@@ -52,6 +52,15 @@ auto decodeMessage(std::span<const std::uint8_t> payload, std::span<const std::s
   return message;
 }
 
+// The record a message of either direction is written from: its "type", then its keys.
+inline nlohmann::json typedRecord(std::string_view type) { return nlohmann::json{{"type", std::string(type)}}; }
+
+// Writes an optional key only when it holds a value: absent keys are left out, never null.
+template <class T>
+void setIfPresent(nlohmann::json& record, const char* key, const std::optional<T>& value) {
+  if (value) record[key] = *value;
+}
+
 // The compact UTF-8 form, with every "/" written as "\/" and invalid UTF-8 replaced.
 Bytes writeCompact(const nlohmann::json& value);
 
