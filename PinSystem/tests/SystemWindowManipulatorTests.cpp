@@ -2,7 +2,7 @@
 
 #include "PinSystem/AXWindowNumber.hpp"
 #include "PinSystem/SystemWindowManipulator.hpp"
-#include "PinSystem/VirtualDisplayIdentity.hpp"
+#include "PinVirtualDisplayAdapter/VirtualDisplayStage.hpp"
 #include "PinSystem/tests/DirectoryFixture.hpp"
 
 namespace zelvora {
@@ -36,10 +36,9 @@ class SystemWindowManipulatorTest : public testing::DirectoryFixture {
                               lines.emplace_back(line);
                             }};
   AXWindowNumber windowNumbers{sim};
-  VirtualDisplayIdentity stageDisplays{sim};
   SystemWindowManipulator manipulator{
       env, {sim, sim, sim, directory}, log, [this](desktop::ElementRef e) { return windowNumbers.read(e); },
-      [this](desktop::DisplayID d) { return stageDisplays.isOwnVirtualDisplay(d); }};
+      [this](desktop::DisplayID d) { return VirtualDisplayStage::isOwnVirtualDisplay(sim, d); }};
   desktop::WindowNumber notes = 0;
 };
 
@@ -196,8 +195,8 @@ TEST_F(SystemWindowManipulatorTest, RecentAppsKeepTheLatestEightAndNeverThisProg
 TEST_F(SystemWindowManipulatorTest, YieldFrontmostPrefersARecentAppOnARealDisplay) {
   constexpr std::int32_t kStaged = 30;
   sim.addApp({.pid = kStaged, .bundleID = "com.example.staged", .name = "Staged"});
-  const auto stage = sim.addDisplay({.bounds = {5000, 0, 1920, 1080}, .vendor = VirtualDisplayIdentity::vendorNumber,
-                                     .model = VirtualDisplayIdentity::modelNumber});
+  const auto stage = sim.addDisplay({.bounds = {5000, 0, 1920, 1080}, .vendor = stage::vendorNumber,
+                                     .model = stage::productNumber});
   ASSERT_NE(stage, 0u);
   sim.openWindow({.owner = kStaged, .bounds = {5100, 100, 400, 300}});
   sim.openWindow({.owner = kMail, .bounds = {0, 0, 600, 400}});

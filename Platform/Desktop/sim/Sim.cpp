@@ -234,8 +234,11 @@ void Sim::removeElementAttribute(ElementRef ref, const std::string& attribute) {
 Result<std::vector<DisplayID>, DisplayError> Sim::activeDisplays() {
   Lock lock(mutex_);
   if (state_->activeDisplaysFail) return make_unexpected(DisplayError::unavailable);
+  detail::settleVirtualDisplays(*state_);
   std::vector<DisplayID> ids;
-  for (const auto& display : state_->displays) ids.push_back(display.id);
+  for (const auto& display : state_->displays) {
+    if (detail::isListed(*state_, display)) ids.push_back(display.id);
+  }
   return ids;
 }
 
@@ -265,6 +268,7 @@ Screen screenOf(const detail::SimDisplay& display, double primaryHeight) {
 
 Rect Sim::displayBounds(DisplayID id) {
   Lock lock(mutex_);
+  detail::settleVirtualDisplays(*state_);
   const auto* display = findDisplay(*state_, id);
   return display ? display->bounds : Rect();
 }
@@ -285,8 +289,11 @@ std::vector<Screen> Sim::screens() {
   Lock lock(mutex_);
   std::vector<Screen> result;
   if (!state_->screensAvailable || state_->displays.empty()) return result;
+  detail::settleVirtualDisplays(*state_);
   const double primaryHeight = state_->displays.front().bounds.height();
-  for (const auto& display : state_->displays) result.push_back(screenOf(display, primaryHeight));
+  for (const auto& display : state_->displays) {
+    if (detail::isListed(*state_, display)) result.push_back(screenOf(display, primaryHeight));
+  }
   return result;
 }
 

@@ -16,7 +16,9 @@
 #include <vector>
 
 #include "Platform/Desktop/Accessibility.hpp"
+#include "Platform/Desktop/DisplayRegistry.hpp"
 #include "Platform/Desktop/Displays.hpp"
+#include "Platform/Desktop/VirtualDisplays.hpp"
 #include "Platform/Desktop/WindowServer.hpp"
 #include "Platform/Desktop/Workspace.hpp"
 #include "Platform/Geometry/PixelImage.hpp"
@@ -63,7 +65,12 @@ struct SimElementSpec {
   std::vector<std::pair<std::string, AXValue>> attributes;
 };
 
-class Sim final : public WindowServer, public Displays, public Accessibility, public Workspace {
+class Sim final : public WindowServer,
+                  public Displays,
+                  public Accessibility,
+                  public Workspace,
+                  public VirtualDisplays,
+                  public DisplayRegistry {
  public:
   // ownPID is the process id this program has on the simulated desktop.
   explicit Sim(std::int32_t ownPID);
@@ -116,6 +123,12 @@ class Sim final : public WindowServer, public Displays, public Accessibility, pu
   std::optional<Screen> mainScreen() override;
   Point mouseLocation() override;
 
+  // --- VirtualDisplays and DisplayRegistry (sim/SimVirtualDisplays.cpp) ---
+  // A virtual display stands to the right of every other display until it is moved.
+  std::unique_ptr<VirtualDisplay> makeVirtualDisplay(const VirtualDisplayDescriptor& descriptor) override;
+  std::optional<DisplayMode> currentMode(DisplayID display) override;
+  std::unique_ptr<DisplayConfiguration> beginConfiguration() override;
+
   // --- Accessibility ---
   bool isProcessTrusted() override;
   ElementRef applicationElement(std::int32_t pid) override;
@@ -151,6 +164,13 @@ class Sim final : public WindowServer, public Displays, public Accessibility, pu
   // The element's application when a request to it can be answered, after charging the time the
   // application takes; the error otherwise.
   Result<detail::SimElement*, AXError> answeringElement(ElementRef element);
+
+  class VirtualDisplayHandle;
+  class Configuration;
+  bool applyVirtualDisplaySettings(DisplayID display, const VirtualDisplayDescriptor& descriptor,
+                                   const VirtualDisplaySettings& settings);
+  void releaseVirtualDisplay(DisplayID display);
+  bool completeConfiguration(const std::vector<std::pair<DisplayID, Point>>& origins);
 
   mutable std::mutex mutex_;
   std::unique_ptr<detail::SimState> state_;

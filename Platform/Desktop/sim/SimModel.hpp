@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "Platform/Desktop/Accessibility.hpp"
+#include "Platform/Desktop/sim/SimVirtualDisplayModel.hpp"
 #include "Platform/Desktop/Displays.hpp"
 #include "Platform/Desktop/WindowServer.hpp"
 #include "Platform/Desktop/Workspace.hpp"
@@ -81,6 +82,8 @@ struct SimDisplay {
   std::uint32_t model = 0;
   double menuBarHeight = 25;
   double dockHeight = 0;
+  // Set for displays made through VirtualDisplays.
+  std::optional<SimVirtualDisplay> virtualDisplay = std::nullopt;
 };
 
 template <class Value>
@@ -101,6 +104,7 @@ struct SimState {
   std::map<std::int32_t, SimApp> apps;
   std::vector<SimWindow> windows;  // front to back within a layer; listing orders by layer
   std::vector<SimDisplay> displays;
+  SimVirtualDisplays virtualDisplays;
   DisplayID mainDisplay = 0;
   Point pointer;  // top-left coordinates
   std::optional<std::int32_t> frontmost;

@@ -182,4 +182,20 @@ runtime::Duration SimFaults::timeSpentAnswering() const {
   });
 }
 
+void SimFaults::setVirtualDisplayBehaviour(SimVirtualDisplayBehaviour behaviour) {
+  withState([&](detail::SimState& state) { state.virtualDisplays.behaviour = std::move(behaviour); });
+}
+
+std::vector<VirtualDisplayDescriptor> SimFaults::virtualDisplayDescriptors() const {
+  return withState([](detail::SimState& state) { return state.virtualDisplays.descriptors; });
+}
+
+std::vector<VirtualDisplaySettings> SimFaults::virtualDisplaySettings() const {
+  return withState([](detail::SimState& state) { return state.virtualDisplays.settings; });
+}
+
+std::size_t SimFaults::completedDisplayConfigurations() const {
+  return withState([](detail::SimState& state) { return state.virtualDisplays.completedConfigurations; });
+}
+
 }  // namespace zelvora::desktop

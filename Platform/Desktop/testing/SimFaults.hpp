@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "Platform/Desktop/sim/Sim.hpp"
+#include "Platform/Desktop/sim/SimVirtualDisplayModel.hpp"
 #include "Platform/Runtime/Clocks.hpp"
 
 namespace zelvora::desktop {
@@ -52,6 +53,13 @@ class SimFaults {
   // Opening applications completes only when completePendingOpens() is called.
   void holdOpens(bool hold);
   void completePendingOpens();
+
+  // --- Virtual displays ---
+  void setVirtualDisplayBehaviour(SimVirtualDisplayBehaviour behaviour);
+  // Every descriptor offered, refused ones included, and every settings application, in order.
+  std::vector<VirtualDisplayDescriptor> virtualDisplayDescriptors() const;
+  std::vector<VirtualDisplaySettings> virtualDisplaySettings() const;
+  std::size_t completedDisplayConfigurations() const;
 
   // --- What was asked ---
   std::size_t singleReads(ElementRef element) const;
