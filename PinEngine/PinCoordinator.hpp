@@ -1,0 +1,221 @@
+// PinCoordinator: the engine's central object. It owns every pin of the running application (its
+// stored spec, the runtime of each live capture pin, its tracked work), forwards the runtimes'
+// events in order, and keeps the pin archive: read once at launch, merged with pins made before
+// the restore, written after every change, never overwriting an archive it could not read, and
+// retried after failed writes. Created by the shell through make() and owned by a shared pointer
+// so that its tasks can hold it weakly. Main actor only: every member, every callback.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string_view>
+#include <unordered_map>
+#include <unordered_set>
+#include <vector>
+
+#include "PinCore/Capability.hpp"
+#include "PinCore/EngineServices.hpp"
+#include "PinCore/NewPinDefaults.hpp"
+#include "PinCore/PickResult.hpp"
+#include "PinCore/PinEvent.hpp"
+#include "PinCore/PinSpec.hpp"
+#include "PinCore/WindowPorts.hpp"
+#include "PinEngine/CaptureRefinement.hpp"
+#include "PinEngine/DeckStore.hpp"
+#include "PinEngine/EngineLog.hpp"
+#include "PinEngine/FrozenSnapshotStore.hpp"
+#include "PinEngine/PinRuntimeControlling.hpp"
+#include "PinEngine/PinStore.hpp"
+#include "Platform/Base/Uuid.hpp"
+#include "Platform/Geometry/Rect.hpp"
+#include "Platform/Runtime/Channel.hpp"
+#include "Platform/Runtime/Clocks.hpp"
+#include "Platform/Runtime/Env.hpp"
+#include "Platform/Runtime/Task.hpp"
+#include "Platform/Runtime/UniqueFunction.hpp"
+
+namespace zelvora {
+
+class PinCoordinator : public std::enable_shared_from_this<PinCoordinator> {
+ public:
+  static constexpr std::string_view logCategory = "engine";
+
+  // What the shell hands in. The frozen-image and deck stores default to "frozen" and
+  // "decks.json" beside the pin archive.
+  struct Setup {
+    EngineServices services;
+    PinStore store;
+    PinRuntimeFactory makeRuntime;
+    EngineLog log;
+    std::optional<FrozenSnapshotStore> frozenSnapshots;
+    std::optional<DeckStore> deckStore;
+  };
+
+  static std::shared_ptr<PinCoordinator> make(runtime::Env& env, Setup setup);
+
+  PinCoordinator(runtime::Env& env, Setup setup);
+  PinCoordinator(const PinCoordinator&) = delete;
+  PinCoordinator& operator=(const PinCoordinator&) = delete;
+  // Cancels every task of the coordinator; runtimes still held are detached, not stopped
+  // (shutdown() stops them).
+  ~PinCoordinator();
+
+  // --- Callbacks, set by the owner right after construction and the first archive read. ---
+  std::function<void(const PinEvent&)> onEvent;
+  std::function<void(const std::vector<PinSpec>&)> onSpecsChanged;
+  std::function<void(const StoreError&)> onPersistError;
+
+  // --- Read accessors. ---
+  // The pins in display order.
+  std::vector<PinSpec> allSpecs() const;
+  std::optional<PinSpec> spec(const PinID& id) const;
+  // Some pin shows a capture and is not frozen.
+  bool hasCapturePins() const;
+  bool hasClickThroughPins() const;
+  const FrozenSnapshotStore& frozenSnapshots() const { return frozenSnapshots_; }
+
+  // The capability table pin operations are derived from; the shell installs its probed table.
+  const std::function<CapabilityTable()>& pinCapabilities() const { return pinCapabilities_; }
+  void setPinCapabilities(std::function<CapabilityTable()> capabilities) { pinCapabilities_ = std::move(capabilities); }
+  const NewPinDefaults& newPinDefaults() const { return newPinDefaults_; }
+  void setNewPinDefaults(NewPinDefaults defaults) { newPinDefaults_ = defaults; }
+
+  // --- Pin lifecycle. ---
+  // Adds the pin at the end of the order, or replaces the spec of the pin with its id.
+  void registerSpec(PinSpec spec);
+  // Makes a capture pin of a completed pick with its window's top-left corner at `origin`.
+  PinSpec pin(PickResult pick, Point origin);
+  // Edits the stored spec of a pin and saves; the running runtime is not told.
+  void update(const PinID& id, const std::function<void(PinSpec&)>& edit);
+  void close(const PinID& id);
+  // Makes a capture pin search for its source window again.
+  void relocate(const PinID& id);
+  // Brings the pin's source window to the front.
+  void bringSourceToFront(const PinID& id, std::optional<Rect> pinFrame, std::shared_ptr<WindowControl> control);
+  // Once, at termination: writes pending archives and stops every runtime. Publishes nothing.
+  runtime::Async<void> shutdown();
+
+  // --- The pin archive. ---
+  // Reads "pins.json" unless it was read already; the shell calls it right after make().
+  void readSavedArchive();
+  // Merges the saved pins with the pins made meanwhile and starts their runtimes.
+  void restoreSaved();
+  // The coordinator knows every stored pin: the archive is restored, nothing was preserved
+  // undecoded and no pins may have been lost.
+  bool knowsAllPins() const;
+  // The web data stores that pins use; nothing while not every pin is known.
+  std::optional<std::unordered_set<Uuid>> webDataStoresToKeep() const;
+  bool mayHaveLostWebData() const;
+  void markLostWebDataAccountedFor();
+
+ private:
+  friend struct PinCoordinatorTestProbe;
+
+  // A running runtime with its token, the writing ends of its two event channels and their pumps.
+  struct RuntimeHandle {
+    std::shared_ptr<PinRuntimeControlling> runtime;
+    int token = 0;
+    runtime::Channel<PinEvent> events;  // states, notices and activity: every one, in order
+    runtime::Channel<PinEvent> frames;  // only the newest unread frame
+    std::array<runtime::TaskHandle, 2> pumps;
+  };
+
+  // One pin.
+  struct PinSession {
+    explicit PinSession(PinSpec pinSpec) : spec(std::move(pinSpec)) {}
+
+    PinSpec spec;
+    std::optional<RuntimeHandle> runtime;
+    // The region of the last frame forwarded, in the source window's coordinates.
+    std::optional<Rect> lastTargetRegion;
+    std::unordered_map<std::uint64_t, runtime::TaskHandle> tasks;
+
+    // Takes the runtime out of the session and ends its event delivery at once; the runtime
+    // itself keeps running until someone stops it.
+    std::shared_ptr<PinRuntimeControlling> detachRuntime();
+    void cancelTasks();
+  };
+
+  // What is known of "pins.json".
+  enum class ArchiveStage {
+    read,        // read; savedPins wait for the restore to merge them
+    notRead,     // no read attempted yet
+    restored,    // the saved pins are merged; the sessions alone are the truth
+    corrupted,   // not a JSON list; the store copied it aside and marked the loss
+    unreadable,  // reading failed: it may hold pins nobody knows, so it is never written
+  };
+
+  using TrackedWork = runtime::UniqueFunction<runtime::Async<void>()>;
+
+  // Runtime sessions.
+  void track(const PinID& id, TrackedWork work);
+  void start(const PinID& id, CaptureSpec capture, std::optional<AppWindow> window,
+             std::optional<ElementHandle> handle);
+  static void stopDetached(runtime::Env& env, std::shared_ptr<PinRuntimeControlling> runtime);
+  runtime::TaskHandle startPump(const PinID& id, int token, runtime::Channel<PinEvent> channel,
+                                std::string_view label);
+  void forwardEvent(const PinID& id, int token, const PinEvent& event);
+  void handleSourceResolved(const PinID& id, const AppWindow& window, int token);
+  void attachWebLocator(const PinID& id, ElementHandle handle, AppWindow window);
+  bool isCurrentRuntime(const PinID& id, int token) const;
+  bool capturePausedFor(const PinID& id, const ChangeAlert& alert) const;
+
+  // Links to source hiding and the covered-source keeper, and the capture settings; hooks that
+  // the later parts of the coordinator fill.
+  void bindSource(const PinID& id, const AppWindow& window);
+  void handleHidingForward(const PinEvent& event, const PinID& id);
+  void apply(const CaptureRefinement& refinement, const PinID& id, int token);
+  void reconcileLiveRefreshAfterSourceResolved(const PinID& id);
+  void arbitrateRestoredLiveRefresh();
+  void pruneEmptyDecks(std::optional<std::vector<PinDeckID>> candidates);
+  void pruneOrphanFrozenSnapshots();
+
+  // The pin archive.
+  void saveStep();
+  void prepareArchiveForWrite();
+  bool writeArchive(const std::vector<PinSpec>& specs);
+  void schedulePersistRetry();
+  void mergeSavedPins(std::vector<PinSpec> saved);
+  static std::unordered_set<Uuid> webStores(const std::vector<PinSpec>& specs);
+  static std::unordered_set<PinID> frozenPins(const std::vector<PinSpec>& specs);
+  void logError(std::string_view message) const;
+
+  PinSession* session(const PinID& id);
+  const PinSession* session(const PinID& id) const;
+  Date now() const;
+
+  runtime::Env& env_;
+  EngineServices services_;
+  std::function<CapabilityTable()> pinCapabilities_;
+  PinStore store_;
+  FrozenSnapshotStore frozenSnapshots_;
+  PinRuntimeFactory makeRuntime_;
+  EngineLog log_;
+
+  std::unordered_map<PinID, PinSession> sessions_;
+  std::vector<PinID> order_;
+  int nextToken_ = 0;
+  std::uint64_t nextTaskKey_ = 0;
+
+  ArchiveStage archive_ = ArchiveStage::notRead;
+  std::vector<PinSpec> savedPins_;  // the archive's pins while `read`
+  bool restoreRequested_ = false;
+  std::unordered_set<Uuid> committedWebStores_;
+  std::unordered_set<PinID> committedFrozenPins_;
+  bool hasWrittenArchive_ = false;
+  bool archiveWritePending_ = false;
+  std::optional<runtime::TaskHandle> persistRetryTask_;
+  std::uint64_t persistRetryLoop_ = 0;  // names the loop in persistRetryTask_
+  std::vector<runtime::Duration> persistRetryDelays_;
+
+  bool capturePaused_ = false;
+  std::unordered_set<PinID> hiddenPins_;
+
+  DeckStore deckStore_;
+  NewPinDefaults newPinDefaults_;
+};
+
+}  // namespace zelvora
