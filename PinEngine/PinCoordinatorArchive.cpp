@@ -132,7 +132,8 @@ void PinCoordinator::schedulePersistRetry() {
   std::weak_ptr<PinCoordinator> weak = weak_from_this();
   auto retry = [weak, loop, delays = persistRetryDelays_, &env = env_]() -> runtime::Async<void> {
     for (const runtime::Duration delay : delays) {
-      const auto slept = co_await runtime::sleep(env, delay);
+      const runtime::Instant deadline = env.now() + delay;
+      const auto slept = co_await runtime::sleepUntil(env, deadline);
       auto self = weak.lock();
       if (!self) co_return;
       if (slept == runtime::SleepResult::cancelled || !self->archiveWritePending_) break;
