@@ -62,7 +62,7 @@ Result<std::vector<PinDeck>, StoreError> DeckStore::load() const {
     return unexpected(StoreError::fromFile(bytes.error()));
   }
 
-  const json parsed = json::parse(*bytes, nullptr, false);
+  const json parsed = detail::parseStoredDocument(*bytes);
   if (parsed.is_discarded() || !parsed.is_array()) {
     // The damaged file is the only copy of the user's decks; it must be safe elsewhere before an
     // empty list is handed out that the next save would write over it.

@@ -7,11 +7,7 @@
 #include "PinEngine/StoreFiles.hpp"
 
 namespace zelvora {
-namespace {
-
 using nlohmann::json;
-
-}  // namespace
 
 std::filesystem::path HiddenWindowStore::defaultURL(const EngineDataFolder& dataFolder) {
   return dataFolder.path / kFileName;
@@ -20,8 +16,9 @@ std::filesystem::path HiddenWindowStore::defaultURL(const EngineDataFolder& data
 HiddenWindowStore::HiddenWindowStore(std::filesystem::path fileURL, foundation::Logger logger)
     : fileURL_(std::move(fileURL)), logger_(std::move(logger)), lock_(std::make_shared<std::mutex>()) {}
 
-std::vector<HiddenWindowRecord> salvageHiddenWindowRecords(std::string_view bytes) {
-  const json parsed = json::parse(bytes, nullptr, false);
+namespace {
+
+std::vector<HiddenWindowRecord> salvagedFrom(const json& parsed) {
   if (parsed.is_discarded() || !parsed.is_array()) return {};
   std::vector<HiddenWindowRecord> records;
   std::unordered_set<std::uint32_t> seen;
@@ -34,6 +31,12 @@ std::vector<HiddenWindowRecord> salvageHiddenWindowRecords(std::string_view byte
   return records;
 }
 
+}  // namespace
+
+std::vector<HiddenWindowRecord> salvageHiddenWindowRecords(std::string_view bytes) {
+  return salvagedFrom(detail::parseStoredDocument(bytes));
+}
+
 Result<std::vector<HiddenWindowRecord>, StoreError> HiddenWindowStore::readRecoveringCorruptionUnsafe() const {
   auto bytes = foundation::readWholeFile(fileURL_);
   if (!bytes) {
@@ -41,9 +44,12 @@ Result<std::vector<HiddenWindowRecord>, StoreError> HiddenWindowStore::readRecov
     return unexpected(StoreError::fromFile(bytes.error()));
   }
   // Every element must decode; repeated windows are taken as stored on this path.
-  if (auto records = decodeText<std::vector<HiddenWindowRecord>>(*bytes)) return std::move(*records);
+  const json parsed = detail::parseStoredDocument(*bytes);
+  if (!parsed.is_discarded()) {
+    if (auto records = decode<std::vector<HiddenWindowRecord>>(parsed)) return std::move(*records);
+  }
 
-  std::vector<HiddenWindowRecord> salvaged = salvageHiddenWindowRecords(*bytes);
+  std::vector<HiddenWindowRecord> salvaged = salvagedFrom(parsed);
   auto repaired = [&]() -> Result<void, StoreError> {
     if (auto copied = detail::makeBackupCopy(fileURL_, *bytes); !copied) {
       return unexpected(StoreError::fromFile(copied.error()));

@@ -84,7 +84,7 @@ Result<PinArchiveContents, StoreError> PinStore::read() const {
     return PinArchiveContents::missing();
   }
 
-  const json parsed = json::parse(*bytes, nullptr, false);
+  const json parsed = detail::parseStoredDocument(*bytes);
   if (parsed.is_discarded() || !parsed.is_array()) {
     if (auto setAside = setAsideUnusableArchive(*bytes); !setAside) return unexpected(setAside.error());
     preserved_->replace({});

@@ -97,6 +97,8 @@ TEST_F(DeckStoreTest, DamagedArchiveIsCopiedAsideLoggedOnceAndReplacedByTheNextS
       {"invalid text", "[{\"id\": "},
       {"bare string", R"("decks")"},
       {"empty file", ""},
+      {"an element nested 100,000 levels deep", "[" + nestedObjects(100'000) + "]"},
+      {"an element one level past the limit", "[" + nestedArrays(256) + "]"},
   };
   for (const Case& test : cases) {
     SCOPED_TRACE(test.name);

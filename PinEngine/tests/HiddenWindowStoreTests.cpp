@@ -106,9 +106,9 @@ TEST_F(HiddenWindowStoreTest, DamagedListIsRepairedToItsValidRecordsWithABackup)
 }
 
 TEST_F(HiddenWindowStoreTest, UnusableContentIsBackedUpAndTheFileRemoved) {
-  const std::string cases[] = {"{not json", R"({"windowID": 1})", "[]]", ""};
+  const std::string cases[] = {"{not json", R"({"windowID": 1})", "[]]", "", "[" + nestedObjects(100'000) + "]"};
   for (const std::string& content : cases) {
-    SCOPED_TRACE(content);
+    SCOPED_TRACE(content.substr(0, 40));
     fs::remove_all(folder());
     log_.lines->clear();
     writeFile(file(), content);

@@ -129,6 +129,7 @@ TEST_F(PinStoreTest, UnusableTopLevelIsCopiedAsideAndMarkedOncePerRead) {
       {"bare string", R"("pins")", ""},
       {"invalid text", "[{\"version\": 2,", ""},
       {"empty content", "", "pins.json.backup-e3b0c44298fc"},
+      {"an element nested 100,000 levels deep", "[" + nestedArrays(100'000) + "]", ""},
   };
   for (const Case& test : cases) {
     SCOPED_TRACE(test.name);
@@ -148,6 +149,47 @@ TEST_F(PinStoreTest, UnusableTopLevelIsCopiedAsideAndMarkedOncePerRead) {
     EXPECT_EQ(readFile(reader.lostPinsMarkerURL()), line + line);
     EXPECT_TRUE(reader.mayHaveLostPins());
     EXPECT_EQ(reader.preservedEntryCount(), 0u);
+  }
+}
+
+TEST_F(PinStoreTest, DocumentsNestedPastTheLimitAreSetAsideAndNeverWrittenBack) {
+  const PinSpec pin = capturePin(1);
+  const std::string pinText = json(pin).dump();
+  struct Case {
+    const char* name;
+    std::string element;
+    bool readable;
+  };
+  // The top-level array is the first level.
+  const Case cases[] = {
+      {"arrays at the limit", nestedArrays(detail::kMaxStoredNesting - 1), true},
+      {"objects at the limit", nestedObjects(detail::kMaxStoredNesting - 1), true},
+      {"arrays one level past it", nestedArrays(detail::kMaxStoredNesting), false},
+      {"objects one level past it", nestedObjects(detail::kMaxStoredNesting), false},
+      {"brackets inside strings do not count", "\"" + nestedArrays(1000) + "\"", true},
+      {"60,000 levels", nestedObjects(60'000), false},
+  };
+  for (const Case& test : cases) {
+    SCOPED_TRACE(test.name);
+    fs::remove_all(folder());
+    const std::string content = "[" + pinText + "," + test.element + "]";
+    writeFile(archive(), content);
+
+    const PinStore reader = store();
+    const auto contents = reader.read();
+    ASSERT_TRUE(contents);
+    ASSERT_TRUE(reader.save({pin}));
+
+    if (test.readable) {
+      EXPECT_EQ(contents.value(), PinArchiveContents::pinsRead({pin}));
+      EXPECT_EQ(json::parse(readFile(archive())), json::parse(content));
+      EXPECT_FALSE(reader.mayHaveLostPins());
+    } else {
+      EXPECT_EQ(contents.value(), PinArchiveContents::corrupted());
+      EXPECT_EQ(readFile(folder() / backupName(content)), content);
+      EXPECT_TRUE(reader.mayHaveLostPins());
+      EXPECT_EQ(json::parse(readFile(archive())), json::array({json(pin)}));
+    }
   }
 }
 

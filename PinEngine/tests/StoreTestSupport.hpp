@@ -71,6 +71,19 @@ inline std::vector<std::string> namesStartingWith(const fs::path& folder, const 
   return names;
 }
 
+// `levels` arrays, each the only element of the one around it: "[[[]]]" for 3.
+inline std::string nestedArrays(std::size_t levels) { return std::string(levels, '[') + std::string(levels, ']'); }
+
+// `levels` objects, each the value of the key "a" of the one around it.
+inline std::string nestedObjects(std::size_t levels) {
+  std::string text;
+  text.reserve(levels * 6);
+  for (std::size_t level = 1; level < levels; ++level) text += "{\"a\":";
+  text += "{}";
+  text.append(levels - 1, '}');
+  return text;
+}
+
 // While it lives, no file of this process can grow past `bytes`: writes beyond it fail (EFBIG)
 // instead of raising SIGXFSZ. Reading and small writes go on working, so it makes exactly the
 // writes of large content fail, as a full disk would. The test program is single-threaded.
