@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <nlohmann/json.hpp>
 
 #include "PinEngine/DeckStore.hpp"
@@ -248,6 +250,17 @@ TEST_F(PinStoreTest, FailedReadsChangeNothing) {
     EXPECT_EQ(namesIn(folder()), before);
     EXPECT_FALSE(reader.mayHaveLostPins());
   }
+}
+
+TEST_F(PinStoreTest, AFifoInPlaceOfTheArchiveFailsTheReadAtOnce) {
+  ASSERT_EQ(::mkfifo(archive().c_str(), 0600), 0);
+
+  const auto contents = store().read();
+
+  ASSERT_FALSE(contents);
+  EXPECT_EQ(contents.error().kind, StoreErrorKind::fileSystem);
+  EXPECT_EQ(namesIn(folder()), std::vector<std::string>{"pins.json"});
+  EXPECT_FALSE(store().mayHaveLostPins());
 }
 
 TEST_F(PinStoreTest, FailedSaveLeavesTheOldFileByteIdentical) {

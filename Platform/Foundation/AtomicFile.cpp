@@ -136,11 +136,18 @@ Result<void, FileError> writeFileAtomically(const std::filesystem::path& target,
 }
 
 Result<std::string, FileError> readWholeFile(const std::filesystem::path& path) {
-  Descriptor fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
+  // Without O_NONBLOCK, opening a FIFO waits for a writer that may never come; the open returns at
+  // once instead, and the type check below refuses it before anything is read.
+  Descriptor fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
   if (fd.get() < 0) return failure(FileErrorKind::openFailed, lastError(), path);
-  std::string content;
   struct stat status {};
-  if (::fstat(fd.get(), &status) == 0 && status.st_size > 0) content.reserve(static_cast<std::size_t>(status.st_size));
+  if (::fstat(fd.get(), &status) != 0) return failure(FileErrorKind::readFailed, lastError(), path);
+  if (!S_ISREG(status.st_mode)) {
+    const std::errc reason = S_ISDIR(status.st_mode) ? std::errc::is_a_directory : std::errc::invalid_argument;
+    return failure(FileErrorKind::readFailed, std::make_error_code(reason), path);
+  }
+  std::string content;
+  if (status.st_size > 0) content.reserve(static_cast<std::size_t>(status.st_size));
   char buffer[64 * 1024];
   for (;;) {
     const ssize_t count = ::read(fd.get(), buffer, sizeof buffer);

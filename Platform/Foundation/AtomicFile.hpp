@@ -53,7 +53,8 @@ Result<void, FileError> createFolder(const std::filesystem::path& folder);
 Result<void, FileError> writeFileAtomically(const std::filesystem::path& target, std::string_view bytes,
                                             ExistingFile existing = ExistingFile::replace);
 
-// The whole content of a file. A missing file fails with isNoSuchFile().
+// The whole content of a regular file. A missing file fails with isNoSuchFile(); anything else
+// standing at the path (a folder, a FIFO, a device, a socket) fails at once with readFailed.
 Result<std::string, FileError> readWholeFile(const std::filesystem::path& path);
 
 }  // namespace zelvora::foundation

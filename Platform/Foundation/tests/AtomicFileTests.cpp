@@ -90,6 +90,21 @@ TEST_F(AtomicFileTest, ReadingTellsAMissingFileFromOtherFailures) {
   EXPECT_EQ(folder.error().kind, FileErrorKind::readFailed);
 }
 
+TEST_F(AtomicFileTest, ReadingRefusesAtOnceWhatIsNoRegularFile) {
+  // A FIFO without a writer would block the open (and, opened, every read) for ever.
+  fs::create_directories(root_);
+  ASSERT_EQ(::mkfifo((root_ / "fifo").c_str(), 0600), 0);
+  const auto fifo = readWholeFile(root_ / "fifo");
+  ASSERT_FALSE(fifo);
+  EXPECT_EQ(fifo.error().kind, FileErrorKind::readFailed);
+  EXPECT_FALSE(fifo.error().isNoSuchFile());
+
+  // A character device that never runs dry.
+  const auto device = readWholeFile("/dev/zero");
+  ASSERT_FALSE(device);
+  EXPECT_EQ(device.error().kind, FileErrorKind::readFailed);
+}
+
 TEST_F(AtomicFileTest, ReadsContentLargerThanOneBufferAndEmptyFiles) {
   std::string large(200 * 1024 + 7, '\0');
   for (std::size_t i = 0; i < large.size(); ++i) large[i] = static_cast<char>(i * 31 % 251);
