@@ -2,11 +2,52 @@
 
 #include <png.h>
 
+#include <csetjmp>
 #include <cstring>
 #include <limits>
 
 namespace zelvora {
 namespace {
+
+// Feeds libpng from a byte buffer; running out of bytes is a libpng error.
+struct MemoryReader {
+  std::span<const std::uint8_t> bytes;
+  std::size_t offset = 0;
+};
+
+void readFromMemory(png_structp png, png_bytep target, png_size_t length) {
+  auto* reader = static_cast<MemoryReader*>(png_get_io_ptr(png));
+  if (length > reader->bytes.size() - reader->offset) png_error(png, "truncated");
+  std::memcpy(target, reader->bytes.data() + reader->offset, length);
+  reader->offset += length;
+}
+
+// libpng reports through these; the caller's answer (nothing) is the whole report.
+[[noreturn]] void abandonRead(png_structp png, png_const_charp) { png_longjmp(png, 1); }
+void ignoreWarning(png_structp, png_const_charp) {}
+
+// Reads the chunks up to the pixels, which checks the header's size against the user limits. Only
+// trivially destructible locals live here, as libpng leaves by longjmp on any error.
+bool readHeader(png_structp png, png_infop info, MemoryReader* reader) {
+  if (setjmp(png_jmpbuf(png))) return false;
+  png_set_user_limits(png, kMaxPngSide, kMaxPngSide);
+  png_set_read_fn(png, reader, readFromMemory);
+  png_read_info(png, info);
+  return true;
+}
+
+// Whether the PNG header is sound and claims no side longer than kMaxPngSide. Checked before the
+// pixels are decoded, because decoding allocates the whole image first: a damaged or hostile file
+// claiming 100000 x 100000 pixels would otherwise ask for 40 GB.
+bool headerWithinLimits(std::span<const std::uint8_t> bytes) {
+  png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, abandonRead, ignoreWarning);
+  if (png == nullptr) return false;
+  png_infop info = png_create_info_struct(png);
+  MemoryReader reader{bytes};
+  const bool within = info != nullptr && readHeader(png, info, &reader);
+  png_destroy_read_struct(&png, info != nullptr ? &info : nullptr, nullptr);
+  return within;
+}
 
 // Releases the simplified-API state on every path out.
 struct PngImage {
@@ -74,7 +115,7 @@ std::optional<std::vector<std::uint8_t>> encodePng(const PixelImage& image) {
 }
 
 std::optional<PixelImage> decodePng(std::span<const std::uint8_t> bytes) {
-  if (bytes.empty()) return std::nullopt;
+  if (bytes.empty() || !headerWithinLimits(bytes)) return std::nullopt;
   PngImage png;
   if (!png_image_begin_read_from_memory(&png.image, bytes.data(), bytes.size())) return std::nullopt;
   png.image.format = PNG_FORMAT_BGRA;

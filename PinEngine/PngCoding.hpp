@@ -15,7 +15,11 @@ namespace zelvora {
 // An 8-bit RGBA PNG of the whole image; nothing for an empty image or when libpng refuses.
 std::optional<std::vector<std::uint8_t>> encodePng(const PixelImage& image);
 
-// The image a PNG holds, in any of PNG's colour types; nothing when the bytes are no PNG.
+// The longest side of a PNG that decodePng accepts: the largest frame a display gives.
+inline constexpr std::uint32_t kMaxPngSide = 16384;
+
+// The image a PNG holds, in any of PNG's colour types; nothing when the bytes are no PNG or the
+// image is wider or taller than kMaxPngSide.
 std::optional<PixelImage> decodePng(std::span<const std::uint8_t> bytes);
 
 }  // namespace zelvora
