@@ -9,6 +9,8 @@
 #include <unistd.h>
 
 int main(int argc, char** argv) {
+  // A write past a file-size limit must fail with EFBIG rather than end the host.
+  std::signal(SIGXFSZ, SIG_IGN);
   // A peer that went away must turn writes into errors, not end the host.
   std::signal(SIGPIPE, SIG_IGN);
 

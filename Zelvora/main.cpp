@@ -1,5 +1,6 @@
 // Zelvora: starts the runtime, says so, and ends cleanly on SIGINT or SIGTERM.
 #include <chrono>
+#include <csignal>
 
 #include "Platform/Foundation/SystemLogger.hpp"
 #include "Platform/Runtime/ProductionEnv.hpp"
@@ -8,6 +9,9 @@
 
 int main() {
   using namespace zelvora;
+  // Under a file-size limit, a write past it must fail with EFBIG, so that the store's failure path
+  // removes its temporary file and reports; by default SIGXFSZ would end the program mid-save.
+  std::signal(SIGXFSZ, SIG_IGN);
   // How long the main actor may take to wind down before the application ends regardless.
   constexpr auto kShutdownWatchdog = std::chrono::seconds(5);
 

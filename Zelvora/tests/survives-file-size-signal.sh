@@ -1,0 +1,22 @@
+#!/usr/bin/env bash
+# A write past a file-size limit must fail with EFBIG (which the stores handle) rather than end the
+# program: it ignores SIGXFSZ from the start. Starts the program with the signal at its default,
+# sends it SIGXFSZ once it runs, then quits it and expects a clean exit.
+set -euo pipefail
+program=$1
+
+coproc app { exec env --default-signal=XFSZ "$program" 2>&1; }
+pid=$app_PID
+if ! read -r -t 20 line <&"${app[0]}"; then
+  echo "no start line from $program" >&2
+  exit 1
+fi
+kill -s XFSZ "$pid"
+kill -s INT "$pid"
+status=0
+wait "$pid" || status=$?
+if ((status != 0)); then
+  echo "exit status $status after SIGXFSZ" >&2
+  exit 1
+fi
+echo "survived SIGXFSZ"
