@@ -1,16 +1,15 @@
-// A writer killed at any moment must leave the pin archive whole: the old document or the new,
-// never a torn, empty or unreadable one.
+// A writer stopped at any byte of a save must leave the pin archive whole: the old document or the
+// new, never a torn, empty or unreadable one. The writer is a child process whose file-size limit
+// stops it (SIGXFSZ at its default action) exactly when a write reaches the chosen offset of the
+// file it is writing, so every run stops at the same places.
 #include <gtest/gtest.h>
 
-#include <fcntl.h>
 #include <signal.h>
-#include <sys/inotify.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <cerrno>
-#include <limits>
-#include <random>
+#include <string>
 
 #include "PinEngine/PinStore.hpp"
 #include "PinEngine/tests/PinStoreTestSupport.hpp"
@@ -23,122 +22,74 @@ using namespace zelvora::testing;
 
 class PinArchiveCrashTest : public StoreFolderTest {};
 
-// Saves the two documents in turn for ever, reporting each finished save with one byte.
-[[noreturn]] void writeForever(const PinStore& store, const std::vector<PinSpec>& first,
-                               const std::vector<PinSpec>& second, int report) {
-  for (;;) {
-    for (const std::vector<PinSpec>* pins : {&first, &second}) {
-      if (!store.save(*pins)) ::_exit(3);
-      const char done = 's';
-      if (::write(report, &done, 1) != 1) ::_exit(4);
-    }
+// Saves `pins` in a child process that no file may grow past `limit` bytes in; answers the
+// child's wait status.
+int saveInChildLimitedTo(const PinStore& store, const std::vector<PinSpec>& pins, rlim_t limit) {
+  const pid_t writer = ::fork();
+  if (writer < 0) return -1;
+  if (writer == 0) {
+    ::signal(SIGXFSZ, SIG_DFL);
+    const rlimit noCore{0, 0};
+    ::setrlimit(RLIMIT_CORE, &noCore);  // the stop is expected; nothing to keep from it
+    rlimit size{};
+    ::getrlimit(RLIMIT_FSIZE, &size);
+    size.rlim_cur = limit;
+    if (::setrlimit(RLIMIT_FSIZE, &size) != 0) ::_exit(2);
+    ::_exit(store.save(pins) ? 0 : 3);
   }
+  int status = 0;
+  if (::waitpid(writer, &status, 0) != writer) return -1;
+  return status;
 }
 
-// Watches the writer from outside: its one-byte reports of finished saves, and the folder's
-// write events (inotify), so that the kills can be aimed at the moments when bytes are being
-// written. Both descriptors are non-blocking; the test busy-polls them, and counts polls as its
-// unit of time, so no clock is read and nothing sleeps.
-class WriterWatch {
- public:
-  WriterWatch(int report, const fs::path& folder) : report_(report), events_(::inotify_init1(IN_NONBLOCK | IN_CLOEXEC)) {
-    ::inotify_add_watch(events_, folder.c_str(), IN_CREATE | IN_MODIFY | IN_MOVED_TO);
-  }
-  ~WriterWatch() { ::close(events_); }
-  WriterWatch(const WriterWatch&) = delete;
-  WriterWatch& operator=(const WriterWatch&) = delete;
-
-  enum class Seen { save, write, nothing, writerGone };
-
-  // Polls until a save is reported (or, with `untilWrite`, a file in the folder is created,
-  // written to or renamed into place) or `limit` polls have passed; `polls` says how many passed
-  // and `lastWrite` after how many polls the last write was seen.
-  Seen poll(bool untilWrite, long limit, long& polls, long* lastWrite = nullptr) {
-    for (polls = 0; polls < limit; ++polls) {
-      char done = 0;
-      const ssize_t got = ::read(report_, &done, 1);
-      if (got == 1) return Seen::save;
-      if (got == 0 || (got < 0 && errno != EAGAIN)) return Seen::writerGone;
-      alignas(inotify_event) char buffer[4096];
-      if (::read(events_, buffer, sizeof buffer) > 0) {
-        if (untilWrite) return Seen::write;
-        if (lastWrite != nullptr) *lastWrite = polls;
-      }
-    }
-    return Seen::nothing;
-  }
-  bool nextSave() {
-    long polls = 0;
-    return poll(false, kNoLimit, polls) == Seen::save;
-  }
-
-  static constexpr long kNoLimit = std::numeric_limits<long>::max();
-
- private:
-  int report_;
-  int events_;
-};
-
-TEST_F(PinArchiveCrashTest, KilledWriterLeavesTheOldOrTheNewDocument) {
-  const std::vector<PinSpec> first = capturePins(300, 1);
-  const std::vector<PinSpec> second = capturePins(250, 1000);
+TEST_F(PinArchiveCrashTest, WriterStoppedAtAnyOffsetLeavesTheOldOrTheNewDocument) {
+  const std::vector<PinSpec> oldPins = capturePins(300, 1);
+  const std::vector<PinSpec> newPins = capturePins(250, 1000);
   const PinStore store(folder() / "pins.json", ManualWallClock().clock());
-  ASSERT_TRUE(store.save(first));
 
-  std::mt19937 random(20260301);
-  constexpr int kRounds = 20;
-  int sawFirst = 0;
-  int sawSecond = 0;
-  for (int round = 0; round < kRounds; ++round) {
-    SCOPED_TRACE("round " + std::to_string(round));
-    int report[2];
-    ASSERT_EQ(::pipe2(report, O_NONBLOCK), 0);
-    const pid_t writer = ::fork();
-    ASSERT_GE(writer, 0);
-    if (writer == 0) {
-      ::close(report[0]);
-      writeForever(store, first, second, report[1]);
+  // The size of the new document as the store writes it.
+  const PinStore scratch(folder() / "scratch" / "pins.json", ManualWallClock().clock());
+  ASSERT_TRUE(scratch.save(newPins));
+  const rlim_t newSize = fs::file_size(scratch.fileURL());
+  ASSERT_GT(newSize, 8192u);
+
+  struct Case {
+    const char* name;
+    rlim_t limit;
+  };
+  const Case cases[] = {
+      {"before the first byte", 0},        {"after one byte", 1}, {"after one page", 4096},
+      {"half way", newSize / 2},           {"one byte short", newSize - 1},
+      {"not stopped: the save finishes", newSize},
+  };
+  for (const Case& test : cases) {
+    SCOPED_TRACE(std::string(test.name) + ", limit " + std::to_string(test.limit));
+    ASSERT_TRUE(store.save(oldPins));
+
+    const int status = saveInChildLimitedTo(store, newPins, test.limit);
+
+    const bool finishes = test.limit >= newSize;
+    if (finishes) {
+      ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "status " << status;
+    } else {
+      ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGXFSZ) << "the writer was not stopped: " << status;
     }
-    ::close(report[1]);
-
-    // Measure how long the writing part of one save lasts (from its first write to its last),
-    // then kill at a random point of the writing part of a later save (an odd or even number of
-    // saves on, so both documents get their turn).
-    bool reporting = false;
-    {
-      WriterWatch watch(report[0], folder());
-      long writing = 0;
-      long ignored = 0;
-      reporting = watch.nextSave() && watch.poll(true, WriterWatch::kNoLimit, ignored) == WriterWatch::Seen::write &&
-                  watch.poll(false, WriterWatch::kNoLimit, ignored, &writing) == WriterWatch::Seen::save &&
-                  (round % 2 == 0 || watch.nextSave()) &&
-                  watch.poll(true, WriterWatch::kNoLimit, ignored) == WriterWatch::Seen::write;
-      if (reporting) watch.poll(false, std::uniform_int_distribution<long>(0, writing)(random), ignored);
-    }
-    ::kill(writer, SIGKILL);
-    int status = 0;
-    ASSERT_EQ(::waitpid(writer, &status, 0), writer);
-    ::close(report[0]);
-    ASSERT_TRUE(reporting) << "the writer stopped reporting";
-    ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << "the writer ended on its own: " << status;
-
     const PinStore reader(store.fileURL(), ManualWallClock().clock());
     const auto contents = reader.read();
     ASSERT_TRUE(contents);
-    ASSERT_EQ(contents->kind(), PinArchiveContents::Kind::pins) << "the archive was damaged";
-    if (contents->pins() == first) {
-      ++sawFirst;
-    } else {
-      ASSERT_EQ(contents->pins(), second) << "neither document";
-      ++sawSecond;
+    if (contents->kind() != PinArchiveContents::Kind::pins) {
+      ADD_FAILURE() << "the archive was damaged";
+      continue;
     }
-    ASSERT_EQ(storedJsonProblems(store.fileURL()), "");
+    const bool sawOld = contents->pins() == oldPins;
+    const bool sawNew = contents->pins() == newPins;
+    EXPECT_TRUE(sawOld || sawNew) << "neither document";
+    // A stopped atomic save leaves the old document; a finished one the new.
+    EXPECT_EQ(sawNew, finishes);
+    EXPECT_EQ(storedJsonProblems(store.fileURL()), "");
     EXPECT_EQ(reader.preservedEntryCount(), 0u);
     EXPECT_FALSE(reader.mayHaveLostPins());
   }
-  // Both documents were seen, so the kills did land at different points of the loop.
-  EXPECT_GT(sawFirst, 0);
-  EXPECT_GT(sawSecond, 0);
 }
 
 }  // namespace
