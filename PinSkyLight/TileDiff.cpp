@@ -20,8 +20,20 @@ constexpr int kChannelTolerance = 3;
 
 int ceilDiv(int value, int divisor) { return (value + divisor - 1) / divisor; }
 
-// Per-channel mean of `count` pixels whose channel sums are given, fractions dropped.
-std::uint32_t packMeans(const std::uint32_t sums[4], std::uint32_t count) {
+// Mean of the `cols` x `rows` pixels from `p`: the part of a cell that lies inside the image (a cell
+// of the last column or row, or any cell of a size without a vector path). The sums are 64-bit so
+// that no cell size can overflow them.
+std::uint32_t meanOfCellArea(const std::uint8_t* p, std::size_t bytesPerRow, int cols, int rows) {
+  std::uint64_t sums[4] = {0, 0, 0, 0};
+  for (int row = 0; row < rows; ++row) {
+    const std::uint8_t* pixel = p + static_cast<std::size_t>(row) * bytesPerRow;
+    for (int col = 0; col < cols; ++col, pixel += 4) {
+      for (int c = 0; c < 4; ++c) {
+        sums[c] += pixel[c];
+      }
+    }
+  }
+  const std::uint64_t count = static_cast<std::uint64_t>(cols) * static_cast<std::uint64_t>(rows);
   std::uint8_t bytes[4];
   for (int c = 0; c < 4; ++c) {
     bytes[c] = static_cast<std::uint8_t>(sums[c] / count);
@@ -53,13 +65,7 @@ std::uint32_t meanOfFullCell(const std::uint8_t* p, std::size_t bytesPerRow) {
   sums = _mm_srli_epi16(sums, 4);
   return static_cast<std::uint32_t>(_mm_cvtsi128_si32(_mm_packus_epi16(sums, zero)));
 #else
-  std::uint32_t sums[4] = {0, 0, 0, 0};
-  for (int row = 0; row < 4; ++row) {
-    for (int col = 0; col < 4; ++col) {
-      addPixel(sums, p + row * bytesPerRow + col * 4);
-    }
-  }
-  return packMeans(sums, 16);
+  return meanOfCellArea(p, bytesPerRow, 4, 4);
 #endif
 }
 
@@ -147,17 +153,6 @@ __attribute__((target("avx2"))) int meansOfFullCellsAvx2(const std::uint8_t* p, 
 bool hasAvx2() { return __builtin_cpu_supports("avx2"); }
 #endif
 
-// Mean of the pixels of a 4 x 4 cell that lie inside the image (the last column or row of cells).
-std::uint32_t meanOfPartialCell(const std::uint8_t* p, std::size_t bytesPerRow, int cols, int rows) {
-  std::uint32_t sums[4] = {0, 0, 0, 0};
-  for (int row = 0; row < rows; ++row) {
-    for (int col = 0; col < cols; ++col) {
-      addPixel(sums, p + row * bytesPerRow + col * 4);
-    }
-  }
-  return packMeans(sums, static_cast<std::uint32_t>(cols * rows));
-}
-
 // Mean of the up to four samples (x0, y0), (x0 + s, y0), (x0, y0 + s), (x0 + s, y0 + s) that lie inside
 // the image. The sample count is 1, 2 or 4, so the division is a shift.
 std::uint32_t meanOfSamples(const std::uint8_t* p, std::size_t bytesPerRow, int step, bool hasRight, bool hasBelow) {
@@ -217,7 +212,8 @@ TileDiff::TileDiff(int tileSize, int cellSize, int sampleStride)
 
 std::optional<std::vector<Rect>> TileDiff::update(const std::uint8_t* base, std::size_t bytesPerRow, int imageWidth,
                                                   int imageHeight) {
-  if (imageWidth < 1 || imageHeight < 1) {
+  // Tiles and cells without pixels give no grid to compare on.
+  if (imageWidth < 1 || imageHeight < 1 || tile < 1 || cell < 1) {
     return std::nullopt;
   }
   const int cellsPerRow = ceilDiv(imageWidth, cell);
@@ -259,7 +255,8 @@ std::optional<std::vector<Rect>> TileDiff::update(const std::uint8_t* base, std:
     const int y0 = cellRow * cell;
     const std::uint8_t* rowBase = base + static_cast<std::size_t>(y0) * bytesPerRow;
     std::uint32_t* values = next.data() + static_cast<std::size_t>(cellRow) * cellsPerRow;
-    if (stride <= 1) {
+    if (stride <= 1 && cell == 4) {
+      // The vector paths read whole 4 x 4 cells side by side.
       const int rows = std::min(4, imageHeight - y0);
       const int fullCells = rows == 4 ? imageWidth / 4 : 0;
       int i = 0;
@@ -277,7 +274,14 @@ std::optional<std::vector<Rect>> TileDiff::update(const std::uint8_t* base, std:
         values[i] = meanOfFullCell(rowBase + i * 16, bytesPerRow);
       }
       for (i = fullCells; i < cellsPerRow; ++i) {
-        values[i] = meanOfPartialCell(rowBase + i * 16, bytesPerRow, std::min(4, imageWidth - i * 4), rows);
+        values[i] = meanOfCellArea(rowBase + i * 16, bytesPerRow, std::min(4, imageWidth - i * 4), rows);
+      }
+    } else if (stride <= 1) {
+      const int rows = std::min(cell, imageHeight - y0);
+      for (int i = 0; i < cellsPerRow; ++i) {
+        const int x0 = i * cell;
+        values[i] = meanOfCellArea(rowBase + static_cast<std::size_t>(x0) * 4, bytesPerRow,
+                                   std::min(cell, imageWidth - x0), rows);
       }
     } else {
       const bool hasBelow = y0 + stride < imageHeight;

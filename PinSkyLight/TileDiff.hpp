@@ -17,7 +17,8 @@ class TileDiff {
   TileDiff(int tileSize, int cellSize, int sampleStride);
 
   // Compares the image against the previous one and keeps it as the new previous image.
-  // Answers nothing when no comparison was possible (no pixels, first image, new size), an empty
+  // Answers nothing when no comparison was possible (no pixels, a tile or cell under 1 pixel,
+  // first image, new size), an empty
   // list when nothing changed, otherwise the changed areas in image pixels, row by row from the top,
   // left to right within a row. `base` covers `height` rows of `bytesPerRow` bytes, each with at
   // least `width` 4-byte pixels.
@@ -31,7 +32,8 @@ class TileDiff {
   int tile = 32;
   // Edge of a square cell in pixels: the unit that is compared.
   int cell = 4;
-  // Sampling step inside a cell; 1 averages every pixel of a 4 x 4 cell.
+  // Sampling step inside a cell; 1 averages every pixel of the cell (in use with 4 x 4 cells, which
+  // have a vector path of their own), above 1 the four samples at 0 and `stride` along each axis.
   int stride = 1;
   // One mean colour per cell of the last image (the four channels packed in memory order); empty
   // at first. Emptying it makes the next call start over.

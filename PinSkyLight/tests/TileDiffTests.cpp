@@ -201,6 +201,72 @@ TEST(TileDiff, StreamConfigurationSamplesFourPointsPerCell) {
   }
 }
 
+// Every shape a TileDiff may be given reads and writes only inside its buffers (AddressSanitizer
+// watches the image, whose rows end exactly where the buffer does, and the cell buffers), and
+// reports a changed cell as the tiles its pixels overlap.
+TEST(TileDiff, EveryShapeStaysInsideItsBuffersAndReportsTheTilesOfAChangedCell) {
+  struct Shape {
+    int tile, cell, stride;
+  };
+  const Shape shapes[] = {
+      {32, 4, 1}, {32, 6, 3}, {32, 8, 1}, {32, 2, 1}, {32, 1, 1}, {32, 5, 1},  {16, 4, 1}, {8, 16, 1},
+      {32, 4, 8}, {7, 3, 2},  {1, 1, 1},  {1, 1, 2},  {4, 4, 0}, {32, 64, 5}, {32, 40, 1}, {3, 7, 1},
+  };
+  const std::pair<int, int> sizes[] = {{1, 1}, {3, 2}, {37, 23}, {64, 64}, {130, 9}, {9, 130}};
+  for (const Shape& shape : shapes) {
+    for (const auto& [width, height] : sizes) {
+      SCOPED_TRACE("TileDiff(" + std::to_string(shape.tile) + ", " + std::to_string(shape.cell) + ", " +
+                   std::to_string(shape.stride) + ") on " + std::to_string(width) + " x " + std::to_string(height));
+      Pixels before(width, height);
+      std::uint32_t state = 99;
+      for (auto& byte : before.bytes) {
+        state = state * 1103515245u + 12345u;
+        byte = static_cast<std::uint8_t>(state >> 24);
+      }
+      // Room in the green channel for the change below to move every pixel by the same amount.
+      for (int y = 0; y < height; ++y) {
+        for (int x = 0; x < width; ++x) before.channel(x, y, 1) &= 0x7F;
+      }
+      TileDiff diff(shape.tile, shape.cell, shape.stride);
+      EXPECT_FALSE(before.feed(diff).has_value());
+      const auto unchanged = before.feed(diff);
+      ASSERT_TRUE(unchanged.has_value());
+      EXPECT_TRUE(unchanged->empty());
+
+      // The last cell of the image, wholly changed, so that sampled and averaged cells alike see it.
+      const int cellX = (width - 1) / shape.cell * shape.cell;
+      const int cellY = (height - 1) / shape.cell * shape.cell;
+      const int cellMaxX = std::min(cellX + shape.cell, width);
+      const int cellMaxY = std::min(cellY + shape.cell, height);
+      Pixels after = before;
+      for (int y = cellY; y < cellMaxY; ++y) {
+        for (int x = cellX; x < cellMaxX; ++x) after.channel(x, y, 1) += 0x80;
+      }
+      std::vector<Rect> expected;
+      const int firstColumn = cellX / shape.tile;
+      const int lastColumn = (cellMaxX - 1) / shape.tile;
+      for (int row = cellY / shape.tile; row <= (cellMaxY - 1) / shape.tile; ++row) {
+        const int x = firstColumn * shape.tile;
+        const int y = row * shape.tile;
+        expected.push_back(rect(x, y, std::min((lastColumn + 1) * shape.tile, width) - x,
+                                std::min((row + 1) * shape.tile, height) - y));
+      }
+      const auto changed = after.feed(diff);
+      ASSERT_TRUE(changed.has_value());
+      if (shape.stride < shape.cell) {
+        EXPECT_EQ(*changed, expected);
+      } else {
+        // Samples a stride apart reach into the cells beyond, so neighbouring cells see the
+        // change too: their tiles come on top, all inside the image.
+        for (const Rect& tile : expected) {
+          EXPECT_TRUE(std::any_of(changed->begin(), changed->end(), [&](const Rect& run) { return run.contains(tile); }));
+        }
+        for (const Rect& run : *changed) EXPECT_TRUE(rect(0, 0, width, height).contains(run));
+      }
+    }
+  }
+}
+
 TEST(TileDiff, WindowRectsMapPixelsToWindowPoints) {
   const std::vector<Rect> pixels = {rect(64, 0, 32, 32)};
   EXPECT_EQ(TileDiff::windowRects(pixels, rect(10, 20, 300, 200), 2), std::vector<Rect>{rect(42, 20, 16, 16)});
