@@ -1,15 +1,20 @@
 #include "PinSkyLight/FrameSnapshot.hpp"
 
+#include <algorithm>
+#include <cmath>
 #include <cstdint>
+#include <utility>
 #include <vector>
+
+#include "Platform/Geometry/PixelScaling.hpp"
 
 namespace zelvora {
 namespace {
 
 // The exact pixels of a whole-pixel area of the surface, rows unpadded. The bytes are appended row
 // by row (one block when the area spans whole unpadded rows) so nothing is written twice.
-ImageRef copyPixels(const PixelImage& surface, std::size_t left, std::size_t top, std::size_t width,
-                    std::size_t height) {
+ImageRef copyPixels(const PixelImage& surface, const PixelArea& area) {
+  const auto [left, top, width, height] = area;
   const std::size_t rowBytes = width * PixelImage::kBytesPerPixel;
   const std::uint8_t* first = surface.bytes().data() + top * surface.bytesPerRow() + left * PixelImage::kBytesPerPixel;
   std::vector<std::uint8_t> bytes;
@@ -26,6 +31,18 @@ ImageRef copyPixels(const PixelImage& surface, std::size_t left, std::size_t top
   return image ? std::make_shared<const PixelImage>(std::move(*image)) : nullptr;
 }
 
+// The size of an image of `width` x `height` pixels whose longer side may be at most `limit`: never
+// enlarged, each side rounded to the nearest pixel (halves away from zero) and at least 1. The same
+// rule as for frames whose contents are a bitmap (`downscaled`).
+std::pair<std::size_t, std::size_t> fittedSize(std::size_t width, std::size_t height, int limit) {
+  const auto longer = static_cast<double>(std::max(width, height));
+  const double scale = std::min(static_cast<double>(limit) / longer, 1.0);
+  const auto side = [scale](std::size_t length) {
+    return static_cast<std::size_t>(std::max(1.0, std::round(scale * static_cast<double>(length))));
+  };
+  return {side(width), side(height)};
+}
+
 }  // namespace
 
 ImageRef FrameSnapshot::makeImage(const PixelImage& surface, const Rect& crop, std::optional<int> maxPixelLongSide) {
@@ -36,14 +53,18 @@ ImageRef FrameSnapshot::makeImage(const PixelImage& surface, const Rect& crop, s
   if (maxPixelLongSide && *maxPixelLongSide <= 0) {
     return nullptr;
   }
-  ImageRef exact = copyPixels(surface, static_cast<std::size_t>(area.minX()), static_cast<std::size_t>(area.minY()),
-                              static_cast<std::size_t>(area.width()), static_cast<std::size_t>(area.height()));
-  if (!exact || !maxPixelLongSide) {
-    return exact;
+  const PixelArea pixels{static_cast<std::size_t>(area.minX()), static_cast<std::size_t>(area.minY()),
+                         static_cast<std::size_t>(area.width()), static_cast<std::size_t>(area.height())};
+  if (!maxPixelLongSide) {
+    return copyPixels(surface, pixels);
   }
-  // The same resampling as frames whose contents are a bitmap, so that both kinds of frame give
-  // the same image of the same pixels.
-  return downscaled(*exact, *maxPixelLongSide);
+  const auto [width, height] = fittedSize(pixels.width, pixels.height, *maxPixelLongSide);
+  if (width == pixels.width && height == pixels.height) {
+    return copyPixels(surface, pixels);  // it fits already: nothing to resample
+  }
+  // Scaled straight from the surface's rows, with the same resampling as frames whose contents are
+  // a bitmap, so that both kinds of frame give the same image of the same pixels.
+  return std::make_shared<const PixelImage>(scaledImage(surface, pixels, width, height));
 }
 
 CapturedFrame::Snapshotter FrameSnapshot::snapshotter(std::shared_ptr<const PixelImage> surface) {

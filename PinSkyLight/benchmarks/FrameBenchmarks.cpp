@@ -1,5 +1,5 @@
 // Changed-tile detection of full-screen frames next to a plain memcmp of the same bytes, and
-// cropping and scaling a frame's image next to a plain memcpy of the crop's bytes.
+// cropping and scaling a frame's image next to a plain memcpy of the crop's (or the frame's) bytes.
 #include "PinSkyLight/FrameSnapshot.hpp"
 #include "PinSkyLight/TileDiff.hpp"
 
@@ -76,19 +76,35 @@ void BM_Crop(benchmark::State& state, std::optional<int> limit) {
   state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) * static_cast<std::int64_t>(kCropBytes));
 }
 
-void BM_Memcpy(benchmark::State& state) {
-  const std::vector<std::uint8_t> source(kCropBytes, 7);
+// A new buffer with a copy of `bytes` bytes: what any snapshot costs at the least.
+void BM_Memcpy(benchmark::State& state, std::size_t bytes) {
+  const std::vector<std::uint8_t> source(bytes, 7);
   for (auto _ : state) {
     std::vector<std::uint8_t> copy(source.size());
     std::memcpy(copy.data(), source.data(), source.size());
     benchmark::DoNotOptimize(copy.data());
   }
-  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) * static_cast<std::int64_t>(kCropBytes));
+  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) * static_cast<std::int64_t>(bytes));
+}
+
+// The whole frame halved, as a frame of a display at twice the point density is shown at its size
+// in points.
+void BM_FrameHalved(benchmark::State& state) {
+  const PixelImage surface = screenSurface();
+  for (auto _ : state) {
+    benchmark::DoNotOptimize(FrameSnapshot::makeImage(surface, surface.bounds(), kWidth / 2));
+  }
+  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) * static_cast<std::int64_t>(kBytesPerRow) *
+                          kHeight);
 }
 
 BENCHMARK_CAPTURE(BM_Crop, exact, std::nullopt);
+// The limit is the crop's longer side: nothing to reduce.
+BENCHMARK_CAPTURE(BM_Crop, fitsTheLimit, 1000);
 BENCHMARK_CAPTURE(BM_Crop, scaledTo100, 100);
-BENCHMARK(BM_Memcpy);
+BENCHMARK_CAPTURE(BM_Memcpy, crop, kCropBytes);
+BENCHMARK(BM_FrameHalved);
+BENCHMARK_CAPTURE(BM_Memcpy, frame, kBytesPerRow* kHeight);
 
 BENCHMARK_CAPTURE(BM_TileDiff, snapshotNoChange, 4, 1, Change::none);
 BENCHMARK_CAPTURE(BM_TileDiff, snapshotOneTile, 4, 1, Change::oneTile);

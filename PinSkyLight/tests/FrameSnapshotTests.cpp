@@ -78,6 +78,10 @@ TEST(FrameSnapshot, ScalesDownToTheLimitWithoutEnlarging) {
     EXPECT_EQ(image->width(), c.width);
     EXPECT_EQ(image->height(), c.height);
   }
+  // A crop that fits the limit is the crop itself.
+  const ImageRef fits = FrameSnapshot::makeImage(surface, Rect(50, 50, 400, 200), 400);
+  ASSERT_TRUE(fits);
+  EXPECT_TRUE(showsArea(*fits, surface, 50, 50, 400, 200));
   EXPECT_FALSE(FrameSnapshot::makeImage(surface, Rect(50, 50, 400, 200), 0));
   EXPECT_FALSE(FrameSnapshot::makeImage(surface, Rect(50, 50, 400, 200), -3));
 }
@@ -94,10 +98,14 @@ TEST(FrameSnapshot, SurfaceFramesGiveTheImagesOfBitmapFrames) {
   ASSERT_TRUE(full);
   EXPECT_TRUE(showsArea(*full, *surface, 10, 20, 61, 40));
 
-  const ImageRef fromSurface = surfaceFrame.makeImage(25);
-  const ImageRef fromBitmap = bitmapFrame.makeImage(25);
-  ASSERT_TRUE(fromSurface && fromBitmap);
-  EXPECT_TRUE(fromSurface->samePixels(*fromBitmap));
+  // The crop is 61 x 40: it fits the limit, or shrinks at some ratio.
+  for (const int limit : {1000, 61, 31, 1, 25, 7}) {
+    SCOPED_TRACE(limit);
+    const ImageRef fromSurface = surfaceFrame.makeImage(limit);
+    const ImageRef fromBitmap = bitmapFrame.makeImage(limit);
+    ASSERT_TRUE(fromSurface && fromBitmap);
+    EXPECT_TRUE(fromSurface->samePixels(*fromBitmap));
+  }
 
   EXPECT_FALSE(FrameSnapshot::snapshotter(nullptr));
 }

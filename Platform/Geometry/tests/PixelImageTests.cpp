@@ -135,5 +135,85 @@ TEST(PixelScalingTests, matchesThePlainAreaAverageAtAnyRatio) {
   }
 }
 
+// Noise on rows padded by 12 bytes.
+PixelImage noiseImage(std::size_t width, std::size_t height, std::uint32_t seed) {
+  PixelImage image(width, height, width * 4 + 12);
+  std::uint32_t state = seed;
+  for (std::size_t y = 0; y < height; ++y) {
+    for (auto& byte : image.row(y)) {
+      state = state * 1103515245u + 12345u;
+      byte = static_cast<std::uint8_t>(state >> 24);
+    }
+  }
+  return image;
+}
+
+TEST(PixelScalingTests, wholeFactorsGiveTheExactMeanOfEachBlockRoundingHalvesUp) {
+  struct Case {
+    std::size_t blockWidth, blockHeight;
+  };
+  // Halving, a tenth (thumbnails), uneven and one-sided factors, and the largest blocks averaged
+  // in integers.
+  const Case cases[] = {{2, 2}, {10, 10}, {3, 1}, {1, 4}, {5, 7}, {64, 64}, {1, 257}, {16, 256}};
+  for (const Case& test : cases) {
+    SCOPED_TRACE(std::to_string(test.blockWidth) + " x " + std::to_string(test.blockHeight));
+    const std::size_t width = 5;
+    const std::size_t height = 2;
+    PixelImage source = noiseImage(width * test.blockWidth, height * test.blockHeight, 11);
+    // The first block's blue channel is half 0 and half 1 wherever the block has an even pixel
+    // count: a mean of exactly one half, which rounds up.
+    const std::size_t blockPixels = test.blockWidth * test.blockHeight;
+    for (std::size_t index = 0; index < blockPixels; ++index) {
+      source.row(index / test.blockWidth)[index % test.blockWidth * 4] = index % 2 == 0 ? 0 : 1;
+    }
+
+    const PixelImage scaled = scaledImage(source, width, height);
+
+    ASSERT_EQ(scaled.width(), width);
+    ASSERT_EQ(scaled.height(), height);
+    EXPECT_EQ(scaled.bytesPerRow(), width * 4);
+    if (blockPixels % 2 == 0) {
+      EXPECT_EQ(pixelAt(scaled, 0, 0)[0], 1);
+    }
+    for (std::size_t y = 0; y < height; ++y) {
+      for (std::size_t x = 0; x < width; ++x) {
+        for (std::size_t channel = 0; channel < 4; ++channel) {
+          std::size_t sum = 0;
+          for (std::size_t sy = y * test.blockHeight; sy < (y + 1) * test.blockHeight; ++sy) {
+            for (std::size_t sx = x * test.blockWidth; sx < (x + 1) * test.blockWidth; ++sx) {
+              sum += source.row(sy)[sx * 4 + channel];
+            }
+          }
+          ASSERT_EQ(scaled.row(y)[x * 4 + channel], (sum + blockPixels / 2) / blockPixels)
+              << "at " << x << "," << y << " channel " << channel;
+        }
+      }
+    }
+  }
+}
+
+TEST(PixelScalingTests, anAreaIsScaledInPlaceAsItsCopyWouldBe) {
+  const PixelImage source = noiseImage(61, 47, 5);
+  const Rect area(7, 5, 40, 24);
+  const PixelImage copy = *source.subImage(area);
+  const std::pair<std::size_t, std::size_t> sizes[] = {
+      {40, 24},  // its own size: the pixels themselves
+      {20, 12},  // halved
+      {8, 6},    // 5 x 4 blocks
+      {13, 7},   // any other ratio
+      {1, 1},
+  };
+  for (const auto& [width, height] : sizes) {
+    SCOPED_TRACE(std::to_string(width) + " x " + std::to_string(height));
+    const PixelImage inPlace = scaledImage(source, PixelArea{7, 5, 40, 24}, width, height);
+    EXPECT_EQ(inPlace.bytesPerRow(), width * 4);
+    EXPECT_TRUE(inPlace.samePixels(scaledImage(copy, width, height)));
+  }
+  EXPECT_TRUE(scaledImage(source, PixelArea{7, 5, 40, 24}, 40, 24).samePixels(copy));
+  // The whole image as an area, at its own size and an odd width that cannot halve exactly.
+  EXPECT_TRUE(scaledImage(source, PixelArea{0, 0, 61, 47}, 61, 47).samePixels(source));
+  EXPECT_TRUE(scaledImage(source, PixelArea{0, 0, 61, 47}, 31, 24).samePixels(scaledImage(source, 31, 24)));
+}
+
 }  // namespace
 }  // namespace zelvora
