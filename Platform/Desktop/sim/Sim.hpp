@@ -16,6 +16,8 @@
 #include <vector>
 
 #include "Platform/Desktop/Accessibility.hpp"
+#include "Platform/Desktop/Applications.hpp"
+#include "Platform/Desktop/BrowserAutomation.hpp"
 #include "Platform/Desktop/DisplayRegistry.hpp"
 #include "Platform/Desktop/Displays.hpp"
 #include "Platform/Desktop/VirtualDisplays.hpp"
@@ -70,7 +72,9 @@ class Sim final : public WindowServer,
                   public Accessibility,
                   public Workspace,
                   public VirtualDisplays,
-                  public DisplayRegistry {
+                  public DisplayRegistry,
+                  public Applications,
+                  public BrowserAutomation {
  public:
   // ownPID is the process id this program has on the simulated desktop.
   explicit Sim(std::int32_t ownPID);
@@ -102,6 +106,8 @@ class Sim final : public WindowServer,
   // Closes the application's windows, marks it terminated and tells the termination subscribers.
   void quitApp(std::int32_t pid);
   void movePointer(Point topLeft);
+  // An application that is installed (its identifier answers a location) without running.
+  void installApplication(const std::string& bundleID, const std::string& bundleURL);
 
   // The element of a window in its application's tree; nothing for a window without one.
   std::optional<ElementRef> windowElement(WindowNumber window) const;
@@ -122,6 +128,15 @@ class Sim final : public WindowServer,
   std::vector<Screen> screens() override;
   std::optional<Screen> mainScreen() override;
   Point mouseLocation() override;
+
+  // --- Applications and BrowserAutomation (sim/SimApplications.cpp) ---
+  // The script interpreter and the opener are "/usr/bin/osascript" and "/usr/bin/open", run by the
+  // stand-in browser (SimBrowser); automation is allowed per application (SimFaults).
+  std::vector<RunningApplication> runningApplications() override;
+  std::optional<std::string> applicationURL(const std::string& bundleID) override;
+  std::optional<std::string> scriptInterpreter() override;
+  bool automationAllowed(const std::string& bundleID, bool ask) override;
+  std::optional<std::string> opener() override;
 
   // --- VirtualDisplays and DisplayRegistry (sim/SimVirtualDisplays.cpp) ---
   // A virtual display stands to the right of every other display until it is moved.

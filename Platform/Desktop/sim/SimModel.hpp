@@ -124,6 +124,11 @@ struct SimState {
   std::vector<SimPendingOpen> pendingOpens;
   std::vector<std::pair<std::string, OpenConfiguration>> opens;
   std::vector<std::int32_t> activationYields;
+  // Installed applications by identifier, running or not; automation allowed per identifier and
+  // every permission check asked (identifier, whether the user may be asked).
+  std::map<std::string, std::string> installedApplications;
+  std::set<std::string> automationAllowed;
+  std::vector<std::pair<std::string, bool>> automationChecks;
 
   std::uint64_t nextSubscriber = 1;
   std::map<std::uint64_t, SimSubscriber<RunningApplication>> activationSubscribers;

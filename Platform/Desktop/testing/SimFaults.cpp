@@ -198,4 +198,18 @@ std::size_t SimFaults::completedDisplayConfigurations() const {
   return withState([](detail::SimState& state) { return state.virtualDisplays.completedConfigurations; });
 }
 
+void SimFaults::allowAutomation(const std::string& bundleID, bool allowed) {
+  withState([&](detail::SimState& state) {
+    if (allowed) {
+      state.automationAllowed.insert(bundleID);
+    } else {
+      state.automationAllowed.erase(bundleID);
+    }
+  });
+}
+
+std::vector<std::pair<std::string, bool>> SimFaults::automationChecks() const {
+  return withState([](detail::SimState& state) { return state.automationChecks; });
+}
+
 }  // namespace zelvora::desktop

@@ -61,6 +61,11 @@ class SimFaults {
   std::vector<VirtualDisplaySettings> virtualDisplaySettings() const;
   std::size_t completedDisplayConfigurations() const;
 
+  // --- Browser automation ---
+  void allowAutomation(const std::string& bundleID, bool allowed);
+  // Every automation check: (application identifier, whether the user could be asked).
+  std::vector<std::pair<std::string, bool>> automationChecks() const;
+
   // --- What was asked ---
   std::size_t singleReads(ElementRef element) const;
   std::size_t batchedReads(ElementRef element) const;
