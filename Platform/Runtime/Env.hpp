@@ -38,6 +38,12 @@ class Env {
   virtual WallTime wallNow() const = 0;
   virtual HostTime hostNow() const = 0;
 
+  // Runs `work` on the serial executor `serial` and returns once it has run, so the caller sees
+  // everything it did (a synchronous dispatch onto a queue). Blocks the calling thread: never call
+  // it from `serial` itself, nor from work that `serial` waits for. The single-threaded test
+  // environment runs `work` at once on its only thread, where nothing else can run meanwhile.
+  virtual void runSynchronously(const Executor& serial, UniqueFunction<void()> work);
+
   // --- Plumbing for the runtime's own building blocks (sleep, timers, tasks). ---
 
   // Calls `onDeadline` once the continuous clock reaches `deadline`, on any thread, unless the

@@ -49,7 +49,9 @@ struct TestEnv::Impl {
     return timers.begin()->first.first;
   }
 
+  // Clocks only move forward: work consumed inside a step may already have passed its target.
   void moveClocksTo(Instant target) {
+    if (target <= now) return;
     const auto delta = target - now;
     now = target;
     host += delta;
@@ -98,6 +100,12 @@ void TestEnv::advance(Duration duration) {
   impl_->moveClocksTo(target);
   runUntilIdle();
 }
+
+void TestEnv::consume(Duration duration) {
+  if (duration > Duration::zero()) impl_->moveClocksTo(impl_->now + duration);
+}
+
+void TestEnv::runSynchronously(const Executor&, UniqueFunction<void()> work) { work(); }
 
 void TestEnv::setWallTime(WallTime time) { impl_->wall = time; }
 

@@ -3,6 +3,8 @@
 //   runUntilIdle()  runs everything that is ready (and timers already due) until nothing is,
 //   advance(d)      steps the clocks to each deadline within d in turn, running until idle at
 //                   each, so a 1 s / 3 s / 10 s retry loop fires at 1, 4 and 14 s in one call.
+//   consume(d)      simulated work inside a running handler takes d of project time: the clocks
+//                   move at once, and what falls due meanwhile runs after the handler returns.
 // A task that throws fails the running test, and so does a task still alive when the TestEnv is
 // destroyed. Test thread only.
 #pragma once
@@ -27,10 +29,18 @@ class TestEnv final : public Env {
   WallTime wallNow() const override;
   HostTime hostNow() const override;
 
+  // One thread runs everything here, so nothing of `serial` can run meanwhile: `work` runs at once.
+  void runSynchronously(const Executor& serial, UniqueFunction<void()> work) override;
+
   // Runs ready work, and timers due at the current time, until nothing is left to run.
   void runUntilIdle();
   // Moves all three clocks forward by `duration`, stopping at every deadline on the way.
   void advance(Duration duration);
+  // Simulated work taking `duration` of project time, as a slow call would: the clocks move
+  // forward at once, from inside a running handler too, but no deadline fires within the call;
+  // those that fell due run, in deadline order, once the running handler has returned (at the
+  // next step of runUntilIdle() or advance()). Negative durations count as zero.
+  void consume(Duration duration);
   // Sets the wall clock (dates) without moving the continuous clock.
   void setWallTime(WallTime time);
 

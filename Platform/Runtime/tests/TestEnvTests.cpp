@@ -46,6 +46,57 @@ TEST(TestEnv, AdvanceStopsAtEachDeadlineSoChainedTimersFireOnTime) {
   EXPECT_EQ(firedAt, (std::vector<Duration>{1s, 4s, 14s}));
 }
 
+// A handler that does 2.5 s of simulated work in five steps: the clock moves with each step, the
+// 1 s and 2 s deadlines wait until the handler has returned and then fire in their order, and a
+// deadline beyond the work does not fire early.
+TEST(TestEnv, ConsumedTimeMovesTheClockInsideAHandlerAndDueDeadlinesRunAfterIt) {
+  TestEnv env;
+  const auto start = env.now();
+  std::vector<std::string> events;
+  auto waitFor = [&](Duration delay, std::string name) -> Async<void> {
+    (void)co_await sleep(env, delay);
+    events.push_back(name + " at " + std::to_string((env.now() - start) / 1ms));
+  };
+  spawn(env, env.mainActor(), "one second", waitFor(1s, "1 s"));
+  spawn(env, env.mainActor(), "two seconds", waitFor(2s, "2 s"));
+  spawn(env, env.mainActor(), "three seconds", waitFor(3s, "3 s"));
+  env.runUntilIdle();
+
+  std::vector<Duration> seenInside;
+  auto slowWork = [&]() -> Async<void> {
+    for (int step = 0; step < 5; ++step) {
+      env.consume(500ms);
+      seenInside.push_back(env.now() - start);
+    }
+    events.push_back("work done");
+    co_return;
+  };
+  spawn(env, env.mainActor(), "slow work", std::move(slowWork));
+  env.runUntilIdle();
+
+  EXPECT_EQ(seenInside, (std::vector<Duration>{500ms, 1000ms, 1500ms, 2000ms, 2500ms}));
+  EXPECT_EQ(events, (std::vector<std::string>{"work done", "1 s at 2500", "2 s at 2500"}));
+  EXPECT_EQ(env.now() - start, 2500ms);
+  env.advance(500ms);
+  EXPECT_EQ(events.back(), "3 s at 3000");
+}
+
+// advance() that finds the clock already past its target (work consumed more than the step)
+// never moves the clock back.
+TEST(TestEnv, AdvanceAfterConsumedTimeNeverMovesTheClockBack) {
+  TestEnv env;
+  const auto start = env.now();
+  auto slowWork = [&]() -> Async<void> {
+    env.consume(5s);
+    co_return;
+  };
+  spawn(env, env.mainActor(), "slow work", std::move(slowWork));
+  env.advance(1s);
+  EXPECT_EQ(env.now() - start, 5s);
+  env.consume(-1s);
+  EXPECT_EQ(env.now() - start, 5s);
+}
+
 TEST(TestEnv, RunUntilIdleRunsReadyWorkWithoutMovingTime) {
   TestEnv env;
   int steps = 0;

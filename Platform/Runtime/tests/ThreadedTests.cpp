@@ -65,6 +65,39 @@ TEST(Threaded, CancelFromAnotherThreadIsClean) {
   EXPECT_EQ(cancelledSleeps, kTasks / 2);
 }
 
+// A synchronous dispatch runs on the queue, never beside the queue's other work, and the caller
+// sees its effects when it returns.
+TEST(Threaded, RunSynchronouslyRunsOnTheQueueAndReturnsWhenDone) {
+  ThreadedEnv env;
+  const Executor queue = env.makeSerial("queue");
+  int shared = 0;  // plain on purpose: ThreadSanitizer reports any access off the queue's order
+  std::atomic<bool> overlapped{false};
+  std::atomic<int> inside{0};
+  for (int round = 0; round < 50; ++round) {
+    auto busy = [&]() -> Async<void> {
+      if (inside.fetch_add(1) != 0) overlapped = true;
+      ++shared;
+      inside.fetch_sub(1);
+      co_return;
+    };
+    spawn(env, queue, "busy", std::move(busy));
+    bool ranOnQueue = false;
+    int seen = -1;
+    auto work = [&] {
+      if (inside.fetch_add(1) != 0) overlapped = true;
+      ranOnQueue = isCurrent(queue);
+      seen = ++shared;
+      inside.fetch_sub(1);
+    };
+    env.runSynchronously(queue, std::move(work));
+    EXPECT_TRUE(ranOnQueue);
+    EXPECT_GT(seen, 0);
+  }
+  ASSERT_TRUE(env.waitForTasks(kPatience));
+  EXPECT_FALSE(overlapped);
+  EXPECT_EQ(shared, 100);
+}
+
 TEST(Threaded, ProductionEnvShutsDownInOrderOnRealThreads) {
   std::vector<std::string> steps;  // written by the main actor, then by this thread after the loop
   ProductionEnv env(2);
