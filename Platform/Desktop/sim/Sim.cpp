@@ -31,6 +31,45 @@ bool SimState::isOnScreen(const SimWindow& window) const {
   return appShown && !window.isMinimized && !window.isOrderedOut;
 }
 
+namespace {
+
+void shiftElementPositions(SimApp& app, std::uint64_t node, double dx, double dy) {
+  auto found = app.elements.find(node);
+  if (found == app.elements.end()) return;
+  for (const auto child : found->second.children) {
+    auto& element = app.elements[child];
+    if (auto position = element.attributes.find("AXPosition"); position != element.attributes.end()) {
+      if (auto* point = std::get_if<Point>(&position->second)) *point = Point{point->x + dx, point->y + dy};
+    }
+    shiftElementPositions(app, child, dx, dy);
+  }
+}
+
+}  // namespace
+
+void SimState::setWindowBounds(SimWindow& window, const Rect& bounds) {
+  const double dx = bounds.minX() - window.bounds.minX();
+  const double dy = bounds.minY() - window.bounds.minY();
+  window.bounds = bounds;
+  auto* owner = app(window.owner);
+  if (owner == nullptr || !window.element || (dx == 0 && dy == 0)) return;
+  shiftElementPositions(*owner, *window.element, dx, dy);
+}
+
+void SimState::removeElementTree(SimApp& owner, std::uint64_t node) {
+  auto found = owner.elements.find(node);
+  if (found == owner.elements.end()) return;
+  const auto children = std::move(found->second.children);
+  owner.elements.erase(found);
+  for (const auto child : children) removeElementTree(owner, child);
+}
+
+void SimState::charge(runtime::Duration duration) {
+  if (duration <= runtime::Duration::zero()) return;
+  timeSpentAnswering += duration;
+  if (spendTime) spendTime(duration);
+}
+
 }  // namespace detail
 
 namespace {
@@ -127,7 +166,7 @@ std::optional<Rect> Sim::bounds(WindowNumber number) const {
 
 void Sim::setBounds(WindowNumber number, const Rect& bounds) {
   Lock lock(mutex_);
-  if (auto* window = state_->window(number)) window->bounds = bounds;
+  if (auto* window = state_->window(number)) state_->setWindowBounds(*window, bounds);
 }
 
 void Sim::setTitle(WindowNumber number, std::optional<std::string> title) {
@@ -161,10 +200,11 @@ void Sim::closeWindow(WindowNumber number) {
   Lock lock(mutex_);
   auto* window = state_->window(number);
   if (window == nullptr) return;
+  // The window's elements die with it: whoever still holds one gets invalid-element answers.
   if (auto* app = state_->app(window->owner); app && window->element) {
     auto& roots = app->elements[0].children;
     std::erase(roots, *window->element);
-    app->elements.erase(*window->element);
+    state_->removeElementTree(*app, *window->element);
   }
   std::erase_if(state_->windows, [&](const auto& w) { return w.number == number; });
 }

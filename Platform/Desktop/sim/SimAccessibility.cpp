@@ -60,10 +60,10 @@ Result<detail::SimElement*, AXError> Sim::answeringElement(ElementRef ref) {
     case detail::SimResponse::Kind::prompt:
       break;
     case detail::SimResponse::Kind::slow:
-      state_->timeSpentAnswering += app->response.delay;
+      state_->charge(app->response.delay);
       break;
     case detail::SimResponse::Kind::hung:
-      state_->timeSpentAnswering += state_->messagingTimeout;
+      state_->charge(state_->messagingTimeout);
       return make_unexpected(AXError::cannotComplete);
   }
   auto element = app->elements.find(ref.node);
@@ -86,6 +86,7 @@ Result<std::int32_t, AXError> Sim::processID(ElementRef ref) {
 
 Result<AXValue, AXError> Sim::copyAttributeValue(ElementRef ref, std::string_view name) {
   Lock lock(mutex_);
+  state_->charge(state_->readCost);
   auto element = answeringElement(ref);
   if (!element) return make_unexpected(element.error());
   ++(*element)->singleReads;
@@ -95,6 +96,7 @@ Result<AXValue, AXError> Sim::copyAttributeValue(ElementRef ref, std::string_vie
 Result<std::vector<std::optional<AXValue>>, AXError> Sim::copyMultipleAttributeValues(
     ElementRef ref, std::span<const std::string_view> names) {
   Lock lock(mutex_);
+  state_->charge(state_->readCost);
   auto element = answeringElement(ref);
   if (!element) return make_unexpected(element.error());
   ++(*element)->batchedReads;
@@ -119,7 +121,10 @@ AXError Sim::setAttributeValue(ElementRef ref, std::string_view name, const AXVa
   if (window != nullptr && name == "AXPosition") {
     const auto* point = std::get_if<Point>(&value);
     if (point == nullptr) return AXError::illegalArgument;
-    if (!window->ignoresMoves) window->bounds.origin = Point{point->x + window->moveOffset.x, point->y + window->moveOffset.y};
+    if (!window->ignoresMoves) {
+      const Point landed{point->x + window->moveOffset.x, point->y + window->moveOffset.y};
+      state_->setWindowBounds(*window, Rect(landed, window->bounds.size));
+    }
     return AXError::success;
   }
   if (window != nullptr && name == "AXSize") {

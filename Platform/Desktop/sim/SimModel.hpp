@@ -120,7 +120,10 @@ struct SimState {
   bool screensAvailable = true;
   bool holdOpens = false;
   runtime::Duration messagingTimeout = std::chrono::seconds(6);
+  runtime::Duration readCost{};  // what every attribute read takes, on top of a slow application's delay
   runtime::Duration timeSpentAnswering{};
+  // Given the time each answer takes, so that a test clock moves with it; unset, time is only counted.
+  std::function<void(runtime::Duration)> spendTime;
   std::vector<SimPendingOpen> pendingOpens;
   std::vector<std::pair<std::string, OpenConfiguration>> opens;
   std::vector<std::int32_t> activationYields;
@@ -138,6 +141,12 @@ struct SimState {
   const SimWindow* window(WindowNumber number) const;
   SimApp* app(std::int32_t pid);
   bool isOnScreen(const SimWindow& window) const;
+  // Moves and sizes a window; the elements inside it move along, as they do on a real desktop.
+  void setWindowBounds(SimWindow& window, const Rect& bounds);
+  // Removes an element and everything under it from its application's tree.
+  void removeElementTree(SimApp& app, std::uint64_t node);
+  // Counts time an answer took and passes it to spendTime.
+  void charge(runtime::Duration duration);
 };
 
 }  // namespace zelvora::desktop::detail

@@ -3,6 +3,7 @@
 #include <asio/post.hpp>
 
 #include "Platform/Desktop/sim/SimModel.hpp"
+#include "Platform/Runtime/testing/TestEnv.hpp"
 
 namespace zelvora::desktop {
 
@@ -50,6 +51,18 @@ void SimFaults::makeSlow(std::int32_t pid, runtime::Duration delay) {
 void SimFaults::makeHung(std::int32_t pid) {
   withState([&](detail::SimState& state) {
     if (auto* app = state.app(pid)) app->response = {detail::SimResponse::Kind::hung, {}};
+  });
+}
+
+void SimFaults::setReadCost(runtime::Duration cost) {
+  withState([&](detail::SimState& state) {
+    state.readCost = cost;
+  });
+}
+
+void SimFaults::spendTimeOn(runtime::TestEnv& env) {
+  withState([&](detail::SimState& state) {
+    state.spendTime = [&env](runtime::Duration duration) { env.consume(duration); };
   });
 }
 

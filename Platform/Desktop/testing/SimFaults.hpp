@@ -14,6 +14,10 @@
 #include "Platform/Desktop/sim/SimVirtualDisplayModel.hpp"
 #include "Platform/Runtime/Clocks.hpp"
 
+namespace zelvora::runtime {
+class TestEnv;
+}
+
 namespace zelvora::desktop {
 
 enum class EntryField { ownerPID, layer, alpha, number, bounds, name, ownerName, isOnscreen };
@@ -34,6 +38,12 @@ class SimFaults {
   // time-out, which is charged, not waited.
   void makeHung(std::int32_t pid);
   void makeResponsive(std::int32_t pid);
+  // Every attribute read, single or batched, takes `cost` whatever it answers.
+  void setReadCost(runtime::Duration cost);
+  // From now on the time answers take (read cost, slow and hung applications) is consumed on
+  // env's clock inside the call that asked (TestEnv::consume), so time budgets run out after a
+  // known number of reads. Without it the time is only counted. `env` must outlive the Sim.
+  void spendTimeOn(runtime::TestEnv& env);
   void setWindowNumberLookupAvailable(bool available);
   // The window-number lookup of this element answers `error` and `number`.
   void answerWindowNumber(ElementRef element, AXError error, std::uint32_t number);
@@ -73,7 +83,7 @@ class SimFaults {
   std::vector<std::string> actions(ElementRef element) const;
   std::vector<std::pair<std::string, OpenConfiguration>> opens() const;
   std::vector<std::int32_t> activationYields() const;
-  // The time slow and hung applications took to answer, in total.
+  // The time answers took in total: read costs and slow and hung applications.
   runtime::Duration timeSpentAnswering() const;
 
  private:
