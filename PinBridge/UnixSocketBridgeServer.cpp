@@ -60,6 +60,7 @@ struct ClientState {
   BridgeClient info;
   Bytes buffer;
   std::deque<Bytes> outbox;  // frames waiting for the socket to take them
+  std::size_t outboxBytes = 0;  // the sizes of the frames in outbox, the head's sent part included
   std::size_t headOffset = 0;
   bool writerRunning = false;
   bool dropped = false;
@@ -236,6 +237,7 @@ struct UnixSocketBridgeServer::Core : std::enable_shared_from_this<Core> {
     state->writeTask.cancel();
     state->watcher->close();
     state->outbox.clear();
+    state->outboxBytes = 0;
     publishSnapshot();
     postToMain("bridge.clientDisconnected", [info = state->info](Handlers& h) {
       if (h.onClientDisconnected) h.onClientDisconnected(info);
@@ -266,9 +268,16 @@ struct UnixSocketBridgeServer::Core : std::enable_shared_from_this<Core> {
       if (!sendSome(state, frame, sent)) return;
       if (sent == frame.size()) return;
       state->outbox.push_back(frame);
+      state->outboxBytes = frame.size();
       state->headOffset = sent;
     } else {
+      // A client that reads slower than it is sent to would make the queue grow without end.
+      if (state->outboxBytes - state->headOffset + frame.size() > maxQueuedBytes) {
+        dropAfterReading(state);
+        return;
+      }
       state->outbox.push_back(frame);
+      state->outboxBytes += frame.size();
     }
     if (!state->writerRunning) {
       state->writerRunning = true;
@@ -310,6 +319,7 @@ struct UnixSocketBridgeServer::Core : std::enable_shared_from_this<Core> {
         if (!sendSome(state, state->outbox.front(), state->headOffset)) co_return;
       }
       if (state->dropped) co_return;
+      state->outboxBytes -= state->outbox.front().size();
       state->outbox.pop_front();
       state->headOffset = 0;
     }
@@ -422,16 +432,14 @@ void UnixSocketBridgeServer::stop() {
     core = std::move(core_);
   }
   if (!core) return;
+  // The socket file goes while the lock is still held, so it can never be another instance's.
   ::unlink(socketPath_.c_str());
   {
     std::lock_guard lock(core->snapshotLock);
     core->snapshot.clear();
   }
-  auto closing = [core]() -> Async<void> {
-    core->closeAll(true);
-    co_return;
-  };
-  runtime::spawn(env_, core->queue, "bridge.stop", std::move(closing));
+  auto closing = [core] { core->closeAll(true); };
+  env_.runSynchronously(core->queue, std::move(closing));
 }
 
 bool UnixSocketBridgeServer::send(const BridgeOutboundMessage& message, const BridgeTarget& target,

@@ -6,6 +6,7 @@
 // be called from any thread; start(), stop() and the handlers belong to the owner's actor.
 #pragma once
 
+#include <cstddef>
 #include <functional>
 #include <memory>
 #include <mutex>
@@ -31,6 +32,10 @@ class UnixSocketBridgeServer {
  public:
   static constexpr runtime::Duration writeTimeout = std::chrono::milliseconds(500);
   static constexpr runtime::Duration defaultKeepaliveInterval = std::chrono::seconds(20);
+  // The most one client may have waiting to be written. A client that takes each frame in time
+  // but reads slower than it is sent would otherwise hold ever more memory; past this it is
+  // dropped as a client that misses the write time-out is. Eight of the largest messages.
+  static constexpr std::size_t maxQueuedBytes = 8 * 1024 * 1024;
 
   // Set by the owner before start(). Each posted callback is read when it runs on the main actor.
   struct Handlers {
@@ -62,8 +67,11 @@ class UnixSocketBridgeServer {
   // error: EPERM for a socket folder that is not this user's own directory, ENAMETOOLONG for a
   // path the socket address cannot hold, EADDRINUSE while another instance holds the lock.
   Result<void, std::error_code> start();
-  // Stops listening and removes the socket file at once; the connections close on the server's
-  // executor, which then reports onConnectionChange(false) when there were any.
+  // Removes the socket file and closes the listening socket, every connection and the
+  // single-instance lock on the server's executor, returning once they are closed, so start()
+  // may follow at once. Reports onConnectionChange(false) when there were connections. Blocks
+  // the caller while the server's executor finishes what it is doing; never call it from there
+  // (onRejectedPeer runs there).
   void stop();
 
   // True when the message was queued for at least one matching client that has every required

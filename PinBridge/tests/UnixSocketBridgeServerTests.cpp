@@ -243,6 +243,40 @@ TEST_F(BridgeServerTest, AClientThatStopsReadingIsDroppedAtTheWriteDeadlineWitho
   EXPECT_NE(std::find(events.begin(), events.end(), "dropped " + std::to_string(stalledID)), events.end());
 }
 
+// Each frame is taken in time, but the client reads slower than it is sent to: what waits for it
+// is capped, and past the cap it is dropped as a stalled client is, on the spot and without
+// touching the other client.
+TEST_F(BridgeServerTest, AClientWhoseQueueOutgrowsTheCapIsDroppedWithoutTouchingOthers) {
+  auto& s = makeServer();
+  ASSERT_TRUE(s.start().has_value());
+  Client slow(socketPath, 4096);
+  env.runUntilIdle();
+  const int slowID = s.connectedClients()[0].id;
+  slow.write(frameOf(R"({"type":"hello","capabilities":["detachTab.confirm"]})"));
+  Client fast(socketPath);
+  env.runUntilIdle();
+
+  const std::string big(900'000, 'x');
+  const std::size_t frameBytes = big.size() + 40;
+  std::size_t sentToSlow = 0;
+  while (sentToSlow + frameBytes <= UnixSocketBridgeServer::maxQueuedBytes) {
+    ASSERT_TRUE(s.send(Out{Out::MirrorStop{big}}, BridgeTarget::all(), {BridgeCapability::confirmedDetach}));
+    env.runUntilIdle();
+    sentToSlow += frameBytes;
+  }
+  EXPECT_EQ(s.connectedClients().size(), 2u);
+  ASSERT_TRUE(s.send(Out{Out::MirrorStop{big}}, BridgeTarget::all(), {BridgeCapability::confirmedDetach}));
+  env.runUntilIdle();
+
+  ASSERT_EQ(s.connectedClients().size(), 1u);
+  EXPECT_NE(s.connectedClients()[0].id, slowID);
+  EXPECT_NE(std::find(events.begin(), events.end(), "dropped " + std::to_string(slowID)), events.end());
+  EXPECT_TRUE(s.send(Out{Out::Ping{}}, BridgeTarget::all()));
+  env.runUntilIdle();
+  EXPECT_EQ(fast.readAvailable().size(), 19u);
+  EXPECT_FALSE(fast.ended);
+}
+
 TEST_F(BridgeServerTest, ARefusedPeerReachesNoHandlerButTheRejection) {
   auto& s = makeServer(BridgePeerPolicy::nativeHost("/nonexistent/tessarine", BridgeConstants::chromiumBrowserBundleIDs(), true));
   ASSERT_TRUE(s.start().has_value());
@@ -345,6 +379,26 @@ TEST_F(BridgeServerTest, StopClosesEverythingAndStartListensAgain) {
   EXPECT_TRUE(first.ended);
   ASSERT_TRUE(s.start().has_value());
   Client third(socketPath);
+  env.runUntilIdle();
+  EXPECT_EQ(s.connectedClients().size(), 1u);
+}
+
+// stop() has closed the connections, the listening socket and the single-instance lock when it
+// returns: start() may follow at once, with no turn of the executors in between.
+TEST_F(BridgeServerTest, StopReleasesEverythingBeforeItReturns) {
+  auto& s = makeServer();
+  ASSERT_TRUE(s.start().has_value());
+  Client client(socketPath);
+  env.runUntilIdle();
+  ASSERT_EQ(s.connectedClients().size(), 1u);
+  for (int round = 0; round < 3; ++round) {
+    s.stop();
+    EXPECT_FALSE(fs::exists(socketPath));
+    client.readAvailable();
+    EXPECT_TRUE(client.ended);
+    ASSERT_TRUE(s.start().has_value()) << "round " << round;
+  }
+  Client next(socketPath);
   env.runUntilIdle();
   EXPECT_EQ(s.connectedClients().size(), 1u);
 }

@@ -8,6 +8,7 @@
 #include <atomic>
 #include <filesystem>
 #include <map>
+#include <optional>
 #include <nlohmann/json.hpp>
 #include <sys/socket.h>
 #include <sys/time.h>
@@ -397,6 +398,39 @@ TEST_F(BridgeServerThreadedTest, StopWhileSendsAreInFlightIsClean) {
     if (event.kind == "connected" || event.kind == "disconnected") connection.push_back(event.kind);
   }
   EXPECT_EQ(connection, (std::vector<std::string>{"connected", "disconnected"}));
+}
+
+// stop() has released the socket, the connections and the lock when it returns: start() right
+// after it succeeds in every round, and a connected client has seen its end by then.
+TEST_F(BridgeServerThreadedTest, StartRightAfterStopSucceedsInATightLoop) {
+  constexpr int kRounds = 200;
+  int failedStarts = 0;
+  int clientsNotEnded = 0;
+  auto scenario = [&]() -> Async<void> {
+    for (int round = 0; round < kRounds; ++round) {
+      if (auto started = server->start(); !started) {
+        ++failedStarts;
+        continue;
+      }
+      std::optional<BlockingClient> client;
+      if (round % 4 == 0) client.emplace(socketPath);
+      if (client && client->connected()) {
+        auto accepted = [&] { return !server->connectedClients().empty(); };
+        (void)co_await eventually(std::move(accepted));
+      }
+      server->stop();
+      if (client && client->connected()) {
+        Received seen;  // pings may still wait unread before the end
+        for (int read = 0; read < 16 && client->readOnce(seen);) ++read;
+        if (!seen.ended) ++clientsNotEnded;
+      }
+    }
+  };
+  runtime::spawn(env, env.mainActor(), "start and stop", std::move(scenario));
+  ASSERT_TRUE(env.waitForTasks(kPatience));
+  EXPECT_EQ(failedStarts, 0);
+  EXPECT_EQ(clientsNotEnded, 0);
+  EXPECT_FALSE(fs::exists(socketPath));
 }
 
 }  // namespace
