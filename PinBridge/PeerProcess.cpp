@@ -30,19 +30,17 @@ bool isTrustedInstall(const std::string& path, const ProcessSource& source) {
   }
 }
 
-// A descriptor that refers to the peer process itself, so that /proc is read while it cannot be
-// mistaken for another process: the socket's own pidfd when the kernel offers one, else one
-// opened by process id.
-int pinProcess(int socket, pid_t pid) {
+// The socket option that hands out a pidfd of the peer (Linux 6.5). Older C library headers lack
+// it; the kernel's value is the same on every architecture but these two.
 #ifdef SO_PEERPIDFD
-  int pidfd = -1;
-  socklen_t size = sizeof pidfd;
-  if (::getsockopt(socket, SOL_SOCKET, SO_PEERPIDFD, &pidfd, &size) == 0 && pidfd >= 0) return pidfd;
+constexpr int kPeerPidfdOption = SO_PEERPIDFD;
+#elif defined(__hppa__)
+constexpr int kPeerPidfdOption = 0x404B;
+#elif defined(__sparc__)
+constexpr int kPeerPidfdOption = 0x0056;
 #else
-  (void)socket;
+constexpr int kPeerPidfdOption = 77;
 #endif
-  return static_cast<int>(::syscall(SYS_pidfd_open, pid, 0));
-}
 
 bool hasExited(int pidfd) {
   pollfd entry{pidfd, POLLIN, 0};
@@ -50,6 +48,16 @@ bool hasExited(int pidfd) {
 }
 
 }  // namespace
+
+int PeerProcess::pinPeer(int socket, pid_t credentialPID) {
+  int pidfd = -1;
+  socklen_t size = sizeof pidfd;
+  if (::getsockopt(socket, SOL_SOCKET, kPeerPidfdOption, &pidfd, &size) == 0 && size == sizeof pidfd && pidfd >= 0) {
+    return pidfd;
+  }
+  if (credentialPID < 1) return -1;
+  return static_cast<int>(::syscall(SYS_pidfd_open, credentialPID, 0));
+}
 
 std::optional<std::string> PeerProcess::parentBundleID() const {
   if (parentIdentity && parentIdentity->isValid) return parentIdentity->browserID;
@@ -106,7 +114,7 @@ std::optional<PeerProcess> PeerProcess::inspect(int socket) {
   }
   if (credentials.pid < 1) return PeerProcess{credentials.uid, 0, {}, {}, {}, {}};
 
-  int pidfd = pinProcess(socket, credentials.pid);
+  int pidfd = pinPeer(socket, credentials.pid);
   if (pidfd < 0) return PeerProcess{credentials.uid, credentials.pid, {}, {}, {}, {}};
   LinuxProcessSource source;
   PeerProcess peer = describe(credentials.uid, credentials.pid, source);

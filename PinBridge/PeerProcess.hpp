@@ -37,6 +37,12 @@ struct PeerProcess {
   // /proc while the process is pinned. Nothing when the socket gives no credentials.
   static std::optional<PeerProcess> inspect(int socket);
 
+  // A pidfd of the process at the other end of `socket`, which keeps /proc from being read for
+  // another process that took over its id: the connection's own (SO_PEERPIDFD) when the kernel
+  // offers one, which names the process that connected even if its id was reused since; else one
+  // opened by `credentialPID`. -1 when neither can be had. The caller closes it.
+  static int pinPeer(int socket, pid_t credentialPID);
+
   // The description of process `pid` of user `uid`, read from `source`. The process's start time
   // is compared before and after, so a process id reused while reading yields a description
   // without executable and parent; the parent is guarded the same way.

@@ -4,10 +4,13 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <filesystem>
+#include <fstream>
 #include <map>
 #include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/utsname.h>
 #include <unistd.h>
 
 namespace zelvora {
@@ -172,6 +175,40 @@ TEST(PeerProcess, InspectsARealPeerOfOurOwn) {
   EXPECT_EQ(peer->pid, ::getpid());
   EXPECT_EQ(peer->executablePath, std::filesystem::read_symlink("/proc/self/exe").string());
   EXPECT_EQ(peer->parentPID, ::getppid());
+}
+
+// The process a pidfd refers to, from the kernel's description of the descriptor.
+pid_t processOfPidfd(int pidfd) {
+  std::ifstream info("/proc/self/fdinfo/" + std::to_string(pidfd));
+  std::string line;
+  while (std::getline(info, line)) {
+    if (line.rfind("Pid:", 0) == 0) return static_cast<pid_t>(std::stol(line.substr(4)));
+  }
+  return -1;
+}
+
+bool kernelHandsOutPeerPidfds() {
+  utsname name{};
+  if (::uname(&name) != 0) return false;
+  int major = 0;
+  int minor = 0;
+  if (std::sscanf(name.release, "%d.%d", &major, &minor) != 2) return false;
+  return major > 6 || (major == 6 && minor >= 5);
+}
+
+// The pidfd comes from the connection where the kernel offers one, so it names the process that
+// connected, whatever process id the credentials carry by then; elsewhere it is opened by that id.
+TEST(PeerProcess, PinsThePeerThroughTheConnectionItself) {
+  int pair[2];
+  ASSERT_EQ(::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, pair), 0);
+  const pid_t otherProcess = ::getppid();  // stands for a process that took over the peer's id
+  const int pidfd = PeerProcess::pinPeer(pair[0], otherProcess);
+  ::close(pair[0]);
+  ::close(pair[1]);
+  ASSERT_GE(pidfd, 0);
+  const pid_t pinned = processOfPidfd(pidfd);
+  ::close(pidfd);
+  EXPECT_EQ(pinned, kernelHandsOutPeerPidfds() ? ::getpid() : otherProcess);
 }
 
 }  // namespace
