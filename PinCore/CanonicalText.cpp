@@ -58,6 +58,34 @@ bool canonicallyEqualOptionals(const std::optional<std::string>& left, const std
   return !left || canonicallyEqual(*left, *right);
 }
 
+bool canonicallyEqualLists(const std::vector<std::string>& left, const std::vector<std::string>& right) {
+  if (left.size() != right.size()) return false;
+  for (std::size_t index = 0; index < left.size(); ++index) {
+    if (!canonicallyEqual(left[index], right[index])) return false;
+  }
+  return true;
+}
+
+bool canonicallyEqualOptionalLists(const std::optional<std::vector<std::string>>& left,
+                                   const std::optional<std::vector<std::string>>& right) {
+  if (left.has_value() != right.has_value()) return false;
+  return !left || canonicallyEqualLists(*left, *right);
+}
+
+bool canonicallyEqualMaps(const std::map<std::string, std::string>& left, const std::map<std::string, std::string>& right) {
+  if (left.size() != right.size()) return false;
+  if (left == right) return true;
+  const auto canonicalMap = [](const std::map<std::string, std::string>& map) {
+    std::map<std::string, std::string> canonical;
+    for (const auto& [key, value] : map) canonical.emplace(canonicalForm(key), canonicalForm(value));
+    return canonical;
+  };
+  const auto canonicalLeft = canonicalMap(left);
+  const auto canonicalRight = canonicalMap(right);
+  // Two keys of one map that are the same text leave it shorter: it then equals no map of the size.
+  return canonicalLeft.size() == left.size() && canonicalLeft == canonicalRight;
+}
+
 bool hasCanonicalPrefix(std::string_view text, std::string_view prefix) {
   if (isAscii(text) && isAscii(prefix)) return text.substr(0, prefix.size()) == prefix;
   const std::string canonicalText = canonicalForm(text);

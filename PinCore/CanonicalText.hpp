@@ -2,9 +2,11 @@
 // the same text ("é" precomposed equals "e" followed by a combining acute). Pure; any thread.
 #pragma once
 
+#include <map>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace zelvora {
 
@@ -13,6 +15,13 @@ std::string canonicalForm(std::string_view text);
 
 bool canonicallyEqual(std::string_view left, std::string_view right);
 bool canonicallyEqualOptionals(const std::optional<std::string>& left, const std::optional<std::string>& right);
+// Element by element, in order.
+bool canonicallyEqualLists(const std::vector<std::string>& left, const std::vector<std::string>& right);
+bool canonicallyEqualOptionalLists(const std::optional<std::vector<std::string>>& left,
+                                   const std::optional<std::vector<std::string>>& right);
+// Keys and values both taken in their canonical forms: a key written precomposed finds the same
+// key written decomposed.
+bool canonicallyEqualMaps(const std::map<std::string, std::string>& left, const std::map<std::string, std::string>& right);
 
 // True when text begins with prefix, both taken in their canonical forms.
 bool hasCanonicalPrefix(std::string_view text, std::string_view prefix);

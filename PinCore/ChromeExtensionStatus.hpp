@@ -31,7 +31,8 @@ class ChromeProfileExtensionState {
   }
   bool isEnabled() const { return kind_ == Kind::enabled; }
 
-  friend bool operator==(const ChromeProfileExtensionState&, const ChromeProfileExtensionState&) = default;
+  // Texts compare by canonical equivalence, here and in the records below.
+  friend bool operator==(const ChromeProfileExtensionState& left, const ChromeProfileExtensionState& right);
 
  private:
   ChromeProfileExtensionState(Kind kind, std::string extensionID) : kind_(kind), extensionID_(std::move(extensionID)) {}
@@ -46,7 +47,7 @@ struct ChromeProfileConfig {
   std::optional<std::uint32_t> avatarColorARGB;
   ChromeProfileExtensionState extensionState;
 
-  friend bool operator==(const ChromeProfileConfig&, const ChromeProfileConfig&) = default;
+  friend bool operator==(const ChromeProfileConfig& left, const ChromeProfileConfig& right);
 };
 
 // One extension instance connected through the native-messaging host.
@@ -54,7 +55,7 @@ struct ChromeConnectedExtension {
   std::optional<std::string> extensionVersion;
   std::optional<std::string> profileID;
 
-  friend bool operator==(const ChromeConnectedExtension&, const ChromeConnectedExtension&) = default;
+  friend bool operator==(const ChromeConnectedExtension& left, const ChromeConnectedExtension& right);
 };
 
 // Everything the extension status rows need at one moment.

@@ -7,12 +7,6 @@
 #include "PinCore/Coding/Reader.hpp"
 
 namespace zelvora {
-namespace {
-
-double finiteOrZero(double value) { return std::isfinite(value) ? value : 0; }
-
-}  // namespace
-
 double rawValue(Opacity opacity) {
   switch (opacity) {
     case Opacity::full: return 1.0;
@@ -34,12 +28,8 @@ DisplaySpec::DisplaySpec(Point origin, double zoom, Opacity opacity_, bool keepO
     : opacity(opacity_),
       keepOnTop(keepOnTop_),
       clickThrough(clickThrough_),
-      origin_{finiteOrZero(origin.x), finiteOrZero(origin.y)},
+      origin_(origin),
       zoom_(clampZoom(zoom)) {}
-
-void DisplaySpec::setOrigin(Point origin) {
-  if (std::isfinite(origin.x) && std::isfinite(origin.y)) origin_ = origin;
-}
 
 double DisplaySpec::clampZoom(double zoom) {
   if (!std::isfinite(zoom)) return 1.0;

@@ -1,6 +1,7 @@
 // DisplaySpec: how a pin window looks and behaves (origin, zoom, opacity level, keep on top,
-// click-through). The zoom always lies inside zoomRange and no coordinate is ever infinite or
-// not a number, so a display can always be saved. Plain value; any thread.
+// click-through). The zoom always lies inside zoomRange. The origin is kept as given: one that is
+// infinite or not a number makes the write fail with the encoding's invalidValue error, as any
+// other such number does. Plain value; any thread.
 #pragma once
 
 #include <array>
@@ -27,12 +28,11 @@ class DisplaySpec {
   static constexpr double zoomButtonStep = 0.1;
 
   // origin: the pin window's top-left corner in screen coordinates (origin at the bottom left of
-  // the primary screen, y upwards). A coordinate that is not finite becomes 0.
+  // the primary screen, y upwards).
   DisplaySpec(Point origin, double zoom, Opacity opacity, bool keepOnTop, bool clickThrough = false);
 
   const Point& origin() const { return origin_; }
-  // Ignores a point with a coordinate that is not finite, keeping the current origin.
-  void setOrigin(Point origin);
+  void setOrigin(Point origin) { origin_ = origin; }
 
   double zoom() const { return zoom_; }
   void setZoom(double zoom) { zoom_ = clampZoom(zoom); }

@@ -1,4 +1,5 @@
 #include "PinCore/PinDeck.hpp"
+#include "PinCore/CanonicalText.hpp"
 
 #include "PinCore/Coding/Reader.hpp"
 
@@ -96,6 +97,12 @@ PinDeck decodeValue(const coding::Reader& reader, std::type_identity<PinDeck>) {
   std::optional<Hotkey> hotkey = reader.decodeOptional<Hotkey>("hotkey");
   const Date createdAt = reader.decode<Date>("createdAt");
   return PinDeck{id, std::move(name), std::move(mode), std::move(lastCollapsedMode), hotkey, createdAt};
+}
+
+bool operator==(const PinDeck& left, const PinDeck& right) {
+  return left.id == right.id && canonicallyEqualOptionals(left.name, right.name) && left.mode == right.mode &&
+         left.lastCollapsedMode == right.lastCollapsedMode && left.hotkey == right.hotkey &&
+         left.createdAt == right.createdAt;
 }
 
 }  // namespace zelvora

@@ -104,7 +104,8 @@ struct PinDeck {
 
   bool isAnonymous() const { return !name.has_value(); }
 
-  friend bool operator==(const PinDeck&, const PinDeck&) = default;
+  // Names compare by canonical equivalence.
+  friend bool operator==(const PinDeck& left, const PinDeck& right);
 };
 
 void to_json(nlohmann::json& json, const PinDeckID& id);

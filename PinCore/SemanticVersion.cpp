@@ -2,16 +2,10 @@
 
 #include <charconv>
 
+#include "PinCore/UnicodeText.hpp"
+
 namespace zelvora {
 namespace {
-
-bool isSpace(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f'; }
-
-std::string_view trimmed(std::string_view text) {
-  while (!text.empty() && isSpace(text.front())) text.remove_prefix(1);
-  while (!text.empty() && isSpace(text.back())) text.remove_suffix(1);
-  return text;
-}
 
 // A non-negative decimal number filling the whole part; a "+" sign is accepted as the number
 // reader accepts it, though none survives the cut at "+" before this is reached.
@@ -31,7 +25,7 @@ std::int64_t componentAt(const std::vector<std::int64_t>& components, std::size_
 }  // namespace
 
 std::optional<SemanticVersion> SemanticVersion::parse(std::string_view text) {
-  text = trimmed(text);
+  text = unicode::trimmingWhitespaceAndNewlines(text);
   if (!text.empty() && (text.front() == 'v' || text.front() == 'V')) text.remove_prefix(1);
   text = text.substr(0, text.find_first_of("-+"));
   if (text.empty()) return std::nullopt;

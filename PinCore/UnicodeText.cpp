@@ -6,6 +6,7 @@
 #include <unicode/locid.h>
 #include <unicode/uchar.h>
 #include <unicode/unistr.h>
+#include <unicode/utf8.h>
 
 #include <memory>
 
@@ -19,6 +20,34 @@ bool isASCII(std::string_view text) {
 }
 
 bool isCanonical(std::string_view text) { return isASCII(text) || canonicalForm(text) == text; }
+
+bool isWhitespaceOrNewline(char32_t codePoint) {
+  if ((codePoint >= 0x09 && codePoint <= 0x0D) || codePoint == 0x85) return true;
+  const auto category = u_charType(static_cast<UChar32>(codePoint));
+  return category == U_SPACE_SEPARATOR || category == U_LINE_SEPARATOR || category == U_PARAGRAPH_SEPARATOR;
+}
+
+std::string_view trimmingWhitespaceAndNewlines(std::string_view text) {
+  const auto* bytes = reinterpret_cast<const std::uint8_t*>(text.data());
+  const auto length = static_cast<int32_t>(text.size());
+  int32_t start = 0;
+  while (start < length) {
+    int32_t next = start;
+    UChar32 codePoint = 0;
+    U8_NEXT(bytes, next, length, codePoint);
+    if (codePoint < 0 || !isWhitespaceOrNewline(static_cast<char32_t>(codePoint))) break;
+    start = next;
+  }
+  int32_t end = length;
+  while (end > start) {
+    int32_t previous = end;
+    UChar32 codePoint = 0;
+    U8_PREV(bytes, start, previous, codePoint);
+    if (codePoint < 0 || !isWhitespaceOrNewline(static_cast<char32_t>(codePoint))) break;
+    end = previous;
+  }
+  return text.substr(static_cast<std::size_t>(start), static_cast<std::size_t>(end - start));
+}
 
 bool isAlphabetic(char32_t codePoint) { return u_hasBinaryProperty(static_cast<UChar32>(codePoint), UCHAR_ALPHABETIC); }
 

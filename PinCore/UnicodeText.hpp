@@ -18,6 +18,13 @@ bool isCanonical(std::string_view text);
 template <class Visitor>
 void forEachCharacter(std::string_view text, Visitor&& visitor);
 
+// White space and line breaks as Unicode counts them: the space, line and paragraph separators
+// (U+0020, U+00A0, U+3000, U+2028, U+2029, ...), the controls U+0009 to U+000D, and U+0085.
+bool isWhitespaceOrNewline(char32_t codePoint);
+// The text without the white space and line breaks at both ends; bytes that are not UTF-8 stop
+// the trim where they stand.
+std::string_view trimmingWhitespaceAndNewlines(std::string_view text);
+
 // Unicode properties of a code point.
 bool isAlphabetic(char32_t codePoint);
 bool hasNumericType(char32_t codePoint);

@@ -1,4 +1,5 @@
 #include "PinCore/WebMirrorMessages.hpp"
+#include "PinCore/CanonicalText.hpp"
 
 #include <array>
 #include <utility>
@@ -157,6 +158,26 @@ Input decodeValue(const coding::Reader& reader, std::type_identity<Input>) {
   input.key = reader.decodeOptional<std::string>("key");
   input.code = reader.decodeOptional<std::string>("code");
   return input;
+}
+
+bool operator==(const WebMirrorEvent::Patch& left, const WebMirrorEvent::Patch& right) {
+  return left.mid == right.mid && canonicallyEqual(left.html, right.html);
+}
+
+bool operator==(const WebMirrorEvent& left, const WebMirrorEvent& right) {
+  return left.kind == right.kind && canonicallyEqual(left.mirrorID, right.mirrorID) && left.seq == right.seq &&
+         canonicallyEqualOptionals(left.html, right.html) && left.patches == right.patches &&
+         left.scrolls == right.scrolls && canonicallyEqualOptionals(left.baseURL, right.baseURL) &&
+         left.sentAt == right.sentAt && canonicallyEqualOptionals(left.reason, right.reason);
+}
+
+bool operator==(const WebMirrorInput& left, const WebMirrorInput& right) {
+  return left.kind == right.kind && left.x == right.x && left.y == right.y && left.button == right.button &&
+         left.altKey == right.altKey && left.ctrlKey == right.ctrlKey && left.metaKey == right.metaKey &&
+         left.shiftKey == right.shiftKey && canonicallyEqualOptionals(left.value, right.value) &&
+         canonicallyEqualOptionalLists(left.selectedValues, right.selectedValues) &&
+         left.scrollTop == right.scrollTop && left.scrollLeft == right.scrollLeft && left.page == right.page &&
+         canonicallyEqualOptionals(left.key, right.key) && canonicallyEqualOptionals(left.code, right.code);
 }
 
 }  // namespace zelvora

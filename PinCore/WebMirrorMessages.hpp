@@ -31,7 +31,7 @@ struct WebMirrorEvent {
     std::int64_t mid = 0;  // the mirror's number of the node
     std::string html;      // the node's new content
 
-    friend bool operator==(const Patch&, const Patch&) = default;
+    friend bool operator==(const Patch& left, const Patch& right);
   };
 
   struct ScrollPosition {
@@ -62,7 +62,8 @@ struct WebMirrorEvent {
   // What the application reports for a mirror when the extension cannot be reached.
   static WebMirrorEvent extensionDisconnected(std::string mirrorID);
 
-  friend bool operator==(const WebMirrorEvent&, const WebMirrorEvent&) = default;
+  // Texts compare by canonical equivalence.
+  friend bool operator==(const WebMirrorEvent& left, const WebMirrorEvent& right);
 };
 
 struct WebMirrorInput {
@@ -84,7 +85,8 @@ struct WebMirrorInput {
   std::optional<std::string> key;
   std::optional<std::string> code;
 
-  friend bool operator==(const WebMirrorInput&, const WebMirrorInput&) = default;
+  // Texts compare by canonical equivalence.
+  friend bool operator==(const WebMirrorInput& left, const WebMirrorInput& right);
 };
 
 std::string_view rawValue(WebMirrorEvent::Kind kind);

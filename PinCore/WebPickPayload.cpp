@@ -1,4 +1,5 @@
 #include "PinCore/WebPickPayload.hpp"
+#include "PinCore/CanonicalText.hpp"
 
 #include "PinCore/Coding/Reader.hpp"
 #include "PinCore/Coding/WireGeometryCoding.hpp"
@@ -48,6 +49,16 @@ WebPickPayload decodeValue(const coding::Reader& reader, std::type_identity<WebP
   payload.sourcePageURL = reader.decodeOptional<std::string>("sourcePageURL");
   payload.freezeOnPin = reader.decodeOptional<bool>("freezeOnPin").value_or(false);
   return payload;
+}
+
+bool operator==(const WebPickPayload& left, const WebPickPayload& right) {
+  return canonicallyEqual(left.url, right.url) && canonicallyEqual(left.title, right.title) &&
+         canonicallyEqual(left.profileID, right.profileID) && left.screenOrigin == right.screenOrigin &&
+         left.target == right.target && left.session == right.session && left.sourceTabID == right.sourceTabID &&
+         left.initialZoom == right.initialZoom && left.preferCaptureFallback == right.preferCaptureFallback &&
+         canonicallyEqualOptionals(left.mirrorID, right.mirrorID) &&
+         canonicallyEqualOptionals(left.sourceDocumentID, right.sourceDocumentID) &&
+         canonicallyEqualOptionals(left.sourcePageURL, right.sourcePageURL) && left.freezeOnPin == right.freezeOnPin;
 }
 
 }  // namespace zelvora

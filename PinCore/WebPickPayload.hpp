@@ -33,7 +33,8 @@ struct WebPickPayload {
   std::optional<std::string> sourcePageURL;
   bool freezeOnPin = false;
 
-  friend bool operator==(const WebPickPayload&, const WebPickPayload&) = default;
+  // Texts compare by canonical equivalence.
+  friend bool operator==(const WebPickPayload& left, const WebPickPayload& right);
 };
 
 // "url", "title", "profileID", "target", "preferCaptureFallback" and "freezeOnPin" always

@@ -1,4 +1,5 @@
 #include "PinCore/WebSessionSnapshot.hpp"
+#include "PinCore/CanonicalText.hpp"
 
 #include <algorithm>
 
@@ -63,6 +64,18 @@ WebSessionSnapshot decodeValue(const coding::Reader& reader, std::type_identity<
   snapshot.localStorage = readStorage(reader["localStorage"]);
   snapshot.sessionStorage = readStorage(reader["sessionStorage"]);
   return snapshot;
+}
+
+bool operator==(const WebCookie& left, const WebCookie& right) {
+  return canonicallyEqual(left.name, right.name) && canonicallyEqual(left.value, right.value) &&
+         canonicallyEqual(left.domain, right.domain) && canonicallyEqual(left.path, right.path) &&
+         left.expiresAt == right.expiresAt && left.isSecure == right.isSecure && left.isHTTPOnly == right.isHTTPOnly &&
+         canonicallyEqualOptionals(left.sameSite, right.sameSite);
+}
+
+bool operator==(const WebSessionSnapshot& left, const WebSessionSnapshot& right) {
+  return left.cookies == right.cookies && canonicallyEqualMaps(left.localStorage, right.localStorage) &&
+         canonicallyEqualMaps(left.sessionStorage, right.sessionStorage);
 }
 
 }  // namespace zelvora

@@ -32,7 +32,8 @@ struct WebCookie {
   // The name is one of fingerprintBoundNames or begins with "cf_chl_", compared exactly.
   bool isBoundToBrowserFingerprint() const;
 
-  friend bool operator==(const WebCookie&, const WebCookie&) = default;
+  // Texts compare by canonical equivalence.
+  friend bool operator==(const WebCookie& left, const WebCookie& right);
 };
 
 struct WebSessionSnapshot {
@@ -40,7 +41,8 @@ struct WebSessionSnapshot {
   std::map<std::string, std::string> localStorage;
   std::map<std::string, std::string> sessionStorage;
 
-  friend bool operator==(const WebSessionSnapshot&, const WebSessionSnapshot&) = default;
+  // Cookies in order; storage keys and values by canonical equivalence.
+  friend bool operator==(const WebSessionSnapshot& left, const WebSessionSnapshot& right);
 };
 
 // Every key required except "expiresAt" and "sameSite"; the snapshot's three keys are required

@@ -3,6 +3,8 @@
 #include <cmath>
 #include <limits>
 
+#include "PinCore/CanonicalText.hpp"
+
 namespace zelvora::AX {
 
 namespace {
@@ -172,7 +174,7 @@ std::optional<Element> window(Accessibility& ax, const AppWindow& matching) {
     }
     if (!rect) continue;
 
-    const double titlePenalty = (!matching.title || title == matching.title) ? 0 : 10000;
+    const double titlePenalty = (!matching.title || canonicallyEqualOptionals(title, matching.title)) ? 0 : 10000;
     const Rect& target = matching.frame;
     const double score = titlePenalty + std::abs(rect->minX() - target.minX()) + std::abs(rect->minY() - target.minY()) +
                          std::abs(rect->width() - target.width()) + std::abs(rect->height() - target.height());

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "PinCore/AppWindow.hpp"
+#include "PinCore/CanonicalText.hpp"
 #include "PinSystem/WindowServerDirectory.hpp"
 #include "Platform/Desktop/Accessibility.hpp"
 
@@ -28,8 +29,8 @@ bool isMinimized(desktop::Accessibility& ax, Element element);
 std::optional<std::string> title(desktop::Accessibility& ax, Element element);
 
 // The element that stands for window `id`: the first whose number is `id`; failing that, the only
-// one without a number whose title (when a non-empty title is given) and frame agree with the
-// given ones. Nothing when no element, or more than one, qualifies.
+// one without a number whose title (when a non-empty title is given; canonically equal) and frame
+// agree with the given ones. Nothing when no element, or more than one, qualifies.
 template <class E, class Number, class ReadTitle, class ReadFrame>
 std::optional<E> matchWindow(const std::vector<E>& elements, std::uint32_t id, const std::optional<std::string>& title,
                              const std::optional<Rect>& frame, Number number, ReadTitle readTitle, ReadFrame readFrame) {
@@ -41,7 +42,7 @@ std::optional<E> matchWindow(const std::vector<E>& elements, std::uint32_t id, c
     }
     if (title && !title->empty()) {
       const std::optional<std::string> elementTitle = readTitle(element);
-      if (!elementTitle || *elementTitle != *title) continue;
+      if (!elementTitle || !canonicallyEqual(*elementTitle, *title)) continue;
     }
     if (!frame) continue;
     const std::optional<Rect> elementFrame = readFrame(element);

@@ -3,6 +3,7 @@
 #include <limits>
 #include <mutex>
 
+#include "PinCore/UnicodeText.hpp"
 #include "Platform/Runtime/CallOn.hpp"
 
 namespace zelvora {
@@ -13,13 +14,6 @@ using namespace desktop::WindowListOption;
 
 constexpr double kMinimumSide = 50;
 constexpr double kMinimumAlpha = 0.01;
-
-std::string trimmed(const std::string& text) {
-  constexpr const char* blanks = " \t\n\r\v\f";
-  const auto first = text.find_first_not_of(blanks);
-  if (first == std::string::npos) return {};
-  return text.substr(first, text.find_last_not_of(blanks) - first + 1);
-}
 
 }  // namespace
 
@@ -74,7 +68,7 @@ std::optional<AppWindow> WindowServerDirectory::parseWindow(const desktop::Windo
 
   std::optional<std::string> title = entry.name;
   if (isDesktopWidget && title) {
-    title = trimmed(*title);
+    title = std::string(unicode::trimmingWhitespaceAndNewlines(*title));
     if (title->empty()) title.reset();
   }
 

@@ -22,6 +22,9 @@ TEST(SemanticVersionTests, acceptedTexts) {
       {"1.2.3-beta.1", {1, 2, 3}},  {"1.2+build.5", {1, 2}},
       {"\n0.4.0\t", {0, 4, 0}},     {"007.10", {7, 10}},
       {"9223372036854775807", {9223372036854775807}},
+      // White space and line breaks beyond ASCII: no-break space, line separator, ideographic space.
+      {"\u00A01.2\u00A0", {1, 2}},  {"1.2\u2028", {1, 2}},
+      {"\u3000v3\u0085", {3}},
   };
   for (const Case& c : cases) {
     const auto parsed = SemanticVersion::parse(c.text);
@@ -32,7 +35,8 @@ TEST(SemanticVersionTests, acceptedTexts) {
 
 TEST(SemanticVersionTests, rejectedTexts) {
   for (const char* text : {"", "  ", "v", "-1", "1..2", "1.2.", ".5", "1.a", "1. 2", "vv1", "1.-2",
-                           "9223372036854775808", "\xEF\xBC\x91.\xEF\xBC\x92" /* full-width 1.2 */}) {
+                           "9223372036854775808", "\xEF\xBC\x91.\xEF\xBC\x92" /* full-width 1.2 */,
+                           "\u200B1.2" /* a zero-width space is no white space */, "\u00A0"}) {
     EXPECT_FALSE(SemanticVersion::parse(text)) << text;
   }
 }

@@ -67,17 +67,38 @@ TEST(PinSpecTests, zoomedRoundsToThreeDecimalsThenClamps) {
   }
 }
 
-TEST(PinSpecTests, noSetterLetsANonFiniteNumberIntoTheDisplay) {
-  DisplaySpec display(Point{kNaN, kInfinity}, kNaN, Opacity::high, false);
-  EXPECT_EQ(display.origin(), (Point{0, 0}));
+TEST(PinSpecTests, theZoomIsAlwaysClampedWhileANonFiniteOriginIsKeptAndFailsTheWrite) {
+  DisplaySpec display(Point{40, 50}, kNaN, Opacity::high, false);
   EXPECT_EQ(display.zoom(), 1.0);
-  display.setOrigin(Point{40, 50});
-  display.setOrigin(Point{kNaN, 60});
-  EXPECT_EQ(display.origin(), (Point{40, 50}));
   display.setZoom(kInfinity);
   EXPECT_EQ(display.zoom(), 1.0);
   display.setZoom(display.zoomed(kNaN));
   EXPECT_TRUE(encode(display));
+
+  // The origin is what the caller gave; the write then fails as for any number JSON cannot hold.
+  struct Case {
+    const char* name;
+    Point origin;
+    const char* failingPath;
+  };
+  const Case cases[] = {
+      {"not a number", Point{kNaN, 60}, "origin[0]"},
+      {"infinite", Point{40, -kInfinity}, "origin[1]"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const DisplaySpec built(c.origin, 1.0, Opacity::full, true);
+    DisplaySpec set(Point{40, 50}, 1.0, Opacity::full, true);
+    set.setOrigin(c.origin);
+    for (const DisplaySpec& spec : {built, set}) {
+      EXPECT_EQ(std::isnan(spec.origin().x), std::isnan(c.origin.x));
+      EXPECT_EQ(spec.origin().y, c.origin.y);
+      const auto written = encode(spec);
+      ASSERT_FALSE(written);
+      EXPECT_EQ(written.error().kind, EncodingErrorKind::invalidValue);
+      EXPECT_EQ(written.error().codingPath.text(), c.failingPath);
+    }
+  }
 }
 
 TEST(PinSpecTests, displayReadsItsDefaultsAndClampsItsZoom) {

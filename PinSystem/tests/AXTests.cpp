@@ -141,6 +141,14 @@ TEST_F(AXTest, WindowMatchingScoresTitleAndRectangle) {
   EXPECT_EQ(faults.batchedReads(windowElement), 2u);
 }
 
+// A title written with a combining accent is the same title as the precomposed one: the window
+// with the exact frame wins over one whose title has the same bytes but whose frame is off.
+TEST_F(AXTest, WindowMatchingComparesTitlesByCanonicalEquivalence) {
+  sim.setTitle(window, "Caf\u00E9");
+  sim.openWindow({.owner = kApp, .bounds = {100, 100, 420, 300}, .title = "Cafe\u0301"});
+  EXPECT_EQ(AX::window(sim, appWindow("Cafe\u0301", {100, 100, 400, 300})), windowElement);
+}
+
 TEST_F(AXTest, WindowMatchingGivesNothingWithoutReadableWindows) {
   faults.failAttribute(sim.applicationElement(kApp), "AXWindows", AXError::cannotComplete);
   EXPECT_EQ(AX::window(sim, appWindow("Draft", {100, 100, 400, 300})), std::nullopt);

@@ -141,6 +141,16 @@ TEST(MatchWindowTest, NumberWinsThenTheOnlyCloseCandidate) {
   EXPECT_EQ(match({close, alsoClose}), 0);
   EXPECT_EQ(match({close, tooFar, otherTitle, otherNumber}), 1);
   EXPECT_EQ(match({close, alsoClose, numbered}), 5);
+  // A title that differs only in how its accent is written is the same title.
+  const auto matchCafe = [](const std::vector<FakeElement>& elements) {
+    const auto found = WindowElements::matchWindow(
+        elements, 7, std::optional<std::string>("Cafe\u0301"), std::optional<Rect>(Rect(0, 0, 100, 100)),
+        [](const FakeElement& e) { return e.number; }, [](const FakeElement& e) { return e.title; },
+        [](const FakeElement& e) { return e.frame; });
+    return found ? found->tag : 0;
+  };
+  const FakeElement composed{std::nullopt, "Caf\u00E9", Rect(0, 0, 100, 100), 7};
+  EXPECT_EQ(matchCafe({composed}), 7);
 }
 
 TEST_F(SystemWindowManipulatorTest, ResolvingRefusesAWindowListedUnderAnotherProcess) {

@@ -56,6 +56,10 @@ TEST_F(WindowServerDirectoryTest, FilterKeepsOnlyWindowsThatCanBePinned) {
 TEST_F(WindowServerDirectoryTest, DesktopWidgetsGetTheWidgetNameAndATrimmedTitle) {
   sim.openWindow({.owner = kWidgets, .bounds = {0, 0, 170, 170}, .title = "  Weather \n", .layer = -1});
   sim.openWindow({.owner = kWidgets, .bounds = {200, 0, 170, 170}, .title = " \n ", .layer = -1});
+  // White space beyond ASCII: the ideographic space alone is no title; no-break space and the
+  // paragraph separator are trimmed.
+  sim.openWindow({.owner = kWidgets, .bounds = {400, 0, 170, 170}, .title = "\u3000", .layer = -1});
+  sim.openWindow({.owner = kWidgets, .bounds = {600, 0, 170, 170}, .title = "\u00A0Clock\u2029", .layer = -1});
   directory.setDisplayNames({.desktopWidget = "小组件", .unknownApp = "未知应用"});
   const auto listed = listedByTitle();
   ASSERT_TRUE(listed.contains("Weather"));
@@ -63,6 +67,8 @@ TEST_F(WindowServerDirectoryTest, DesktopWidgetsGetTheWidgetNameAndATrimmedTitle
   EXPECT_EQ(listed.at("Weather").appName, "小组件");
   ASSERT_TRUE(listed.contains("<none>"));
   EXPECT_TRUE(listed.at("<none>").isDesktopWidget);
+  EXPECT_TRUE(listed.contains("Clock"));
+  EXPECT_EQ(listed.size(), 3u);  // the two without a title share "<none>"
 }
 
 TEST_F(WindowServerDirectoryTest, ApplicationNameFallsBackToTheRunningAppThenUnknown) {
