@@ -4,6 +4,7 @@
 #include <map>
 #include <vector>
 
+#include "PinCore/UnicodeText.hpp"
 #include "PinUI/BuiltInEnglish.hpp"
 #include "PinUI/LanguageChoice.hpp"
 #include "PinUI/ResourceBundle.hpp"
@@ -32,6 +33,23 @@ bool isSpaceOrTab(char c) { return c == ' ' || c == '\t'; }
 bool isAsciiNonSpace(char c) {
   const auto byte = static_cast<unsigned char>(c);
   return byte > 0x20 && byte < 0x7F;
+}
+
+// A user-perceived character that is a single ASCII letter, digit or sign: "e" followed by a
+// combining accent is one character, and not an ASCII one.
+bool isAsciiNonSpaceCharacter(std::string_view character) {
+  return character.size() == 1 && isAsciiNonSpace(character.front());
+}
+
+// The first and the last user-perceived characters of a non-empty text.
+std::pair<std::string, std::string> outerCharacters(std::string_view text) {
+  std::string first;
+  std::string last;
+  unicode::forEachCharacter(text, [&](std::string_view character, char32_t) {
+    if (first.empty()) first = character;
+    last = character;
+  });
+  return {std::move(first), std::move(last)};
 }
 
 }  // namespace
@@ -115,11 +133,15 @@ std::string L10n::embedded(std::string_view word) const {
   const std::string_view trimmed = word.substr(start, end - start);
   std::string out;
   out.reserve(trimmed.size() + 2);
-  if (!trimmed.empty() && isAsciiNonSpace(trimmed.front())) {
+  if (trimmed.empty()) {
+    return out;
+  }
+  const auto [first, last] = outerCharacters(trimmed);
+  if (isAsciiNonSpaceCharacter(first)) {
     out += ' ';
   }
   out += trimmed;
-  if (!trimmed.empty() && isAsciiNonSpace(trimmed.back())) {
+  if (isAsciiNonSpaceCharacter(last)) {
     out += ' ';
   }
   return out;

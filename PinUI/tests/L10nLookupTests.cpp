@@ -73,6 +73,8 @@ TEST_F(L10nLookupTests, embeddedWordsGetSpacesOnlyInChineseAndOnlyBesideLatinTex
   const std::vector<std::pair<const char*, const char*>> chinese = {
       {"Chrome", " Chrome "},        {"   Chrome \t ", " Chrome "}, {"", ""},       {"   ", ""},
       {"谷歌浏览器", "谷歌浏览器"}, {"Chrome 浏览器", " Chrome 浏览器"},         {"微软Edge", "微软Edge "},
+      // The first and last characters decide, not bytes: "e" with a combining accent is not ASCII.
+      {"e\u0301clair", "e\u0301clair "}, {"Cafe\u0301", " Cafe\u0301"},
   };
   const L10n zh = make("zh-Hans");
   for (const auto& [word, expected] : chinese) {
