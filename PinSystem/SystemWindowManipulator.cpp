@@ -72,7 +72,8 @@ SystemWindowManipulator::SystemWindowManipulator(runtime::Env& env, Desktop desk
   auto record = [weakCore](desktop::RunningApplication app) {
     if (auto core = weakCore.lock()) core->recordActivation(app.pid);
   };
-  activations_ = desktop_.workspace.observeActivations(env.concurrent(), std::move(record));
+  // One serial executor, so the activations are recorded in the order the workspace posted them.
+  activations_ = desktop_.workspace.observeActivations(env.makeSerial("zelvora.system.activations"), std::move(record));
 }
 
 SystemWindowManipulator::~SystemWindowManipulator() = default;
@@ -249,7 +250,8 @@ runtime::Async<void> SystemWindowManipulator::unminimize(AppWindow window) {
 
 runtime::Async<void> SystemWindowManipulator::reopenInBackground(std::int32_t pid) {
   const auto app = desktop_.workspace.runningApplication(pid);
-  if (!app || !app->bundleURL) co_return;
+  // An application the user quit stays quit: reopening it would undo what the user did.
+  if (!app || app->isTerminated || !app->bundleURL) co_return;
   auto open = [this, url = *app->bundleURL](runtime::Continuation<void> continuation) {
     auto shared = std::make_shared<runtime::Continuation<void>>(std::move(continuation));
     // Whether reopening worked does not matter: the caller judges by the windows afterwards.

@@ -304,5 +304,11 @@ TEST_F(SystemWindowManipulatorTest, ReopenInBackgroundWaitsForTheWorkspace) {
   EXPECT_FALSE(sim.frontmostApplication().has_value());
 }
 
+TEST_F(SystemWindowManipulatorTest, ReopenInBackgroundNeverRelaunchesAnApplicationTheUserQuit) {
+  sim.quitApp(kNotes);
+  await(manipulator.reopenInBackground(kNotes));
+  EXPECT_TRUE(faults.opens().empty());
+}
+
 }  // namespace
 }  // namespace zelvora
