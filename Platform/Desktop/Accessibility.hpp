@@ -77,6 +77,14 @@ class Accessibility {
   // Writes the window-server number of a window element into `number`; only meaningful when
   // hasWindowNumberLookup().
   virtual AXError windowNumber(ElementRef element, std::uint32_t& number) = 0;
+
+  // The system-wide hit test: the element at a point in global top-left coordinates, in the
+  // application that owns the frontmost window there. A desktop without a system-wide hit test
+  // answers notImplemented, which its callers read as no element.
+  virtual Result<ElementRef, AXError> elementAtPosition(Point point) {
+    static_cast<void>(point);
+    return make_unexpected(AXError::notImplemented);
+  }
 };
 
 }  // namespace zelvora::desktop

@@ -8,6 +8,8 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "Platform/Desktop/Subscription.hpp"
 #include "Platform/Runtime/Executor.hpp"
@@ -59,6 +61,20 @@ class Workspace {
                                           std::function<void(RunningApplication)> handler) = 0;
   virtual Subscription observeTerminations(runtime::Executor executor,
                                            std::function<void(RunningApplication)> handler) = 0;
+
+  // The running applications with this bundle identifier; terminated ones are left out. A desktop
+  // that cannot tell applications by bundle identifier answers none.
+  virtual std::vector<RunningApplication> runningApplications(std::string_view bundleID) {
+    static_cast<void>(bundleID);
+    return {};
+  }
+  // Terminations delivered on the thread that posts them, outside every lock of the desktop, before
+  // the call that ended the application returns: for state that must never be a notification
+  // behind. A desktop that cannot deliver so gives a subscription that never fires.
+  virtual Subscription observeTerminationsOnPostingThread(std::function<void(RunningApplication)> handler) {
+    static_cast<void>(handler);
+    return Subscription();
+  }
 };
 
 }  // namespace zelvora::desktop

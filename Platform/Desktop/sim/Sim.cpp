@@ -226,6 +226,7 @@ void Sim::quitApp(std::int32_t pid) {
     app->info.isActive = false;
     if (state_->frontmost == pid) state_->frontmost.reset();
     for (const auto& [id, subscriber] : state_->terminationSubscribers) posts.push_back(notification(subscriber, app->info));
+    for (auto& told : postingThreadTerminationsLocked(app->info)) posts.push_back(std::move(told));
   }
   run(posts);
 }

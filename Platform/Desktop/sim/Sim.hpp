@@ -20,9 +20,12 @@
 #include "Platform/Desktop/BrowserAutomation.hpp"
 #include "Platform/Desktop/DisplayRegistry.hpp"
 #include "Platform/Desktop/Displays.hpp"
+#include "Platform/Desktop/EventTaps.hpp"
+#include "Platform/Desktop/HotKeys.hpp"
 #include "Platform/Desktop/VirtualDisplays.hpp"
 #include "Platform/Desktop/WindowServer.hpp"
 #include "Platform/Desktop/Workspace.hpp"
+#include "Platform/Desktop/sim/SimInput.hpp"
 #include "Platform/Geometry/PixelImage.hpp"
 
 namespace zelvora::desktop {
@@ -74,7 +77,9 @@ class Sim final : public WindowServer,
                   public VirtualDisplays,
                   public DisplayRegistry,
                   public Applications,
-                  public BrowserAutomation {
+                  public BrowserAutomation,
+                  public HotKeys,
+                  public EventTaps {
  public:
   // ownPID is the process id this program has on the simulated desktop.
   explicit Sim(std::int32_t ownPID);
@@ -108,6 +113,27 @@ class Sim final : public WindowServer,
   void movePointer(Point topLeft);
   // An application that is installed (its identifier answers a location) without running.
   void installApplication(const std::string& bundleID, const std::string& bundleURL);
+
+  // --- Scripting input and the system's interface (SimHotKeys.cpp, SimEventTaps.cpp, SimSystemUI.cpp) ---
+  // The user presses a key combination (modifiers in the hot-key bits). A hot key takes it first:
+  // this program's press callbacks, newest first, on their executors, or the program that holds
+  // it. Otherwise, or when no callback handles it, it goes on as a keyDown event like
+  // postInputEvent, to the frontmost application.
+  void pressKey(std::uint32_t keyCode, std::uint32_t modifiers);
+  // The user's input event: it passes the enabled, attached taps whose mask holds its type, front
+  // to back, each on its executor; unless one drops it, it then reaches the application whose
+  // window is frontmost under its location (key events: the frontmost application).
+  void postInputEvent(InputEvent event);
+  // The system disables a tap (notification: InputEventType::tapDisabledByTimeout or
+  // tapDisabledByUserInput) and tells its callback on its executor; the callback's answer is kept
+  // among the input outcomes (delivered to no application when it passed the notification on).
+  void disableTap(TapID tap, std::uint32_t notification);
+  // What became of each key press and input event, in the order their fates were decided.
+  std::vector<SimInputOutcome> inputOutcomes() const;
+  // Starts the Dock ("com.apple.dock") as the application `pid`, with a window over the Dock strip
+  // of every display that has one. Quitting it with quitApp and starting it again under another
+  // pid is the Dock restarting.
+  void startDock(std::int32_t pid);
 
   // The element of a window in its application's tree; nothing for a window without one.
   std::optional<ElementRef> windowElement(WindowNumber window) const;
@@ -155,6 +181,7 @@ class Sim final : public WindowServer,
   AXError performAction(ElementRef element, std::string_view action) override;
   bool hasWindowNumberLookup() override;
   AXError windowNumber(ElementRef element, std::uint32_t& number) override;
+  Result<ElementRef, AXError> elementAtPosition(Point point) override;
 
   // --- Workspace ---
   std::int32_t currentProcessID() override;
@@ -168,9 +195,28 @@ class Sim final : public WindowServer,
                        std::function<void(std::optional<OpenError>)> completion) override;
   Subscription observeActivations(runtime::Executor executor, std::function<void(RunningApplication)> handler) override;
   Subscription observeTerminations(runtime::Executor executor, std::function<void(RunningApplication)> handler) override;
+  std::vector<RunningApplication> runningApplications(std::string_view bundleID) override;
+  Subscription observeTerminationsOnPostingThread(std::function<void(RunningApplication)> handler) override;
+
+  // --- HotKeys ---
+  std::optional<PressHandlerRef> installPressHandler(runtime::Executor executor, HotKeyPressCallback callback) override;
+  HotKeyStatus removePressHandler(PressHandlerRef handler) override;
+  HotKeyRegistrationAnswer registerHotKey(std::uint32_t keyCode, std::uint32_t modifiers,
+                                          HotKeyIdentifier identifier) override;
+  HotKeyStatus unregisterHotKey(HotKeyRef hotKey) override;
+  std::uint32_t takeHotKeyID() override;
+
+  // --- EventTaps ---
+  std::optional<TapID> createTap(TapLocation location, TapPlacement placement, TapOptions options,
+                                 std::uint64_t eventMask, TapCallback callback) override;
+  void attachTap(TapID tap, runtime::Executor executor) override;
+  void detachTap(TapID tap) override;
+  void enableTap(TapID tap, bool enable) override;
+  void invalidateTap(TapID tap) override;
 
  private:
   friend class SimFaults;
+  friend class SimInputFaults;
   using Lock = std::unique_lock<std::mutex>;
 
   // Activation under the lock; answers the notifications to post once the lock is let go.
@@ -179,6 +225,13 @@ class Sim final : public WindowServer,
   // The element's application when a request to it can be answered, after charging the time the
   // application takes; the error otherwise.
   Result<detail::SimElement*, AXError> answeringElement(ElementRef element);
+  // Input routing (SimHotKeys.cpp, SimEventTaps.cpp): each step looks the route up afresh under the
+  // lock and calls the callback outside it, on the callback's executor.
+  void offerPress(InputEvent press, HotKeyIdentifier identifier, std::vector<PressHandlerRef> route, std::size_t next);
+  void passTaps(InputEvent event, std::vector<TapID> route, std::size_t next);
+  void runTap(InputEvent event, std::vector<TapID> route, std::size_t index);
+  // The terminations to tell on the posting thread, collected under the lock (SimSystemUI.cpp).
+  std::vector<std::function<void()>> postingThreadTerminationsLocked(const RunningApplication& app);
 
   class VirtualDisplayHandle;
   class Configuration;

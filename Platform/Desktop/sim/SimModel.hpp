@@ -17,6 +17,7 @@
 #include "Platform/Desktop/sim/SimVirtualDisplayModel.hpp"
 #include "Platform/Desktop/Displays.hpp"
 #include "Platform/Desktop/WindowServer.hpp"
+#include "Platform/Desktop/sim/SimInputModel.hpp"
 #include "Platform/Desktop/Workspace.hpp"
 #include "Platform/Geometry/PixelImage.hpp"
 #include "Platform/Runtime/Clocks.hpp"
@@ -136,6 +137,12 @@ struct SimState {
   std::uint64_t nextSubscriber = 1;
   std::map<std::uint64_t, SimSubscriber<RunningApplication>> activationSubscribers;
   std::map<std::uint64_t, SimSubscriber<RunningApplication>> terminationSubscribers;
+
+  // Hot keys, event taps and the system's own interface (SimHotKeys.cpp, SimEventTaps.cpp,
+  // SimSystemUI.cpp).
+  SimHotKeyState hotKeys;
+  SimEventTapState eventTaps;
+  SimSystemUIState systemUI;
 
   SimWindow* window(WindowNumber number);
   const SimWindow* window(WindowNumber number) const;
