@@ -77,6 +77,14 @@ struct Hotkey {
   static const Hotkey startPicking;
   static const Hotkey escapeKey;
 
+  // The picking keys, all without modifiers: Escape, Return, the up and down arrows, W and F.
+  static const Hotkey escape;
+  static const Hotkey enter;
+  static const Hotkey arrowUp;
+  static const Hotkey arrowDown;
+  static const Hotkey wholeWindow;
+  static const Hotkey freezeMode;
+
   // Command, option or control is held; shift alone does not count.
   bool hasRequiredModifier() const;
   // The held members' symbols, always in the order control, option, shift, command: "⌃⌥⇧⌘".
@@ -92,6 +100,12 @@ inline constexpr Hotkey::Modifiers Hotkey::Modifiers::control{4u};
 inline constexpr Hotkey::Modifiers Hotkey::Modifiers::shift{8u};
 inline constexpr Hotkey Hotkey::startPicking{35, Hotkey::Modifiers{3u}};
 inline constexpr Hotkey Hotkey::escapeKey{53, Hotkey::Modifiers{0u}};
+inline constexpr Hotkey Hotkey::escape{53, Hotkey::Modifiers{0u}};
+inline constexpr Hotkey Hotkey::enter{36, Hotkey::Modifiers{0u}};
+inline constexpr Hotkey Hotkey::arrowUp{126, Hotkey::Modifiers{0u}};
+inline constexpr Hotkey Hotkey::arrowDown{125, Hotkey::Modifiers{0u}};
+inline constexpr Hotkey Hotkey::wholeWindow{13, Hotkey::Modifiers{0u}};
+inline constexpr Hotkey Hotkey::freezeMode{3, Hotkey::Modifiers{0u}};
 
 // The global actions that can carry a hotkey.
 enum class HotkeyAction { startPicking, toggleAllPins };
