@@ -37,6 +37,9 @@ struct WindowListEntry {
   std::optional<std::string> name = std::nullopt;
   std::optional<std::string> ownerName = std::nullopt;
   std::optional<bool> isOnscreen = std::nullopt;
+  // Some servers give the on-screen mark as a number (0: off screen) instead of a flag; a number
+  // that does not fit 32 bits cannot be read. Absent when the mark is a flag or missing.
+  std::optional<std::int64_t> isOnscreenNumber = std::nullopt;
 
   friend bool operator==(const WindowListEntry&, const WindowListEntry&) = default;
 };

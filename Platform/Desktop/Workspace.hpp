@@ -75,6 +75,13 @@ class Workspace {
     static_cast<void>(handler);
     return Subscription();
   }
+  // Tells `handler` of every application launched from now on, on the thread that reports the
+  // launch rather than on a queue: keep the handler short and safe on any thread. A backend that
+  // learns of no launches keeps this default, which reports nothing.
+  virtual Subscription observeLaunchesOnPostingThread(std::function<void(RunningApplication)> handler) {
+    (void)handler;
+    return {};
+  }
 };
 
 }  // namespace zelvora::desktop

@@ -91,6 +91,8 @@ class Sim final : public WindowServer,
   DisplayID addDisplay(const SimDisplaySpec& spec);
   void setMainDisplay(DisplayID display);
   void addApp(const SimAppSpec& spec);
+  // Adds the application and reports its launch to the launch observers, on the calling thread.
+  void launchApp(const SimAppSpec& spec);
   // Opens the window in front of every other window of its layer and answers its number.
   WindowNumber openWindow(const SimWindowSpec& spec);
   void draw(WindowNumber window, PixelImage pixels);
@@ -197,6 +199,7 @@ class Sim final : public WindowServer,
   Subscription observeTerminations(runtime::Executor executor, std::function<void(RunningApplication)> handler) override;
   std::vector<RunningApplication> runningApplications(std::string_view bundleID) override;
   Subscription observeTerminationsOnPostingThread(std::function<void(RunningApplication)> handler) override;
+  Subscription observeLaunchesOnPostingThread(std::function<void(RunningApplication)> handler) override;
 
   // --- HotKeys ---
   std::optional<PressHandlerRef> installPressHandler(runtime::Executor executor, HotKeyPressCallback callback) override;
@@ -217,6 +220,7 @@ class Sim final : public WindowServer,
  private:
   friend class SimFaults;
   friend class SimInputFaults;
+  friend class SimScreenCapture;
   using Lock = std::unique_lock<std::mutex>;
 
   // Activation under the lock; answers the notifications to post once the lock is let go.

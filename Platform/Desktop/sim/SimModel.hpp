@@ -68,6 +68,9 @@ struct SimWindow {
   PixelImage pixels;
   std::optional<std::uint64_t> element;  // absent: not in the application's element tree
   std::set<SimEntryField> omittedFields;
+  // Odd values the window list gives instead of the usual ones.
+  std::optional<std::int64_t> listedNumber;
+  std::optional<std::int64_t> onscreenNumber;
   // Where a requested move or resize actually lands, relative to the request.
   Point moveOffset;
   Size resizeOffset;
@@ -137,6 +140,9 @@ struct SimState {
   std::uint64_t nextSubscriber = 1;
   std::map<std::uint64_t, SimSubscriber<RunningApplication>> activationSubscribers;
   std::map<std::uint64_t, SimSubscriber<RunningApplication>> terminationSubscribers;
+  // Called on the thread that launches an application.
+  std::map<std::uint64_t, std::pair<std::function<void(RunningApplication)>, std::shared_ptr<std::atomic<bool>>>>
+      launchSubscribers;
 
   // Hot keys, event taps and the system's own interface (SimHotKeys.cpp, SimEventTaps.cpp,
   // SimSystemUI.cpp).

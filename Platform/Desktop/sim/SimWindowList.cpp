@@ -16,14 +16,18 @@ WindowListEntry entryFor(const detail::SimState& state, const detail::SimWindow&
   if (keep(SimEntryField::ownerPID)) entry.ownerPID = window.owner;
   if (keep(SimEntryField::layer)) entry.layer = window.layer;
   if (keep(SimEntryField::alpha)) entry.alpha = window.alpha;
-  if (keep(SimEntryField::number)) entry.number = window.number;
+  if (keep(SimEntryField::number)) entry.number = window.listedNumber.value_or(window.number);
   if (keep(SimEntryField::bounds)) entry.bounds = window.bounds;
   if (keep(SimEntryField::name)) entry.name = window.title;
   if (keep(SimEntryField::ownerName)) {
     if (auto owner = state.apps.find(window.owner); owner != state.apps.end()) entry.ownerName = owner->second.info.localizedName;
   }
   // The server only marks windows that are on screen.
-  if (keep(SimEntryField::isOnscreen) && state.isOnScreen(window)) entry.isOnscreen = true;
+  if (keep(SimEntryField::isOnscreen) && window.onscreenNumber) {
+    entry.isOnscreenNumber = window.onscreenNumber;
+  } else if (keep(SimEntryField::isOnscreen) && state.isOnScreen(window)) {
+    entry.isOnscreen = true;
+  }
   return entry;
 }
 

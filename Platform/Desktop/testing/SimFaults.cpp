@@ -90,6 +90,18 @@ void SimFaults::omitField(WindowNumber number, EntryField field) {
   });
 }
 
+void SimFaults::listNumber(WindowNumber number, std::int64_t listed) {
+  withState([&](detail::SimState& state) {
+    if (auto* window = state.window(number)) window->listedNumber = listed;
+  });
+}
+
+void SimFaults::listOnscreenAsNumber(WindowNumber number, std::int64_t mark) {
+  withState([&](detail::SimState& state) {
+    if (auto* window = state.window(number)) window->onscreenNumber = mark;
+  });
+}
+
 void SimFaults::failWindowList(bool fails) {
   withState([&](detail::SimState& state) {
     state.windowListFails = fails;

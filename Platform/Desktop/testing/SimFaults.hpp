@@ -50,6 +50,10 @@ class SimFaults {
 
   // --- Window server and displays ---
   void omitField(WindowNumber window, EntryField field);
+  // The window list gives this number for the window (one that may not fit 32 bits).
+  void listNumber(WindowNumber window, std::int64_t listed);
+  // The window list gives the on-screen mark as this number instead of a flag.
+  void listOnscreenAsNumber(WindowNumber window, std::int64_t mark);
   void failWindowList(bool fails);
   void failActiveDisplays(bool fails);
   void setScreensAvailable(bool available);

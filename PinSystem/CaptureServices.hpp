@@ -1,0 +1,20 @@
+// CaptureServices: what the capture engines reach the system through: the environment (executors
+// and clocks), the capture service, the occlusion checks and the window directory. Owned by the
+// shell, which keeps them alive longer than the capture provider. A plain value; any thread.
+#pragma once
+
+#include "PinSystem/WindowOcclusion.hpp"
+#include "PinSystem/WindowServerDirectory.hpp"
+#include "Platform/Desktop/ScreenCapture.hpp"
+#include "Platform/Runtime/Env.hpp"
+
+namespace zelvora {
+
+struct CaptureServices {
+  runtime::Env* env = nullptr;
+  desktop::ScreenCapture* screenCapture = nullptr;
+  const WindowOcclusion* occlusion = nullptr;
+  const WindowServerDirectory* directory = nullptr;
+};
+
+}  // namespace zelvora

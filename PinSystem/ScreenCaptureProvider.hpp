@@ -1,0 +1,75 @@
+// ScreenCaptureProvider: the one object through which the system captures other applications'
+// windows. It keeps at most one live engine (WindowCapture) per window, lets every live request for
+// that window join it as a subscription with its own region, and is told when source windows enter
+// or leave the off-screen stage. New applications make the live engines rebuild their content
+// filters on their next tick.
+//
+// One per process, owned by std::shared_ptr (engines call back through a weak reference). All port
+// operations may be called from any task at once; one mutex guards the tables and is never held
+// across a wait or while an engine's lock is taken.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <set>
+
+#include "PinCore/CapturePorts.hpp"
+#include "PinSystem/CaptureServices.hpp"
+#include "PinSystem/WindowCapture.hpp"
+#include "Platform/Desktop/Subscription.hpp"
+#include "Platform/Desktop/Workspace.hpp"
+
+namespace zelvora {
+
+class ScreenCaptureProvider final : public CaptureProvider,
+                                    public OffstageCaptureControl,
+                                    public std::enable_shared_from_this<ScreenCaptureProvider> {
+ public:
+  // Makes a live engine for a window with the end callback the provider gives it.
+  using LiveEngineFactory =
+      std::function<std::shared_ptr<WindowCapture>(const AppWindow& window, WindowCapture::FinishCallback onFinish)>;
+
+  // The provider with engines bound to the live system, observing launches in `workspace`.
+  static std::shared_ptr<ScreenCaptureProvider> create(CaptureServices services, desktop::Workspace& workspace);
+  // The same with another maker of live engines (tests drive engines without a window server).
+  static std::shared_ptr<ScreenCaptureProvider> create(CaptureServices services, desktop::Workspace& workspace,
+                                                       LiveEngineFactory makeLiveEngine);
+  ~ScreenCaptureProvider() override;
+
+  // --- CaptureProvider ---
+  using CaptureProvider::startCapture;
+  runtime::Async<Result<CaptureStreamRef, CaptureFailure>> startCapture(AppWindow window, Rect region,
+                                                                        RefreshMode refresh) override;
+
+  // --- OffstageCaptureControl ---
+  runtime::Async<void> sourceDidEnterStage(std::uint32_t windowID) override;
+  runtime::Async<void> sourceWillLeaveStage(std::uint32_t windowID) override;
+
+  // --- Read back ---
+  // The live engine of the window, if there is one.
+  std::shared_ptr<WindowCapture> liveEngine(std::uint32_t windowID) const;
+  bool isOnStage(std::uint32_t windowID) const;
+
+ private:
+  ScreenCaptureProvider(CaptureServices services, LiveEngineFactory makeLiveEngine);
+  void observeLaunches(desktop::Workspace& workspace);
+
+  runtime::Async<Result<CaptureStreamRef, CaptureFailure>> startLive(AppWindow window, Rect region);
+  runtime::Async<Result<CaptureStreamRef, CaptureFailure>> startSnapshots(AppWindow window, Rect region);
+  // Removes the window's live engine when the table still holds that very engine.
+  void removeLive(std::uint32_t windowID, const WindowCapture* engine);
+  void markFiltersStale();
+
+  const CaptureServices services_;
+  const LiveEngineFactory makeLiveEngine_;
+
+  mutable std::mutex lock_;
+  std::map<std::uint32_t, std::shared_ptr<WindowCapture>> captures_;
+  std::set<std::uint32_t> stagedWindows_;
+  desktop::Subscription launchObserver_;
+};
+
+}  // namespace zelvora

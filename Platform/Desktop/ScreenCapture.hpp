@@ -1,0 +1,158 @@
+// ScreenCapture: the system's screen-capture service as the capture engines use it: the permission
+// to record the screen, the shareable content (displays, applications, windows), content filters
+// with their point-to-pixel scale, and display streams that deliver BGRA sample buffers of a
+// rectangle of one display to an output on a serial queue of the caller's choice.
+//
+// Coordinates are global top-left points, as in WindowServer; a stream's source rectangle is in
+// points relative to its display's origin. Every call may come from any thread; the asynchronous
+// operations resume their caller on the caller's executor. Sample buffers arrive on the queue given
+// with the output, one at a time; the stop report arrives on a thread of the implementation's choice.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "Platform/Base/Result.hpp"
+#include "Platform/Desktop/CaptureSample.hpp"
+#include "Platform/Desktop/Displays.hpp"
+#include "Platform/Desktop/WindowServer.hpp"
+#include "Platform/Runtime/Clocks.hpp"
+#include "Platform/Runtime/Executor.hpp"
+
+namespace zelvora::desktop {
+
+// Why the capture service refused or failed. Callers pass these on; they rarely tell them apart.
+enum class ScreenCaptureError {
+  permissionDenied,   // the program may not record the screen
+  contentUnavailable, // the shareable content could not be read
+  invalidParameters,  // a filter or configuration the service cannot use (an unknown display, say)
+  failed,             // the service failed to start, change or stop a stream
+  stoppedBySystem,    // the stream ended on its own (display gone, service restarted)
+};
+
+struct ShareableDisplay {
+  DisplayID displayID = 0;
+  // Global top-left points.
+  Rect frame;
+
+  friend bool operator==(const ShareableDisplay&, const ShareableDisplay&) = default;
+};
+
+struct ShareableApplication {
+  std::int32_t processID = 0;
+  std::string bundleIdentifier;
+  std::string applicationName;
+
+  friend bool operator==(const ShareableApplication&, const ShareableApplication&) = default;
+};
+
+struct ShareableWindow {
+  WindowNumber windowID = 0;
+  // Global top-left points.
+  Rect frame;
+  // The process of the owning application; absent for windows without one.
+  std::optional<std::int32_t> owningProcessID = std::nullopt;
+  bool isOnScreen = false;
+
+  friend bool operator==(const ShareableWindow&, const ShareableWindow&) = default;
+};
+
+// What may be captured right now.
+struct ShareableContent {
+  std::vector<ShareableDisplay> displays;
+  std::vector<ShareableApplication> applications;
+  std::vector<ShareableWindow> windows;
+};
+
+struct ShareableContentOptions {
+  bool excludeDesktopWindows = false;
+  bool onScreenWindowsOnly = false;
+};
+
+// What a display stream shows: one display, without the windows of the excluded applications,
+// but with the excepted windows left out as well (whatever their application). Made by the service,
+// which knows the display's pixel density.
+struct ContentFilter {
+  DisplayID display = 0;
+  std::vector<std::int32_t> excludedApplications;
+  std::vector<WindowNumber> exceptedWindows;
+  // Pixels per point of the display.
+  double pointPixelScale = 1;
+
+  friend bool operator==(const ContentFilter&, const ContentFilter&) = default;
+};
+
+enum class PixelFormat { bgra };
+
+struct StreamConfiguration {
+  // The stream delivers at most one sample buffer per interval.
+  runtime::Duration minimumFrameInterval{};
+  PixelFormat pixelFormat = PixelFormat::bgra;
+  bool showsCursor = true;
+  // Buffers the stream may have outstanding at once.
+  int queueDepth = 3;
+  // The part of the display to capture, in points relative to its origin; absent: all of it.
+  std::optional<Rect> sourceRect = std::nullopt;
+  // The size of the delivered pictures in pixels; the source rectangle is scaled to it.
+  int width = 0;
+  int height = 0;
+
+  friend bool operator==(const StreamConfiguration&, const StreamConfiguration&) = default;
+};
+
+enum class StreamOutputType { screen, audio };
+
+class DisplayStream;
+
+// Receives a stream's sample buffers, on the queue it was added with.
+class StreamOutput {
+ public:
+  virtual ~StreamOutput() = default;
+  virtual void didOutputSampleBuffer(DisplayStream& stream, const SampleBuffer& buffer, StreamOutputType type) = 0;
+};
+
+// Told when a stream ends on its own (never after stopCapture()).
+class StreamDelegate {
+ public:
+  virtual ~StreamDelegate() = default;
+  virtual void didStopWithError(DisplayStream& stream, ScreenCaptureError error) = 0;
+};
+
+// One display stream. Holds its output and delegate weakly: it never keeps them alive. Any thread.
+class DisplayStream {
+ public:
+  virtual ~DisplayStream() = default;
+
+  // Registers the receiver of sample buffers of `type`, called on `queue` (a serial executor).
+  virtual Result<void, ScreenCaptureError> addStreamOutput(std::weak_ptr<StreamOutput> output, StreamOutputType type,
+                                                           runtime::Executor queue) = 0;
+  virtual runtime::Async<Result<void, ScreenCaptureError>> startCapture() = 0;
+  virtual runtime::Async<Result<void, ScreenCaptureError>> stopCapture() = 0;
+  virtual runtime::Async<Result<void, ScreenCaptureError>> updateConfiguration(StreamConfiguration configuration) = 0;
+  virtual runtime::Async<Result<void, ScreenCaptureError>> updateContentFilter(ContentFilter filter) = 0;
+};
+
+class ScreenCapture {
+ public:
+  virtual ~ScreenCapture() = default;
+
+  // Whether the program may record the screen; asks nobody.
+  virtual bool hasScreenCapturePermission() = 0;
+
+  virtual runtime::Async<Result<ShareableContent, ScreenCaptureError>> shareableContent(
+      ShareableContentOptions options) = 0;
+
+  // A filter of one display of the shareable content, with the display's pixel density.
+  virtual Result<ContentFilter, ScreenCaptureError> makeDisplayFilter(
+      const ShareableDisplay& display, std::vector<std::int32_t> excludingApplications,
+      std::vector<WindowNumber> exceptingWindows) = 0;
+
+  // A stream that is not yet running; it tells `delegate` when it stops on its own.
+  virtual Result<std::shared_ptr<DisplayStream>, ScreenCaptureError> makeStream(
+      ContentFilter filter, StreamConfiguration configuration, std::weak_ptr<StreamDelegate> delegate) = 0;
+};
+
+}  // namespace zelvora::desktop

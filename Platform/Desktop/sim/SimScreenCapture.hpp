@@ -1,0 +1,103 @@
+// SimScreenCapture: the screen-capture service of the simulated desktop. Its shareable content is
+// the Sim's displays, applications and windows; its display streams show what a display filter lets
+// through of the Sim's windows over a plain display background, and deliver sample buffers on the
+// output's queue on the environment's clock. Tests switch the permission, make any stream call fail
+// on demand, stop a stream as the system would and read back what was asked.
+//
+// Thread-safe: its own lock guards the capture state and is never held while the Sim's lock is
+// taken or a callback runs. Any thread.
+#pragma once
+
+#include <cstddef>
+#include <memory>
+#include <vector>
+
+#include "Platform/Desktop/ScreenCapture.hpp"
+#include "Platform/Desktop/sim/Sim.hpp"
+#include "Platform/Runtime/Env.hpp"
+
+namespace zelvora::desktop {
+
+namespace detail {
+struct SimCaptureState;
+}
+
+// The calls a display stream answers, for failing them on demand and counting them.
+enum class SimStreamCall { addOutput, start, stop, updateConfiguration, updateContentFilter };
+
+class SimDisplayStream final : public DisplayStream {
+ public:
+  SimDisplayStream(std::shared_ptr<detail::SimCaptureState> state, ContentFilter filter,
+                   StreamConfiguration configuration, std::weak_ptr<StreamDelegate> delegate);
+  ~SimDisplayStream() override;
+
+  // --- DisplayStream ---
+  Result<void, ScreenCaptureError> addStreamOutput(std::weak_ptr<StreamOutput> output, StreamOutputType type,
+                                                   runtime::Executor queue) override;
+  runtime::Async<Result<void, ScreenCaptureError>> startCapture() override;
+  runtime::Async<Result<void, ScreenCaptureError>> stopCapture() override;
+  runtime::Async<Result<void, ScreenCaptureError>> updateConfiguration(StreamConfiguration configuration) override;
+  runtime::Async<Result<void, ScreenCaptureError>> updateContentFilter(ContentFilter filter) override;
+
+  // --- Read back ---
+  std::size_t calls(SimStreamCall call) const;
+  bool isRunning() const;
+  // Stopped by stopCapture() or by the system.
+  bool hasStopped() const;
+  ContentFilter filter() const;
+  StreamConfiguration configuration() const;
+
+ private:
+  friend class SimScreenCapture;
+  struct Inner;
+  // Counts the call; the failure to answer when calls of its kind fail now.
+  std::optional<ScreenCaptureError> enter(SimStreamCall call);
+  // The picture clock of a running stream.
+  void startFrames();
+  void stopFrames();
+
+  std::shared_ptr<detail::SimCaptureState> state_;
+  std::shared_ptr<Inner> inner_;
+};
+
+class SimScreenCapture final : public ScreenCapture {
+ public:
+  // Both must outlive the capture service and every stream it made.
+  SimScreenCapture(Sim& sim, runtime::Env& env);
+  ~SimScreenCapture() override;
+  SimScreenCapture(const SimScreenCapture&) = delete;
+  SimScreenCapture& operator=(const SimScreenCapture&) = delete;
+
+  // --- Scripting ---
+  // The screen-recording permission (granted at first).
+  void setPermission(bool granted);
+  void failShareableContent(bool fails);
+  // Every call of this kind, on any stream, fails with `failed` while switched on.
+  void failCalls(SimStreamCall call, bool fails);
+  // Ends a running stream as the system would: it stops and its delegate hears of it on the
+  // concurrent executor. False when the stream is not running.
+  bool stopBySystem(SimDisplayStream& stream, ScreenCaptureError error);
+
+  // --- Read back ---
+  // The streams made so far, oldest first.
+  std::vector<std::shared_ptr<SimDisplayStream>> streams() const;
+  std::size_t shareableContentRequests() const;
+
+  // --- ScreenCapture ---
+  bool hasScreenCapturePermission() override;
+  runtime::Async<Result<ShareableContent, ScreenCaptureError>> shareableContent(ShareableContentOptions options) override;
+  Result<ContentFilter, ScreenCaptureError> makeDisplayFilter(const ShareableDisplay& display,
+                                                              std::vector<std::int32_t> excludingApplications,
+                                                              std::vector<WindowNumber> exceptingWindows) override;
+  Result<std::shared_ptr<DisplayStream>, ScreenCaptureError> makeStream(ContentFilter filter,
+                                                                        StreamConfiguration configuration,
+                                                                        std::weak_ptr<StreamDelegate> delegate) override;
+
+ private:
+  ShareableContent readContent(const ShareableContentOptions& options) const;
+
+  Sim& sim_;
+  std::shared_ptr<detail::SimCaptureState> state_;
+};
+
+}  // namespace zelvora::desktop
