@@ -88,13 +88,21 @@ runtime::Async<Result<std::shared_ptr<DisplayStreamHandle>, CaptureFailure>> Win
   if (dependencies_.makeDisplayStream) {
     auto opened = co_await dependencies_.makeDisplayStream(window);
     if (!opened) co_return make_unexpected(opened.error());
-    Lock lock(lock_);
-    displayFrame_ = opened->displayFrame;
-    scale_ = opened->scale;
-    isCovered_ = covered;
-    requestedRegion_ = subscribersUnionLocked();
-    auto configuration = makeConfigurationLocked();
-    if (!configuration) co_return make_unexpected(configuration.error());
+    Result<desktop::StreamConfiguration, CaptureFailure> configuration;
+    {
+      Lock lock(lock_);
+      displayFrame_ = opened->displayFrame;
+      scale_ = opened->scale;
+      isCovered_ = covered;
+      requestedRegion_ = subscribersUnionLocked();
+      configuration = makeConfigurationLocked();
+    }
+    if (!configuration) {
+      // The stream is already running and nobody will hold it: stop it rather than leave it open
+      // (the subscribers may all have left while it opened).
+      co_await opened->handle->stopCapture();
+      co_return make_unexpected(configuration.error());
+    }
     co_return std::move(opened->handle);
   }
 

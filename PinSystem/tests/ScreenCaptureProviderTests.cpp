@@ -1,0 +1,252 @@
+// The capture provider and the opening of live display streams over the simulated desktop.
+#include <algorithm>
+#include <deque>
+
+#include "PinSystem/ScreenCaptureProvider.hpp"
+#include "PinSystem/tests/CaptureFixture.hpp"
+
+namespace zelvora {
+namespace {
+
+using desktop::SimStreamCall;
+
+class ScreenCaptureProviderTest : public testing::CaptureFixture {
+ protected:
+  ~ScreenCaptureProviderTest() override {
+    // Whatever a test left running ends here, before the environment checks for leftover tasks.
+    for (const auto& stream : streams) awaitVoid(stream->stop());
+    streams.clear();
+  }
+
+  std::shared_ptr<ScreenCaptureProvider> makeProvider() {
+    // Ticks are driven by hand in these tests.
+    auto makeLive = [this](const AppWindow& window, WindowCapture::FinishCallback onFinish) {
+      auto dependencies = WindowCapture::Dependencies::live(services, window.id);
+      dependencies.startBackgroundTimer = false;
+      return std::make_shared<WindowCapture>(services, window, std::move(dependencies), 3, std::move(onFinish));
+    };
+    return ScreenCaptureProvider::create(services, sim, std::move(makeLive));
+  }
+
+  Result<CaptureStreamRef, CaptureFailure> start(ScreenCaptureProvider& provider, const AppWindow& window, Rect region,
+                                                 RefreshMode refresh = RefreshMode::live) {
+    auto started = await(provider.startCapture(window, region, refresh));
+    EXPECT_TRUE(started.has_value()) << "the start did not finish";
+    if (started && *started) streams.push_back(**started);
+    return started ? *started : make_unexpected(CaptureFailure{CaptureError::streamFailed});
+  }
+
+  std::vector<CaptureStreamRef> streams;
+};
+
+TEST_F(ScreenCaptureProviderTest, LiveRequestsForOneWindowShareOneEngine) {
+  const auto number = sim.openWindow({.owner = kSourcePID, .bounds = {100, 200, 800, 600}, .title = "Doc"});
+  const auto sibling = sim.openWindow({.owner = kSourcePID, .bounds = {1000, 700, 300, 200}, .title = "Palette"});
+  sim.setMinimized(sibling, true);
+  auto provider = makeProvider();
+  const auto window = appWindow(number);
+
+  auto left = start(*provider, window, {0, 0, 100, 100});
+  auto right = start(*provider, window, {200, 0, 100, 100});
+  ASSERT_TRUE(left && right);
+  EXPECT_NE(left->get(), right->get());
+  auto engine = provider->liveEngine(number);
+  ASSERT_TRUE(engine);
+  EXPECT_EQ(engine->subscriberCount(), 2u);
+  EXPECT_EQ(engine->requestedRegion(), Rect(0, 0, 300, 100));
+
+  ASSERT_EQ(capture.streams().size(), 1u);
+  const auto stream = capture.streams().front();
+  EXPECT_TRUE(stream->isRunning());
+  EXPECT_EQ(stream->configuration().sourceRect, Rect(100, 200, 300, 100));
+  EXPECT_EQ(stream->configuration().width, 600);
+  EXPECT_EQ(stream->configuration().height, 200);
+  const auto filter = stream->filter();
+  EXPECT_EQ(filter.pointPixelScale, 2);
+  EXPECT_EQ(filter.exceptedWindows, std::vector<desktop::WindowNumber>{sibling}) << "off-screen siblings too";
+  EXPECT_TRUE(std::find(filter.excludedApplications.begin(), filter.excludedApplications.end(), kOtherPID) !=
+              filter.excludedApplications.end());
+  EXPECT_TRUE(std::find(filter.excludedApplications.begin(), filter.excludedApplications.end(), kSourcePID) ==
+              filter.excludedApplications.end());
+
+  EXPECT_TRUE(awaitVoid((*left)->stop()));
+  EXPECT_EQ(engine->requestedRegion(), Rect(200, 0, 100, 100));
+  EXPECT_EQ(stream->calls(SimStreamCall::updateConfiguration), 2u);
+  EXPECT_EQ(stream->configuration().sourceRect, Rect(300, 200, 100, 100));
+  EXPECT_FALSE((*right)->frames().isClosed());
+  EXPECT_EQ(provider->liveEngine(number), engine);
+
+  EXPECT_TRUE(awaitVoid((*right)->stop()));
+  EXPECT_TRUE(engine->isFinished());
+  EXPECT_FALSE(provider->liveEngine(number)) << "the end callback took it out of the table";
+  EXPECT_TRUE(stream->hasStopped());
+}
+
+TEST_F(ScreenCaptureProviderTest, AJoinMeetingAnEndedEngineReplacesItAndThreeInARowFail) {
+  const auto number = sim.openWindow({.owner = kSourcePID, .bounds = {100, 200, 800, 600}});
+  const auto window = appWindow(number);
+  // Engines that have ended before anybody joins them, handed out first.
+  std::deque<std::shared_ptr<WindowCapture>> ended;
+  const auto prepareEnded = [&](int count) {
+    for (int i = 0; i < count; ++i) {
+      auto dependencies = WindowCapture::Dependencies::live(services, window.id);
+      auto engine = std::make_shared<WindowCapture>(services, window, std::move(dependencies), 3, nullptr);
+      awaitVoid(engine->stop());
+      ended.push_back(engine);
+    }
+  };
+  auto makeEnded = [&](const AppWindow& w, WindowCapture::FinishCallback onFinish) {
+    if (!ended.empty()) {
+      auto engine = ended.front();
+      ended.pop_front();
+      return engine;
+    }
+    auto dependencies = WindowCapture::Dependencies::live(services, w.id);
+    dependencies.startBackgroundTimer = false;
+    return std::make_shared<WindowCapture>(services, w, std::move(dependencies), 3, std::move(onFinish));
+  };
+  prepareEnded(3);
+  auto provider = ScreenCaptureProvider::create(services, sim, makeEnded);
+
+  auto refused = start(*provider, window, {0, 0, 100, 100});
+  ASSERT_FALSE(refused);
+  EXPECT_EQ(refused.error(), CaptureFailure{CaptureError::displayNotFound});
+  EXPECT_FALSE(provider->liveEngine(number));
+
+  prepareEnded(2);  // two more ended engines, then a fresh one
+  auto joined = start(*provider, window, {0, 0, 100, 100});
+  ASSERT_TRUE(joined);
+  EXPECT_FALSE(provider->liveEngine(number)->isFinished());
+}
+
+TEST_F(ScreenCaptureProviderTest, WithoutPermissionTheStartFailsAndALaterOneSucceeds) {
+  const auto number = sim.openWindow({.owner = kSourcePID, .bounds = {100, 200, 800, 600}});
+  auto provider = makeProvider();
+  capture.setPermission(false);
+  auto denied = start(*provider, appWindow(number), {0, 0, 100, 100});
+  ASSERT_FALSE(denied);
+  EXPECT_TRUE(denied.error().isScreenRecordingDenied());
+  EXPECT_FALSE(provider->liveEngine(number)) << "the engine ended with its only subscriber";
+  EXPECT_TRUE(capture.streams().empty());
+
+  capture.setPermission(true);
+  EXPECT_TRUE(start(*provider, appWindow(number), {0, 0, 100, 100}));
+}
+
+TEST_F(ScreenCaptureProviderTest, OpeningCropsTheDisplayToTheRegion) {
+  struct Case {
+    const char* name;
+    Rect window;
+    Rect region;
+    Rect sourceRect;
+    int width;
+    int height;
+    WindowCapture::AppliedGeometry geometry;
+  };
+  const std::vector<Case> cases = {
+      {"main display", {100, 200, 800, 600}, {10, 20, 300, 100}, {110, 220, 300, 100}, 600, 200,
+       {{110, 220, 300, 100}, {10, 20, 300, 100}, {0, 0}}},
+      {"second display", {2000, 100, 400, 300}, {0, 0, 50, 50}, {80, 100, 50, 50}, 100, 100,
+       {{80, 100, 50, 50}, {0, 0, 50, 50}, {1920, 0}}},
+      {"fractional region rounded outwards", {100, 200, 800, 600}, {10.5, 20.25, 99.5, 50}, {110, 220, 100, 51}, 200, 102,
+       {{110, 220, 100, 51}, {10, 20, 100, 51}, {0, 0}}},
+  };
+  auto provider = makeProvider();
+  for (const auto& c : cases) {
+    const auto number = sim.openWindow({.owner = kSourcePID, .bounds = c.window});
+    auto started = start(*provider, appWindow(number), c.region);
+    ASSERT_TRUE(started) << c.name;
+    const auto stream = capture.streams().back();
+    EXPECT_EQ(stream->configuration().sourceRect, c.sourceRect) << c.name;
+    EXPECT_EQ(stream->configuration().width, c.width) << c.name;
+    EXPECT_EQ(stream->configuration().height, c.height) << c.name;
+    EXPECT_EQ(stream->configuration().minimumFrameInterval, std::chrono::nanoseconds(33'333'333)) << c.name;
+    EXPECT_FALSE(stream->configuration().showsCursor);
+    EXPECT_EQ(stream->configuration().queueDepth, 3);
+    EXPECT_EQ(provider->liveEngine(number)->recentGeometry(), std::vector{c.geometry}) << c.name;
+    awaitVoid((*started)->stop());
+    sim.closeWindow(number);
+  }
+}
+
+TEST_F(ScreenCaptureProviderTest, RegionsOffTheDisplayOrWindowsOnNoDisplayFail) {
+  struct Case {
+    const char* name;
+    Rect window;
+    Rect region;
+    CaptureError error;
+  };
+  const std::vector<Case> cases = {
+      // The window straddles both displays and is shown on the second, which begins 120 points in.
+      {"region on the other display", {1800, 100, 400, 300}, {0, 0, 100, 100}, CaptureError::regionOutsideScreen},
+      // The second display begins 120.5 points into the window: half a point of the region is left.
+      {"region clipped to half a point", {1799.5, 100, 400, 300}, {0, 0, 121, 50}, CaptureError::regionOutsideScreen},
+      {"centre on no display", {5000, 5000, 400, 300}, {0, 0, 100, 100}, CaptureError::displayNotFound},
+  };
+  auto provider = makeProvider();
+  for (const auto& c : cases) {
+    const auto number = sim.openWindow({.owner = kSourcePID, .bounds = c.window});
+    auto started = start(*provider, appWindow(number), c.region);
+    ASSERT_FALSE(started) << c.name;
+    EXPECT_EQ(started.error(), CaptureFailure{c.error}) << c.name;
+    EXPECT_FALSE(provider->liveEngine(number)) << c.name;
+    sim.closeWindow(number);
+  }
+  EXPECT_TRUE(capture.streams().empty()) << "nothing was opened";
+}
+
+TEST_F(ScreenCaptureProviderTest, FailuresOfTheCaptureServiceReachTheCaller) {
+  const auto number = sim.openWindow({.owner = kSourcePID, .bounds = {100, 200, 800, 600}});
+  auto provider = makeProvider();
+  for (const auto call : {SimStreamCall::addOutput, SimStreamCall::start}) {
+    capture.failCalls(call, true);
+    auto failed = start(*provider, appWindow(number), {0, 0, 100, 100});
+    ASSERT_FALSE(failed);
+    EXPECT_EQ(failed.error(), CaptureFailure{CaptureError::streamFailed});
+    capture.failCalls(call, false);
+  }
+  capture.failShareableContent(true);
+  EXPECT_FALSE(start(*provider, appWindow(number), {0, 0, 100, 100}));
+  capture.failShareableContent(false);
+
+  auto running = start(*provider, appWindow(number), {0, 0, 100, 100});
+  ASSERT_TRUE(running);
+  capture.failCalls(SimStreamCall::updateConfiguration, true);
+  auto refused = await((*running)->update({0, 0, 200, 100}));
+  ASSERT_TRUE(refused && !*refused);
+  EXPECT_EQ(refused->error(), CaptureError::streamFailed);
+  EXPECT_EQ(provider->liveEngine(number)->requestedRegion(), Rect(0, 0, 100, 100));
+}
+
+TEST_F(ScreenCaptureProviderTest, AStreamStoppedByTheSystemEndsTheEngine) {
+  const auto number = sim.openWindow({.owner = kSourcePID, .bounds = {100, 200, 800, 600}});
+  auto provider = makeProvider();
+  auto running = start(*provider, appWindow(number), {0, 0, 100, 100});
+  ASSERT_TRUE(running);
+  auto engine = provider->liveEngine(number);
+  EXPECT_TRUE(capture.stopBySystem(*capture.streams().front(), desktop::ScreenCaptureError::stoppedBySystem));
+  env.runUntilIdle();
+  EXPECT_TRUE(engine->isFinished());
+  EXPECT_TRUE((*running)->frames().isClosed());
+  EXPECT_FALSE(provider->liveEngine(number));
+}
+
+TEST_F(ScreenCaptureProviderTest, PeriodicRequestsAreNotServedByTheLiveEngine) {
+  const auto number = sim.openWindow({.owner = kSourcePID, .bounds = {100, 200, 800, 600}});
+  auto provider = makeProvider();
+  auto periodic = start(*provider, appWindow(number), {0, 0, 100, 100}, RefreshMode::periodic);
+  EXPECT_FALSE(provider->liveEngine(number));
+  EXPECT_TRUE(capture.streams().empty());
+  EXPECT_FALSE(periodic);
+}
+
+TEST_F(ScreenCaptureProviderTest, StageCallsRecordTheWindow) {
+  auto provider = makeProvider();
+  EXPECT_TRUE(awaitVoid(provider->sourceDidEnterStage(7)));
+  EXPECT_TRUE(provider->isOnStage(7));
+  EXPECT_TRUE(awaitVoid(provider->sourceWillLeaveStage(7)));
+  EXPECT_FALSE(provider->isOnStage(7));
+}
+
+}  // namespace
+}  // namespace zelvora
