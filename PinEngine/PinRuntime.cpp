@@ -47,6 +47,18 @@ std::shared_ptr<PinRuntime> PinRuntime::make(runtime::Env& env, PinID id, Captur
                                                     std::move(onRefine), std::move(onSourceResolved)));
 }
 
+std::shared_ptr<PinRuntime> PinRuntime::make(runtime::Env& env, PinRuntimeSetup setup) {
+  return make(env, setup.id, std::move(setup.capture), std::move(setup.services), std::move(setup.window),
+              setup.handle, setup.paused, std::move(setup.keepsDrawingOffscreen), std::move(setup.onEvent),
+              std::move(setup.onRefine), std::move(setup.onSourceResolved));
+}
+
+PinRuntimeFactory PinRuntime::factory(runtime::Env& env) {
+  return [env = &env](PinRuntimeSetup setup) -> std::shared_ptr<PinRuntimeControlling> {
+    return make(*env, std::move(setup));
+  };
+}
+
 PinRuntime::PinRuntime(runtime::Env& env, PinID id, CaptureSpec capture, EngineServices services,
                        std::optional<AppWindow> window, std::optional<ElementHandle> handle, bool paused,
                        KeepsDrawingOffscreen keepsDrawingOffscreen, OnEvent onEvent, OnRefine onRefine,

@@ -25,6 +25,7 @@
 #include "PinCore/SourceVisibility.hpp"
 #include "PinEngine/CaptureRefinement.hpp"
 #include "PinEngine/ChangeWatcher.hpp"
+#include "PinEngine/PinRuntimeControlling.hpp"
 #include "Platform/Geometry/Rect.hpp"
 #include "Platform/Runtime/Actor.hpp"
 #include "Platform/Runtime/Env.hpp"
@@ -32,7 +33,7 @@
 
 namespace zelvora {
 
-class PinRuntime : public std::enable_shared_from_this<PinRuntime> {
+class PinRuntime final : public PinRuntimeControlling, public std::enable_shared_from_this<PinRuntime> {
  public:
   // Every event of the pin, in order; called on the runtime's executor and must return quickly.
   using OnEvent = std::function<void(PinEvent)>;
@@ -50,24 +51,27 @@ class PinRuntime : public std::enable_shared_from_this<PinRuntime> {
                                           std::optional<AppWindow> window, std::optional<ElementHandle> handle,
                                           bool paused, KeepsDrawingOffscreen keepsDrawingOffscreen, OnEvent onEvent,
                                           OnRefine onRefine, OnSourceResolved onSourceResolved);
-  ~PinRuntime();
+  static std::shared_ptr<PinRuntime> make(runtime::Env& env, PinRuntimeSetup setup);
+  // What the coordinator makes its runtimes with.
+  static PinRuntimeFactory factory(runtime::Env& env);
+  ~PinRuntime() override;
 
   PinRuntime(const PinRuntime&) = delete;
   PinRuntime& operator=(const PinRuntime&) = delete;
 
   // Publishes the current state and, unless paused, begins binding; nothing once stopped.
-  runtime::Async<void> start();
+  runtime::Async<void> start() override;
   // Ends binding, the session and every loop, and gives back the element handle; after it
   // returns the runtime emits nothing and never starts again. Publishes no state.
-  runtime::Async<void> stop();
+  runtime::Async<void> stop() override;
   // Pausing ends binding and the session; resuming binds again unless a stream or a binding loop
   // exists. Neither publishes a state.
-  runtime::Async<void> setPaused(bool paused);
+  runtime::Async<void> setPaused(bool paused) override;
   // Replaces the target; the next binding attempt, following pass or relocation reads it.
-  runtime::Async<void> updateTarget(TargetSpec target);
-  runtime::Async<void> updateAlert(ChangeAlert alert);
+  runtime::Async<void> updateTarget(TargetSpec target) override;
+  runtime::Async<void> updateAlert(ChangeAlert alert) override;
   // The source window as last resolved or refreshed.
-  runtime::Async<std::optional<AppWindow>> sourceWindow();
+  runtime::Async<std::optional<AppWindow>> sourceWindow() override;
 
   const runtime::Executor& executor() const { return actor_.executor(); }
 
