@@ -1,0 +1,21 @@
+// Color: a colour as sRGB components and alpha, each 0...1. Plain value, any thread.
+#pragma once
+
+namespace zelvora::ui {
+
+struct Color {
+  double red = 0;
+  double green = 0;
+  double blue = 0;
+  double alpha = 1;
+
+  static constexpr Color clear() { return {0, 0, 0, 0}; }
+  static constexpr Color black() { return {0, 0, 0, 1}; }
+  static constexpr Color white() { return {1, 1, 1, 1}; }
+
+  constexpr Color withAlpha(double newAlpha) const { return {red, green, blue, newAlpha}; }
+
+  friend bool operator==(const Color&, const Color&) = default;
+};
+
+}  // namespace zelvora::ui

@@ -1,0 +1,41 @@
+#include "Platform/UI/Model/UiContext.hpp"
+
+namespace zelvora::ui {
+
+UiContext::UiContext(runtime::Env& env, UiBackend& backend, ModalRunner& runner, Pointer& pointer)
+    : env_(env),
+      backend_(backend),
+      runner_(runner),
+      pointer_(pointer),
+      queue_(env),
+      windows_(queue_, screens_, backend),
+      cursor_(backend),
+      modalSessions_(queue_),
+      menus_(runner, modalSessions_, backend),
+      events_(windows_, menus_, cursor_),
+      alerts_(queue_, runner, modalSessions_, backend) {}
+
+UiContext::~UiContext() = default;
+
+std::shared_ptr<StatusItem> UiContext::makeStatusItem() { return std::make_shared<StatusItem>(menus_, backend_); }
+
+std::shared_ptr<UiTimer> UiContext::scheduleTimer(UiTimer::Options options, std::function<void(UiTimer&)> tick) {
+  return UiTimer::scheduled(queue_, modalSessions_, options, std::move(tick));
+}
+
+std::uint32_t UiContext::beginDraggingSession(std::vector<PasteboardItem> items, std::string imageName,
+                                              DragSource source, Point startInScreen) {
+  auto onBegin = source.onBegin;
+  auto onEnd = source.onEnd;
+  DragSession session(windows_, std::move(items), std::move(imageName), std::move(source), startInScreen);
+  if (onBegin) onBegin(startInScreen);
+  {
+    ModalSessions::Scope scope(modalSessions_);
+    runner_.runDrag(session);
+    if (!session.isEnded()) session.cancel();
+  }
+  if (onEnd) onEnd(session.endLocation(), session.operation());
+  return session.operation();
+}
+
+}  // namespace zelvora::ui

@@ -1,0 +1,75 @@
+// UiContext: everything of the interface model in one owner: the main queue on the project clock,
+// the screens, the window server, input routing, modal sessions, menus, alerts, the status item,
+// the pasteboard, dragging and the cursor, wired to one backend. The application (or a test
+// environment) builds it and passes it down; it is never global, and it outlives what it makes.
+// Main actor only.
+#pragma once
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "Platform/Runtime/Env.hpp"
+#include "Platform/UI/Model/Alerts.hpp"
+#include "Platform/UI/Model/Cursor.hpp"
+#include "Platform/UI/Model/Drag.hpp"
+#include "Platform/UI/Model/EventRouter.hpp"
+#include "Platform/UI/Model/MainQueue.hpp"
+#include "Platform/UI/Model/Menus.hpp"
+#include "Platform/UI/Model/ModalRunner.hpp"
+#include "Platform/UI/Model/ModalSessions.hpp"
+#include "Platform/UI/Model/Pasteboard.hpp"
+#include "Platform/UI/Model/Pointer.hpp"
+#include "Platform/UI/Model/Screen.hpp"
+#include "Platform/UI/Model/StatusItem.hpp"
+#include "Platform/UI/Model/UiBackend.hpp"
+#include "Platform/UI/Model/UiTimer.hpp"
+#include "Platform/UI/Model/View.hpp"
+#include "Platform/UI/Model/WindowServer.hpp"
+
+namespace zelvora::ui {
+
+class UiContext {
+ public:
+  // The backend, runner and pointer belong to the caller and outlive the context.
+  UiContext(runtime::Env& env, UiBackend& backend, ModalRunner& runner, Pointer& pointer);
+  UiContext(const UiContext&) = delete;
+  UiContext& operator=(const UiContext&) = delete;
+  ~UiContext();
+
+  runtime::Env& env() { return env_; }
+  MainQueue& queue() { return queue_; }
+  ScreenList& screens() { return screens_; }
+  WindowServer& windows() { return windows_; }
+  EventRouter& events() { return events_; }
+  ModalSessions& modalSessions() { return modalSessions_; }
+  Menus& menus() { return menus_; }
+  Alerts& alerts() { return alerts_; }
+  Pasteboard& pasteboard() { return pasteboard_; }
+  CursorStack& cursor() { return cursor_; }
+  Pointer& pointer() { return pointer_; }
+  UiBackend& backend() { return backend_; }
+
+  std::shared_ptr<StatusItem> makeStatusItem();
+  std::shared_ptr<UiTimer> scheduleTimer(UiTimer::Options options, std::function<void(UiTimer&)> tick);
+  // Runs a drag session modally: onBegin, the session, then onEnd with the operation performed.
+  std::uint32_t beginDraggingSession(std::vector<PasteboardItem> items, std::string imageName, DragSource source,
+                                     Point startInScreen);
+
+ private:
+  runtime::Env& env_;
+  UiBackend& backend_;
+  ModalRunner& runner_;
+  Pointer& pointer_;
+  MainQueue queue_;
+  ScreenList screens_;
+  WindowServer windows_;
+  CursorStack cursor_;
+  ModalSessions modalSessions_;
+  Menus menus_;
+  EventRouter events_;
+  Alerts alerts_;
+  Pasteboard pasteboard_;
+};
+
+}  // namespace zelvora::ui

@@ -1,0 +1,48 @@
+// UiTestEnvironment: the interface model on the runtime's manual clock, for tests: a TestEnv, the
+// recording backend, the modal drivers, a fake pointer and a UiContext over them, with the standard
+// screen. Declare it first in a test so it goes last. Test thread only.
+#pragma once
+
+#include <memory>
+
+#include "Platform/Runtime/testing/TestEnv.hpp"
+#include "Platform/UI/Model/UiContext.hpp"
+#include "Platform/UI/testing/FakePointer.hpp"
+#include "Platform/UI/testing/FakeScreens.hpp"
+#include "Platform/UI/testing/ModalDrivers.hpp"
+#include "Platform/UI/testing/RecordingBackend.hpp"
+
+namespace zelvora::ui::testing {
+
+class UiTestEnvironment {
+ public:
+  explicit UiTestEnvironment(std::vector<Screen> screens = oneScreen());
+  ~UiTestEnvironment();
+
+  runtime::TestEnv& env() { return env_; }
+  UiContext& ui() { return *context_; }
+  RecordingBackend& backend() { return backend_; }
+  ModalDrivers& drivers() { return drivers_; }
+  FakePointer& pointer() { return pointer_; }
+
+  void advance(runtime::Duration duration) { env_.advance(duration); }
+  void runUntilIdle() { env_.runUntilIdle(); }
+
+  // A window shown at once; borderless, non-activating panel style unless told otherwise.
+  std::shared_ptr<Window> showWindow(const Rect& frame, WindowStyle style = panelStyle(), int level = WindowLevel::normal);
+  static WindowStyle panelStyle();
+
+  // Sends a mouse or key event through the router.
+  bool click(Point locationInScreen);
+  bool moveMouse(Point locationInScreen);
+  bool pressKey(std::uint16_t keyCode, std::uint32_t modifierFlags = 0);
+
+ private:
+  runtime::TestEnv env_;
+  RecordingBackend backend_;
+  ModalDrivers drivers_;
+  FakePointer pointer_;
+  std::unique_ptr<UiContext> context_;
+};
+
+}  // namespace zelvora::ui::testing
