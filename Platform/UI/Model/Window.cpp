@@ -65,6 +65,8 @@ void Window::storeFrame(const Rect& frame) {
   const auto old = frame_;
   frame_ = frame;
   if (closed_ || !server_) return;
+  // The content view always fills the content area.
+  if (contentView_ && old.size != frame.size) contentView_->setFrame(contentBounds());
   // Children keep their place relative to this window.
   const double dx = frame.origin.x - old.origin.x;
   const double dy = frame.origin.y - old.origin.y;
@@ -113,7 +115,7 @@ Rect Window::contentRect(const Rect& frameRect) const {
 }
 
 Rect Window::contentBounds() const {
-  const auto content = contentRect(frame());
+  const auto content = contentRect(frame_);
   return {0, 0, content.width(), content.height()};
 }
 

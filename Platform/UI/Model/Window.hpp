@@ -54,7 +54,7 @@ class Window final : public Responder, public std::enable_shared_from_this<Windo
   void center();
   Rect frameRect(const Rect& contentRect) const;
   Rect contentRect(const Rect& frameRect) const;
-  // The content area in the window's own coordinates: origin (0, 0).
+  // The content area (of the target frame) in the window's own coordinates: origin (0, 0).
   Rect contentBounds() const;
   // The screen sharing most of the frame; none when it is on no screen.
   std::optional<Screen> screen() const;
