@@ -22,13 +22,14 @@
 #include "PinBridge/BridgeInboundMessage.hpp"
 #include "PinBridge/BridgeOutboundMessage.hpp"
 #include "PinBridge/BridgePeerPolicy.hpp"
+#include "PinBridge/BridgeServer.hpp"
 #include "Platform/Base/Result.hpp"
 #include "Platform/Runtime/Clocks.hpp"
 #include "Platform/Runtime/Env.hpp"
 
 namespace zelvora {
 
-class UnixSocketBridgeServer {
+class UnixSocketBridgeServer final : public BridgeServer {
  public:
   static constexpr runtime::Duration writeTimeout = std::chrono::milliseconds(500);
   static constexpr runtime::Duration defaultKeepaliveInterval = std::chrono::seconds(20);
@@ -37,18 +38,7 @@ class UnixSocketBridgeServer {
   // dropped as a client that misses the write time-out is. Eight of the largest messages.
   static constexpr std::size_t maxQueuedBytes = 8 * 1024 * 1024;
 
-  // Set by the owner before start(). Each posted callback is read when it runs on the main actor.
-  struct Handlers {
-    std::function<void(const BridgeInboundMessage&, const BridgeClient&)> onMessage;
-    std::function<void(bool)> onConnectionChange;
-    std::function<void(const BridgeClient&)> onClientDisconnected;
-    // Runs on the server's executor while accepting; taken when start() is called.
-    std::function<void(const std::optional<PeerProcess>&)> onRejectedPeer;
-    std::function<void(const BridgeClient&, const BridgeCodingError&)> onDecodeError;
-    // Called by start() on the owner's actor with the policy's start warning; when unset, the
-    // line goes to standard error, so a weakened peer check is never silent.
-    std::function<void(std::string_view)> onWarning;
-  };
+  using Handlers = BridgeServer::Handlers;
 
   // `keepaliveInterval` absent or not positive: no keepalive. `dataFolder` holds the lock file
   // that keeps a second instance from taking over the socket.
@@ -58,7 +48,7 @@ class UnixSocketBridgeServer {
   UnixSocketBridgeServer(const UnixSocketBridgeServer&) = delete;
   UnixSocketBridgeServer& operator=(const UnixSocketBridgeServer&) = delete;
 
-  Handlers& handlers() { return *handlers_; }
+  Handlers& handlers() override { return *handlers_; }
   const std::string& socketPath() const { return socketPath_; }
   const BridgePeerPolicy& peerPolicy() const { return peerPolicy_; }
   std::optional<runtime::Duration> keepaliveInterval() const { return keepaliveInterval_; }
@@ -66,23 +56,23 @@ class UnixSocketBridgeServer {
   // Opens the socket and begins accepting. Does nothing while listening. Fails with the system's
   // error: EPERM for a socket folder that is not this user's own directory, ENAMETOOLONG for a
   // path the socket address cannot hold, EADDRINUSE while another instance holds the lock.
-  Result<void, std::error_code> start();
+  Result<void, std::error_code> start() override;
   // Removes the socket file and closes the listening socket, every connection and the
   // single-instance lock on the server's executor, returning once they are closed, so start()
   // may follow at once. Reports onConnectionChange(false) when there were connections. Blocks
   // the caller while the server's executor finishes what it is doing; never call it from there
   // (onRejectedPeer runs there).
-  void stop();
+  void stop() override;
 
   // True when the message was queued for at least one matching client that has every required
   // capability; false when it cannot be encoded, is over the outbound limit or nobody matches.
   bool send(const BridgeOutboundMessage& message, const BridgeTarget& target,
-            const std::set<BridgeCapability>& requiring = {});
+            const std::set<BridgeCapability>& requiring = {}) override;
 
-  std::vector<BridgeClient> connectedClients() const;
+  std::vector<BridgeClient> connectedClients() const override;
   bool isExtensionConnected() const;
-  bool isConnected(const BridgeTarget& target) const;
-  std::set<BridgeCapability> capabilities(const BridgeTarget& target) const;
+  bool isConnected(const BridgeTarget& target) const override;
+  std::set<BridgeCapability> capabilities(const BridgeTarget& target) const override;
   bool supports(BridgeCapability capability, const BridgeTarget& target) const;
 
   struct Core;
