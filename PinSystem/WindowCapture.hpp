@@ -83,6 +83,14 @@ class WindowCapture final : public SubscriptionOwner,
 
   enum class FirstFrameState { waiting, takingSnapshot, delivered };
 
+  // What became of one display frame.
+  enum class DisplayFrameOutcome { dropped, delivered, needsWindowSnapshots };
+  // Works on one frame's pixels while they are readable: the base address (null when they cannot
+  // be read), bytes per row, width and height in pixels, and a function that gives the surface.
+  using FrameBody = std::function<DisplayFrameOutcome(const std::uint8_t* base, std::size_t bytesPerRow, int width,
+                                                      int height,
+                                                      const std::function<std::shared_ptr<const PixelImage>()>& surface)>;
+
   // No dependencies means the live ones; a failure limit under 1 counts as 1. Starts nothing.
   WindowCapture(CaptureServices services, const AppWindow& window, std::optional<Dependencies> dependencies,
                 int maxConsecutiveSnapshotFailures, FinishCallback onFinish);
@@ -106,6 +114,22 @@ class WindowCapture final : public SubscriptionOwner,
                              desktop::StreamOutputType type) override;
   void didStopWithError(desktop::DisplayStream& stream, desktop::ScreenCaptureError error) override;
 
+  // --- Frame intake (sample queue) ---
+  // Decides on one display frame: the screen rectangle it shows, when it was captured (continuous
+  // clock), whether it comes from the active stream, and access to its pixels.
+  DisplayFrameOutcome processDisplayFrame(std::optional<Rect> screenRect, std::optional<runtime::Instant> capturedAt,
+                                          const std::function<bool(const DisplayStreamHandle&)>& matchesActiveStream,
+                                          const std::function<DisplayFrameOutcome(const FrameBody&)>& accessPixels);
+  // When a frame presented at `presentedAt` (host clock) was captured on the continuous clock:
+  // `now` moved back by its age, at most 60 s; nothing without a presentation time.
+  static std::optional<runtime::Instant> frameCaptureInstant(std::optional<runtime::HostTime> presentedAt,
+                                                             runtime::HostTime hostNow, runtime::Instant now);
+
+  // --- Supervision ---
+  // One tick: observes the window and starts the action it decides on as a task. Runs on the sample
+  // queue; with startBackgroundTimer false, tests call it themselves.
+  void onTick();
+
   // --- Read back, for the provider and tests ---
   std::uint32_t windowID() const { return windowID_; }
   bool isFinished() const;
@@ -123,6 +147,28 @@ class WindowCapture final : public SubscriptionOwner,
   struct Subscriber {
     SubscriptionSinks sinks;
     Rect region;
+  };
+
+  struct SnapshotDemand {
+    bool urgent = false;
+    bool resetFilter = false;
+  };
+
+  struct TickAction {
+    enum class Kind { retarget, recoverDisplayStream, shootSnapshot, supplyFirstFrame, none, close, enterWindowSnapshots };
+    Kind kind = Kind::none;
+    bool rebuildFilter = false;                       // retarget
+    std::optional<SnapshotDemand> fallbackSnapshot;   // recoverDisplayStream
+    SnapshotDemand snapshot;                          // shootSnapshot
+  };
+
+  // What a frame's pixels are judged against, taken under the lock before they are read.
+  struct FrameContext {
+    Rect region;
+    bool covered = false;
+    SourceVisibility visibility = SourceVisibility::visible;
+    std::uint64_t generation = 0;
+    std::shared_ptr<DisplayStreamHandle> active;
   };
 
   using Lock = std::unique_lock<std::mutex>;
@@ -153,7 +199,18 @@ class WindowCapture final : public SubscriptionOwner,
   runtime::Async<void> supplyFirstFrame();
 
   // --- Supervision (WindowCaptureSupervision.cpp) ---
-  void onTick();
+  TickAction evaluateTick();
+  TickAction decideLocked(const std::optional<AppWindow>& info, bool exists, bool covered, SameProcessExposure exposure,
+                          runtime::Instant now, std::optional<SourceVisibility>& changed);
+  std::optional<SnapshotDemand> snapshotDemandLocked(bool frameChanged) const;
+  runtime::Async<void> execute(TickAction action);
+  runtime::Async<void> retarget(bool rebuildFilter);
+
+  // --- Intake (WindowCaptureIntake.cpp) ---
+  std::optional<Rect> regionLocked(const std::optional<Rect>& screenRect) const;
+  DisplayFrameOutcome takeFrame(const std::uint8_t* base, std::size_t bytesPerRow, int width, int height,
+                                const std::function<std::shared_ptr<const PixelImage>()>& surfaceOf,
+                                const FrameContext& context);
 
   // Constant.
   const std::uint32_t windowID_;

@@ -221,6 +221,7 @@ class Sim final : public WindowServer,
   friend class SimFaults;
   friend class SimInputFaults;
   friend class SimScreenCapture;
+  friend class SimDisplayStream;
   using Lock = std::unique_lock<std::mutex>;
 
   // Activation under the lock; answers the notifications to post once the lock is let go.

@@ -17,6 +17,16 @@
 
 namespace zelvora::desktop::detail {
 
+// What the frames of every stream carry.
+struct SimFrameStyle {
+  bool hasAttachments = true;
+  std::optional<std::int64_t> status = FrameStatus::complete;
+  SimScreenRectForm screenRect = SimScreenRectForm::displayRelative;
+  runtime::Duration presentationLag{};
+  bool hasImageBuffer = true;
+  bool locksFail = false;
+};
+
 struct SimCaptureState {
   SimCaptureState(Sim& desktop, runtime::Env& environment) : sim(&desktop), env(&environment) {}
 
@@ -28,6 +38,9 @@ struct SimCaptureState {
   std::set<SimStreamCall> failingCalls;
   std::size_t contentRequests = 0;
   std::vector<std::shared_ptr<SimDisplayStream>> streams;
+  SimFrameStyle frameStyle;
+  int framesUnderOldConfiguration = 0;
+  std::set<WindowNumber> stopsDrawingWhenCovered;
 };
 
 }  // namespace zelvora::desktop::detail

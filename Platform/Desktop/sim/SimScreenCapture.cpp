@@ -71,6 +71,10 @@ runtime::Async<Result<void, ScreenCaptureError>> SimDisplayStream::updateConfigu
   {
     Lock lock(state_->mutex);
     if (!inner_->running) co_return make_unexpected(ScreenCaptureError::failed);
+    if (state_->framesUnderOldConfiguration > 0) {
+      inner_->oldConfiguration = inner_->configuration;
+      inner_->oldFramesLeft = state_->framesUnderOldConfiguration;
+    }
     inner_->configuration = std::move(configuration);
     inner_->configurationChanges += 1;
   }
@@ -111,6 +115,11 @@ ContentFilter SimDisplayStream::filter() const {
 StreamConfiguration SimDisplayStream::configuration() const {
   Lock lock(state_->mutex);
   return inner_->configuration;
+}
+
+std::size_t SimDisplayStream::framesDelivered() const {
+  Lock lock(state_->mutex);
+  return inner_->framesDelivered;
 }
 
 // --- SimScreenCapture ---
@@ -168,6 +177,50 @@ bool SimScreenCapture::stopBySystem(SimDisplayStream& stream, ScreenCaptureError
   };
   asio::post(state_->env->concurrent(), std::move(report));
   return true;
+}
+
+void SimScreenCapture::setFrameStatus(std::optional<std::int64_t> status) {
+  Lock lock(state_->mutex);
+  state_->frameStyle.status = status;
+}
+
+void SimScreenCapture::setFrameAttachments(bool present) {
+  Lock lock(state_->mutex);
+  state_->frameStyle.hasAttachments = present;
+}
+
+void SimScreenCapture::setScreenRectForm(SimScreenRectForm form) {
+  Lock lock(state_->mutex);
+  state_->frameStyle.screenRect = form;
+}
+
+void SimScreenCapture::setPresentationLag(runtime::Duration lag) {
+  Lock lock(state_->mutex);
+  state_->frameStyle.presentationLag = lag;
+}
+
+void SimScreenCapture::failPixelLocks(bool fails) {
+  Lock lock(state_->mutex);
+  state_->frameStyle.locksFail = fails;
+}
+
+void SimScreenCapture::omitImageBuffers(bool omit) {
+  Lock lock(state_->mutex);
+  state_->frameStyle.hasImageBuffer = !omit;
+}
+
+void SimScreenCapture::setFramesUnderOldConfiguration(int frames) {
+  Lock lock(state_->mutex);
+  state_->framesUnderOldConfiguration = frames;
+}
+
+void SimScreenCapture::stopDrawingWhileCovered(WindowNumber window, bool stops) {
+  Lock lock(state_->mutex);
+  if (stops) {
+    state_->stopsDrawingWhenCovered.insert(window);
+  } else {
+    state_->stopsDrawingWhenCovered.erase(window);
+  }
 }
 
 std::vector<std::shared_ptr<SimDisplayStream>> SimScreenCapture::streams() const {

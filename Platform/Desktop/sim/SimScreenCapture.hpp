@@ -25,7 +25,10 @@ struct SimCaptureState;
 // The calls a display stream answers, for failing them on demand and counting them.
 enum class SimStreamCall { addOutput, start, stop, updateConfiguration, updateContentFilter };
 
-class SimDisplayStream final : public DisplayStream {
+// How frames tell the screen rectangle they show.
+enum class SimScreenRectForm { displayRelative, global, none };
+
+class SimDisplayStream final : public DisplayStream, public std::enable_shared_from_this<SimDisplayStream> {
  public:
   SimDisplayStream(std::shared_ptr<detail::SimCaptureState> state, ContentFilter filter,
                    StreamConfiguration configuration, std::weak_ptr<StreamDelegate> delegate);
@@ -46,6 +49,7 @@ class SimDisplayStream final : public DisplayStream {
   bool hasStopped() const;
   ContentFilter filter() const;
   StreamConfiguration configuration() const;
+  std::size_t framesDelivered() const;
 
  private:
   friend class SimScreenCapture;
@@ -55,6 +59,8 @@ class SimDisplayStream final : public DisplayStream {
   // The picture clock of a running stream.
   void startFrames();
   void stopFrames();
+  // Composes one picture and hands it to the output; on the output's queue.
+  void deliverFrame();
 
   std::shared_ptr<detail::SimCaptureState> state_;
   std::shared_ptr<Inner> inner_;
@@ -77,6 +83,20 @@ class SimScreenCapture final : public ScreenCapture {
   // Ends a running stream as the system would: it stops and its delegate hears of it on the
   // concurrent executor. False when the stream is not running.
   bool stopBySystem(SimDisplayStream& stream, ScreenCaptureError error);
+
+  // --- What frames carry (all streams, from the next frame on) ---
+  // The attachments' status; nothing leaves the status out.
+  void setFrameStatus(std::optional<std::int64_t> status);
+  void setFrameAttachments(bool present);
+  void setScreenRectForm(SimScreenRectForm form);
+  // Frames are presented this long before they reach the output.
+  void setPresentationLag(runtime::Duration lag);
+  void failPixelLocks(bool fails);
+  void omitImageBuffers(bool omit);
+  // After a configuration change, this many frames are still made under the old configuration.
+  void setFramesUnderOldConfiguration(int frames);
+  // The window draws nothing (blank pixels) while other windows fully cover it.
+  void stopDrawingWhileCovered(WindowNumber window, bool stops);
 
   // --- Read back ---
   // The streams made so far, oldest first.

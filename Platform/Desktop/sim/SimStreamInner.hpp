@@ -11,6 +11,7 @@
 #include "Platform/Desktop/ScreenCapture.hpp"
 #include "Platform/Desktop/sim/SimScreenCapture.hpp"
 #include "Platform/Runtime/Executor.hpp"
+#include "Platform/Runtime/RepeatingTimer.hpp"
 
 namespace zelvora::desktop {
 
@@ -23,6 +24,11 @@ struct SimDisplayStream::Inner {
   bool running = false;
   bool stopped = false;
   std::size_t configurationChanges = 0;
+  std::unique_ptr<runtime::RepeatingTimer> frameTimer;
+  // Still used for this many frames after a change.
+  std::optional<StreamConfiguration> oldConfiguration;
+  int oldFramesLeft = 0;
+  std::size_t framesDelivered = 0;
   std::map<SimStreamCall, std::size_t> counts;
 };
 
