@@ -107,3 +107,37 @@ inline WindowCapture::Dependencies fakeDependencies(runtime::TestEnv& env, std::
 }
 
 }  // namespace zelvora::testing
+
+namespace zelvora::testing {
+
+// A display stream object that only stands for identity: the stream a sample buffer came from.
+class StandInDisplayStream final : public desktop::DisplayStream {
+ public:
+  Result<void, desktop::ScreenCaptureError> addStreamOutput(std::weak_ptr<desktop::StreamOutput>, desktop::StreamOutputType,
+                                                            runtime::Executor) override {
+    return {};
+  }
+  runtime::Async<Result<void, desktop::ScreenCaptureError>> startCapture() override { co_return Result<void, desktop::ScreenCaptureError>(); }
+  runtime::Async<Result<void, desktop::ScreenCaptureError>> stopCapture() override { co_return Result<void, desktop::ScreenCaptureError>(); }
+  runtime::Async<Result<void, desktop::ScreenCaptureError>> updateConfiguration(desktop::StreamConfiguration) override {
+    co_return Result<void, desktop::ScreenCaptureError>();
+  }
+  runtime::Async<Result<void, desktop::ScreenCaptureError>> updateContentFilter(desktop::ContentFilter) override {
+    co_return Result<void, desktop::ScreenCaptureError>();
+  }
+};
+
+// A BGRA picture of one grey level, rows padded as capture surfaces are.
+inline std::shared_ptr<PixelImage> greyPicture(int width, int height, std::uint8_t grey, std::uint8_t alpha = 255) {
+  auto picture = std::make_shared<PixelImage>(width, height, width * 4 + 16);
+  for (int y = 0; y < height; ++y) {
+    auto row = picture->row(y);
+    for (int x = 0; x < width; ++x) {
+      row[x * 4] = row[x * 4 + 1] = row[x * 4 + 2] = grey;
+      row[x * 4 + 3] = alpha;
+    }
+  }
+  return picture;
+}
+
+}  // namespace zelvora::testing
