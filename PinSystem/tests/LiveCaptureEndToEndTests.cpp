@@ -1,0 +1,210 @@
+// Live capture end to end over the simulated desktop: the source window's own pixels reach every
+// subscriber through a display stream, also under other applications' windows.
+#include <chrono>
+
+#include "PinSystem/ScreenCaptureProvider.hpp"
+#include "PinSystem/tests/CaptureFixture.hpp"
+
+namespace zelvora {
+namespace {
+
+using namespace std::chrono_literals;
+using desktop::SimStreamCall;
+
+constexpr std::uint8_t kBlue = 0x20, kGreen = 0x40, kRed = 0x80;
+
+PixelImage filled(int width, int height, std::uint8_t blue, std::uint8_t green, std::uint8_t red) {
+  PixelImage image(width, height);
+  for (int y = 0; y < height; ++y) {
+    auto row = image.row(y);
+    for (int x = 0; x < width; ++x) {
+      row[x * 4] = blue, row[x * 4 + 1] = green, row[x * 4 + 2] = red, row[x * 4 + 3] = 255;
+    }
+  }
+  return image;
+}
+
+class LiveCaptureEndToEndTest : public testing::CaptureFixture {
+ protected:
+  LiveCaptureEndToEndTest() {
+    source = sim.openWindow({.owner = kSourcePID, .bounds = {100, 200, 400, 300}, .title = "Doc"});
+    sim.draw(source, filled(400, 300, kBlue, kGreen, kRed));
+    sourceWindow = appWindow(source);
+  }
+
+  ~LiveCaptureEndToEndTest() override {
+    for (const auto& stream : streams) awaitVoid(stream->stop());
+  }
+
+  CaptureStreamRef subscribe(Rect region) {
+    auto started = await(provider->startCapture(sourceWindow, region, RefreshMode::live));
+    EXPECT_TRUE(started && *started);
+    if (!started || !*started) return nullptr;
+    streams.push_back(**started);
+    return **started;
+  }
+
+  template <class T>
+  std::optional<T> waiting(const runtime::Channel<T>& channel) {
+    auto answer = std::make_shared<std::optional<T>>();
+    runtime::TaskBody body = [answer, channel]() -> runtime::Async<void> {
+      auto read = co_await channel.next();
+      if (read) answer->emplace(std::move(*read));
+    };
+    auto task = runtime::spawn(env, env.mainActor(), "read", std::move(body));
+    env.runUntilIdle();
+    task.cancel();
+    env.runUntilIdle();
+    return *answer;
+  }
+
+  static std::array<std::uint8_t, 4> pixelAt(const PixelImage& image, int x, int y) {
+    const auto row = image.row(y);
+    return {row[x * 4], row[x * 4 + 1], row[x * 4 + 2], row[x * 4 + 3]};
+  }
+
+  desktop::WindowNumber source = 0;
+  AppWindow sourceWindow{0, 0, std::nullopt, "", std::nullopt, {}, false};
+  std::shared_ptr<ScreenCaptureProvider> provider = ScreenCaptureProvider::create(services, sim);
+  std::vector<CaptureStreamRef> streams;
+};
+
+TEST_F(LiveCaptureEndToEndTest, TheSourcesPixelsArriveAlsoUnderAnotherApplicationsWindow) {
+  sim.openWindow({.owner = kOtherPID, .bounds = {50, 150, 600, 500}});
+  auto first = subscribe({10, 20, 100, 50});
+  env.advance(100ms);
+
+  const auto frame = waiting(first->frames());
+  ASSERT_TRUE(frame);
+  EXPECT_EQ(frame->region, Rect(10, 20, 100, 50));
+  const auto image = frame->makeImage();
+  ASSERT_TRUE(image);
+  EXPECT_EQ(image->width(), 200u);
+  EXPECT_EQ(image->height(), 100u);
+  EXPECT_EQ(pixelAt(*image, 100, 50), (std::array<std::uint8_t, 4>{kBlue, kGreen, kRed, 255}));
+  // The frame holds the stream's own surface, rows padded as captured, shared rather than copied.
+  const auto* surface = static_cast<const PixelImage*>(frame->contents.holder().get());
+  ASSERT_TRUE(surface);
+  EXPECT_GT(surface->bytesPerRow(), surface->width() * 4);
+  EXPECT_FALSE(frame->contents.bitmap());
+
+  // A redraw of part of the window reports where it changed, in window points.
+  auto pixels = filled(400, 300, kBlue, kGreen, kRed);
+  for (int y = 30; y < 40; ++y) {
+    for (int x = 40; x < 60; ++x) pixels.row(y)[x * 4] = 0xF0;
+  }
+  sim.draw(source, std::move(pixels));
+  env.advance(50ms);
+  const auto changed = waiting(first->frames());
+  ASSERT_TRUE(changed && changed->changedRects);
+  EXPECT_TRUE(changed->changed({40, 30, 20, 10}));
+  EXPECT_FALSE(changed->changed({90, 55, 10, 10}));
+  env.advance(100ms);
+  EXPECT_FALSE(waiting(first->frames())) << "nothing changed since";
+
+  // A second subscriber gets the latest frame at once, as wholly new.
+  auto second = subscribe({0, 0, 50, 50});
+  const auto latest = waiting(second->frames());
+  ASSERT_TRUE(latest);
+  EXPECT_FALSE(latest->changedRects);
+  EXPECT_EQ(provider->liveEngine(source)->requestedRegion(), Rect(0, 0, 110, 70));
+}
+
+TEST_F(LiveCaptureEndToEndTest, AHiddenSourceIsReportedToLateSubscribersAtOnce) {
+  auto first = subscribe({0, 0, 100, 100});
+  env.advance(100ms);
+  ASSERT_TRUE(waiting(first->frames()));
+  // Still there, but no longer described: transparent windows are not listed.
+  sim.setAlpha(source, 0);
+  env.advance(500ms);
+  EXPECT_FALSE(waiting(first->sourceVisibility()));
+  env.advance(250ms);
+  EXPECT_EQ(waiting(first->sourceVisibility()), SourceVisibility::hidden);
+  env.advance(200ms);
+  EXPECT_FALSE(waiting(first->frames())) << "frames are dropped while hidden";
+
+  auto late = subscribe({0, 0, 50, 50});
+  EXPECT_EQ(waiting(late->sourceVisibility()), SourceVisibility::hidden);
+}
+
+TEST_F(LiveCaptureEndToEndTest, AWindowThatStopsDrawingUnderCoverIsNotDrawing) {
+  capture.stopDrawingWhileCovered(source, true);
+  auto first = subscribe({0, 0, 100, 100});
+  env.advance(100ms);
+  ASSERT_TRUE(waiting(first->frames()));
+  const auto cover = sim.openWindow({.owner = kOtherPID, .bounds = {50, 150, 600, 500}});
+  env.advance(300ms);  // a tick notices the cover, then frames come out blank
+  EXPECT_EQ(waiting(first->sourceVisibility()), SourceVisibility::notDrawing);
+  waiting(first->frames());  // blank pictures from before the tick noticed
+  env.advance(100ms);
+  EXPECT_FALSE(waiting(first->frames()));
+  sim.closeWindow(cover);
+  env.advance(100ms);
+  EXPECT_EQ(waiting(first->sourceVisibility()), SourceVisibility::visible);
+  EXPECT_TRUE(waiting(first->frames()));
+}
+
+TEST_F(LiveCaptureEndToEndTest, StreamsDeliverAtMostOneFramePerInterval) {
+  auto first = subscribe({0, 0, 100, 100});
+  env.advance(1s);
+  const auto delivered = capture.streams().front()->framesDelivered();
+  EXPECT_GE(delivered, 29u);
+  EXPECT_LE(delivered, 30u);
+}
+
+class LiveCaptureRetargetTest : public LiveCaptureEndToEndTest {
+ protected:
+  LiveCaptureRetargetTest() {
+    // Ticks by hand.
+    auto makeLive = [this](const AppWindow& window, WindowCapture::FinishCallback onFinish) {
+      auto dependencies = WindowCapture::Dependencies::live(services, window.id);
+      dependencies.startBackgroundTimer = false;
+      return std::make_shared<WindowCapture>(services, window, std::move(dependencies), 3, std::move(onFinish));
+    };
+    provider = ScreenCaptureProvider::create(services, sim, makeLive);
+  }
+
+  void tick(int count = 1) {
+    for (int i = 0; i < count; ++i) {
+      provider->liveEngine(source)->onTick();
+      env.runUntilIdle();
+    }
+  }
+
+  std::size_t filterUpdates() const { return capture.streams().front()->calls(SimStreamCall::updateContentFilter); }
+  std::size_t configurationUpdates() const { return capture.streams().front()->calls(SimStreamCall::updateConfiguration); }
+};
+
+TEST_F(LiveCaptureRetargetTest, MovesLaunchesAndEveryFortiethTickReapplyTheStream) {
+  auto first = subscribe({0, 0, 100, 100});
+  env.advance(50ms);  // a first frame arrives, so quiet ticks do nothing
+  tick(3);
+  EXPECT_EQ(filterUpdates(), 0u);
+  const auto configured = configurationUpdates();
+
+  sim.setBounds(source, {300, 200, 400, 300});
+  tick();
+  EXPECT_EQ(filterUpdates(), 0u) << "moved within its display";
+  EXPECT_EQ(configurationUpdates(), configured + 1);
+  EXPECT_EQ(capture.streams().front()->configuration().sourceRect, Rect(300, 200, 100, 100));
+
+  sim.launchApp({.pid = 777, .name = "Newcomer"});
+  tick();
+  EXPECT_EQ(filterUpdates(), 1u) << "a launch makes the filter stale";
+  const auto& excluded = capture.streams().front()->filter().excludedApplications;
+  EXPECT_NE(std::find(excluded.begin(), excluded.end(), 777), excluded.end());
+
+  sim.setBounds(source, {2000, 200, 400, 300});
+  tick();
+  EXPECT_EQ(filterUpdates(), 2u) << "its centre is on the other display now";
+  EXPECT_EQ(capture.streams().front()->filter().display, 2u);
+  EXPECT_EQ(capture.streams().front()->configuration().sourceRect, Rect(80, 200, 100, 100));
+
+  tick(40 - 6 - 1);
+  EXPECT_EQ(filterUpdates(), 2u);
+  tick();
+  EXPECT_EQ(filterUpdates(), 3u) << "tick 40";
+}
+
+}  // namespace
+}  // namespace zelvora
