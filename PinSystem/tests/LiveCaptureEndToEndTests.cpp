@@ -144,6 +144,46 @@ TEST_F(LiveCaptureEndToEndTest, AWindowThatStopsDrawingUnderCoverIsNotDrawing) {
   EXPECT_TRUE(waiting(first->frames()));
 }
 
+TEST_F(LiveCaptureEndToEndTest, FramesStillMadeUnderTheOldConfigurationShowTheOldRegion) {
+  capture.setFramesUnderOldConfiguration(1);
+  capture.setScreenRectForm(desktop::SimScreenRectForm::global);
+  auto first = subscribe({0, 0, 100, 100});
+  env.advance(50ms);
+  ASSERT_TRUE(waiting(first->frames()));
+
+  EXPECT_TRUE(await(first->update({0, 0, 120, 100}))->has_value());
+  sim.draw(source, filled(400, 300, 0x90, 0x10, 0x10));
+  env.advance(34ms);
+  const auto old = waiting(first->frames());
+  ASSERT_TRUE(old);
+  EXPECT_EQ(old->region, Rect(0, 0, 100, 100));
+  env.advance(34ms);
+  const auto current = waiting(first->frames());
+  ASSERT_TRUE(current);
+  EXPECT_EQ(current->region, Rect(0, 0, 120, 100));
+  EXPECT_EQ(current->pixelSize, Size(240, 200));
+}
+
+TEST_F(LiveCaptureEndToEndTest, SamplesThatAreNotCompleteOrCannotBeReadGiveNoFrames) {
+  auto first = subscribe({0, 0, 100, 100});
+  env.advance(50ms);
+  ASSERT_TRUE(waiting(first->frames()));
+  capture.setFrameStatus(desktop::FrameStatus::idle);
+  sim.draw(source, filled(400, 300, 0x90, 0x10, 0x10));
+  env.advance(100ms);
+  EXPECT_FALSE(waiting(first->frames()));
+  capture.setFrameStatus(desktop::FrameStatus::complete);
+  capture.setPresentationLag(200ms);
+  env.advance(100ms);
+  EXPECT_FALSE(waiting(first->frames())) << "too old";
+  capture.setPresentationLag(0ms);
+  capture.failPixelLocks(true);
+  env.advance(50ms);
+  const auto unread = waiting(first->frames());
+  ASSERT_TRUE(unread) << "delivered, but without change information";
+  EXPECT_FALSE(unread->changedRects);
+}
+
 TEST_F(LiveCaptureEndToEndTest, StreamsDeliverAtMostOneFramePerInterval) {
   auto first = subscribe({0, 0, 100, 100});
   env.advance(1s);
