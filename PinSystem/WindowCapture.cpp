@@ -91,11 +91,11 @@ runtime::Async<Result<void, CaptureFailure>> WindowCapture::ensureStarted() {
     runtime::spawn(*services_.env, services_.env->concurrent(), "WindowCapture.start", std::move(body));
   }
   const auto waited = co_await task.value();
-  Result<void, CaptureFailure> outcome =
-      waited ? *waited : Result<void, CaptureFailure>(make_unexpected(CaptureFailure{CaptureError::streamFailed}));
-  if (outcome) co_return outcome;
+  // A caller whose own task was cancelled while waiting gives up alone; the start goes on for the others.
+  if (!waited) co_return make_unexpected(CaptureFailure{CaptureError::streamFailed});
+  if (*waited) co_return *waited;
   co_await self->stop();
-  co_return outcome;
+  co_return *waited;
 }
 
 void WindowCapture::enterWindowSnapshotsAtStartLocked(runtime::Instant now) {

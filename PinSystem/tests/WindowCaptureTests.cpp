@@ -169,6 +169,31 @@ TEST_F(WindowCaptureTest, AStreamOpenedAfterTheEndIsStoppedAgain) {
   EXPECT_EQ(finishes, 1);
 }
 
+TEST_F(WindowCaptureTest, ACallerCancelledWhileTheStartRunsLeavesItToTheOthers) {
+  world->openGate.emplace();
+  auto engine = makeEngine();
+  auto first = join(engine, {0, 0, 100, 100});
+  auto second = join(engine, {0, 0, 50, 50});
+  auto kept = startInTest(env, engine->ensureStarted());
+  auto givenUp = std::make_shared<std::optional<Result<void, CaptureFailure>>>();
+  runtime::TaskBody body = [givenUp, engine]() -> runtime::Async<void> { givenUp->emplace(co_await engine->ensureStarted()); };
+  auto waiting = runtime::spawn(env, env.mainActor(), "cancelled caller", std::move(body));
+  env.runUntilIdle();
+  waiting.cancel();
+  env.runUntilIdle();
+  ASSERT_TRUE(givenUp->has_value());
+  EXPECT_FALSE(**givenUp);
+  EXPECT_FALSE(engine->isFinished());
+
+  world->openGate->fulfil(true);
+  env.runUntilIdle();
+  ASSERT_TRUE(kept->has_value());
+  EXPECT_TRUE(**kept);
+  EXPECT_FALSE(engine->isFinished());
+  runInTest(env, first->stop());
+  runInTest(env, second->stop());
+}
+
 TEST_F(WindowCaptureTest, AnExposedStartTakesOneSnapshotAndLateSubscribersGetTheLatestFrame) {
   world->exposure = SameProcessExposure::siblingVisible;
   world->snapshots = {image(200, 200, 0x80)};
