@@ -2,18 +2,24 @@
 
 namespace zelvora::ui {
 
-UiContext::UiContext(runtime::Env& env, UiBackend& backend, ModalRunner& runner, Pointer& pointer)
+UiContext::UiContext(runtime::Env& env, UiServices services)
     : env_(env),
-      backend_(backend),
-      runner_(runner),
-      pointer_(pointer),
+      services_(services),
+      backend_(services.backend),
+      runner_(services.runner),
+      pointer_(services.pointer),
       queue_(env),
-      windows_(queue_, screens_, backend),
-      cursor_(backend),
+      windows_(queue_, screens_, backend_),
+      cursor_(backend_),
       modalSessions_(queue_),
-      menus_(runner, modalSessions_, backend),
+      menus_(runner_, modalSessions_, backend_),
       events_(windows_, menus_, cursor_),
-      alerts_(queue_, runner, modalSessions_, backend) {}
+      alerts_(queue_, runner_, modalSessions_, backend_),
+      compositor_(queue_) {}
+
+ColorContext UiContext::colorContext() const {
+  return {services_.appearance.appearance(), services_.appearance.accentColor()};
+}
 
 UiContext::~UiContext() = default;
 

@@ -11,6 +11,8 @@
 
 #include "Platform/Runtime/Env.hpp"
 #include "Platform/UI/Model/Alerts.hpp"
+#include "Platform/UI/Model/Appearance.hpp"
+#include "Platform/UI/Model/Compositor.hpp"
 #include "Platform/UI/Model/Cursor.hpp"
 #include "Platform/UI/Model/Drag.hpp"
 #include "Platform/UI/Model/EventRouter.hpp"
@@ -22,6 +24,9 @@
 #include "Platform/UI/Model/Pointer.hpp"
 #include "Platform/UI/Model/Screen.hpp"
 #include "Platform/UI/Model/StatusItem.hpp"
+#include "Platform/UI/Model/Symbols.hpp"
+#include "Platform/UI/Model/TextMeasurer.hpp"
+#include "Platform/UI/Model/UiColor.hpp"
 #include "Platform/UI/Model/UiBackend.hpp"
 #include "Platform/UI/Model/UiTimer.hpp"
 #include "Platform/UI/Model/View.hpp"
@@ -29,10 +34,20 @@
 
 namespace zelvora::ui {
 
+// What the context is built on; all of it belongs to the caller and outlives the context.
+struct UiServices {
+  UiBackend& backend;
+  ModalRunner& runner;
+  Pointer& pointer;
+  AppearanceSource& appearance;
+  ReduceMotionSource& reduceMotion;
+  TextMeasurer& measurer;
+  SymbolCatalog& symbols;
+};
+
 class UiContext {
  public:
-  // The backend, runner and pointer belong to the caller and outlive the context.
-  UiContext(runtime::Env& env, UiBackend& backend, ModalRunner& runner, Pointer& pointer);
+  UiContext(runtime::Env& env, UiServices services);
   UiContext(const UiContext&) = delete;
   UiContext& operator=(const UiContext&) = delete;
   ~UiContext();
@@ -49,6 +64,14 @@ class UiContext {
   CursorStack& cursor() { return cursor_; }
   Pointer& pointer() { return pointer_; }
   UiBackend& backend() { return backend_; }
+  Compositor& compositor() { return compositor_; }
+  AppearanceSource& appearance() { return services_.appearance; }
+  // Read anew at every access.
+  bool prefersReducedMotion() const { return services_.reduceMotion.prefersReducedMotion(); }
+  const TextMeasurer& measurer() const { return services_.measurer; }
+  const SymbolCatalog& symbols() const { return services_.symbols; }
+  // The appearance and accent colours resolve in now.
+  ColorContext colorContext() const;
 
   std::shared_ptr<StatusItem> makeStatusItem();
   std::shared_ptr<UiTimer> scheduleTimer(UiTimer::Options options, std::function<void(UiTimer&)> tick);
@@ -58,6 +81,7 @@ class UiContext {
 
  private:
   runtime::Env& env_;
+  UiServices services_;
   UiBackend& backend_;
   ModalRunner& runner_;
   Pointer& pointer_;
@@ -70,6 +94,7 @@ class UiContext {
   EventRouter events_;
   Alerts alerts_;
   Pasteboard pasteboard_;
+  Compositor compositor_;
 };
 
 }  // namespace zelvora::ui

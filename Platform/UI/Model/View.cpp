@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "Platform/UI/Model/Layer.hpp"
 #include "Platform/UI/Model/Window.hpp"
 #include "Platform/UI/Model/WindowServer.hpp"
 
@@ -200,6 +201,16 @@ void View::setAlphaValue(double alpha) {
 
 void View::setNeedsDisplay() {
   if (auto owner = window()) owner->setNeedsDisplay();
+}
+
+void View::setLayer(std::shared_ptr<Layer> layer) {
+  if (layer_) layer_->hostView_.reset();
+  layer_ = std::move(layer);
+  if (layer_) {
+    layer_->removeFromSuperlayer();
+    layer_->hostView_ = weak_from_this();
+  }
+  setNeedsDisplay();
 }
 
 // --- Layout ---

@@ -18,7 +18,9 @@
 
 namespace zelvora::ui {
 
+class Canvas;
 class DropTarget;
+class Layer;
 class Menu;
 class Window;
 
@@ -106,6 +108,11 @@ class View : public Responder, public std::enable_shared_from_this<View> {
   Accessibility& accessibility() { return accessibility_; }
   const Accessibility& accessibility() const { return accessibility_; }
   void setNeedsDisplay();
+  // The backing layer, if the view has one: its root layer, which the view hosts.
+  const std::shared_ptr<Layer>& layer() const { return layer_; }
+  void setLayer(std::shared_ptr<Layer> layer);
+  // Draws the view's own content; the interface calls it when painting.
+  virtual void draw(Canvas&) {}
 
   // --- Layout ---
   bool needsLayout() const { return needsLayout_; }
@@ -151,6 +158,7 @@ class View : public Responder, public std::enable_shared_from_this<View> {
   std::vector<TrackingArea> trackingAreas_;
   std::uint64_t nextTrackingArea_ = 1;
   std::vector<CursorRect> cursorRects_;
+  std::shared_ptr<Layer> layer_;
 };
 
 }  // namespace zelvora::ui

@@ -3,7 +3,9 @@
 namespace zelvora::ui::testing {
 
 UiTestEnvironment::UiTestEnvironment(std::vector<Screen> screens)
-    : drivers_(env_), context_(std::make_unique<UiContext>(env_, backend_, drivers_, pointer_)) {
+    : drivers_(env_),
+      context_(std::make_unique<UiContext>(
+          env_, UiServices{backend_, drivers_, pointer_, appearance_, appearance_, measurer_, symbols_})) {
   context_->screens().setScreens(std::move(screens));
 }
 

@@ -1,13 +1,16 @@
 // UiTestEnvironment: the interface model on the runtime's manual clock, for tests: a TestEnv, the
-// recording backend, the modal drivers, a fake pointer and a UiContext over them, with the standard
-// screen. Declare it first in a test so it goes last. Test thread only.
+// recording backend, the modal drivers, a fake pointer, appearance and Reduce Motion setting, the
+// fixed-advance text measurer, a headless symbol catalogue and a UiContext over them, with the
+// standard screen. Declare it first in a test so it goes last. Test thread only.
 #pragma once
 
 #include <memory>
 
 #include "Platform/Runtime/testing/TestEnv.hpp"
 #include "Platform/UI/Model/UiContext.hpp"
+#include "Platform/UI/testing/FakeAppearance.hpp"
 #include "Platform/UI/testing/FakePointer.hpp"
+#include "Platform/UI/testing/FixedAdvanceMeasurer.hpp"
 #include "Platform/UI/testing/FakeScreens.hpp"
 #include "Platform/UI/testing/ModalDrivers.hpp"
 #include "Platform/UI/testing/RecordingBackend.hpp"
@@ -24,6 +27,9 @@ class UiTestEnvironment {
   RecordingBackend& backend() { return backend_; }
   ModalDrivers& drivers() { return drivers_; }
   FakePointer& pointer() { return pointer_; }
+  FakeAppearance& appearance() { return appearance_; }
+  NamedSymbolCatalog& symbols() { return symbols_; }
+  const FixedAdvanceMeasurer& measurer() const { return measurer_; }
 
   void advance(runtime::Duration duration) { env_.advance(duration); }
   void runUntilIdle() { env_.runUntilIdle(); }
@@ -42,6 +48,9 @@ class UiTestEnvironment {
   RecordingBackend backend_;
   ModalDrivers drivers_;
   FakePointer pointer_;
+  FakeAppearance appearance_;
+  FixedAdvanceMeasurer measurer_;
+  NamedSymbolCatalog symbols_;
   std::unique_ptr<UiContext> context_;
 };
 
