@@ -11,11 +11,13 @@
 
 #include "Platform/Runtime/Env.hpp"
 #include "Platform/UI/Model/Alerts.hpp"
+#include "Platform/UI/Model/Canvas.hpp"
 #include "Platform/UI/Model/Appearance.hpp"
 #include "Platform/UI/Model/Compositor.hpp"
 #include "Platform/UI/Model/Cursor.hpp"
 #include "Platform/UI/Model/Drag.hpp"
 #include "Platform/UI/Model/EventRouter.hpp"
+#include "Platform/UI/Model/Layer.hpp"
 #include "Platform/UI/Model/MainQueue.hpp"
 #include "Platform/UI/Model/Menus.hpp"
 #include "Platform/UI/Model/ModalRunner.hpp"
