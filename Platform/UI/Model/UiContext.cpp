@@ -23,6 +23,15 @@ ColorContext UiContext::colorContext() const {
 
 UiContext::~UiContext() = default;
 
+DeclarativeEnvironment UiContext::declarativeEnvironment() const {
+  return {true, services_.appearance.appearance().isDark(), services_.reduceMotion.prefersReducedMotion()};
+}
+
+std::unique_ptr<DeclarativeHost> UiContext::makeDeclarativeHost(DeclarativeHost::Body body, double width) {
+  return std::make_unique<DeclarativeHost>(queue_, observation_, services_.measurer, std::move(body),
+                                           declarativeEnvironment(), width);
+}
+
 std::shared_ptr<StatusItem> UiContext::makeStatusItem() { return std::make_shared<StatusItem>(menus_, backend_); }
 
 std::shared_ptr<UiTimer> UiContext::scheduleTimer(UiTimer::Options options, std::function<void(UiTimer&)> tick) {

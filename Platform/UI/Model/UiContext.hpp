@@ -15,6 +15,7 @@
 #include "Platform/UI/Model/Appearance.hpp"
 #include "Platform/UI/Model/Compositor.hpp"
 #include "Platform/UI/Model/Cursor.hpp"
+#include "Platform/UI/Model/DeclarativeHost.hpp"
 #include "Platform/UI/Model/Drag.hpp"
 #include "Platform/UI/Model/EventRouter.hpp"
 #include "Platform/UI/Model/Layer.hpp"
@@ -22,6 +23,7 @@
 #include "Platform/UI/Model/Menus.hpp"
 #include "Platform/UI/Model/ModalRunner.hpp"
 #include "Platform/UI/Model/ModalSessions.hpp"
+#include "Platform/UI/Model/Observation.hpp"
 #include "Platform/UI/Model/Pasteboard.hpp"
 #include "Platform/UI/Model/Pointer.hpp"
 #include "Platform/UI/Model/Screen.hpp"
@@ -74,6 +76,10 @@ class UiContext {
   const SymbolCatalog& symbols() const { return services_.symbols; }
   // The appearance and accent colours resolve in now.
   ColorContext colorContext() const;
+  ObservationCenter& observation() { return observation_; }
+  // The environment declarative bodies read now: dark or not, Reduce Motion.
+  DeclarativeEnvironment declarativeEnvironment() const;
+  std::unique_ptr<DeclarativeHost> makeDeclarativeHost(DeclarativeHost::Body body, double width);
 
   std::shared_ptr<StatusItem> makeStatusItem();
   std::shared_ptr<UiTimer> scheduleTimer(UiTimer::Options options, std::function<void(UiTimer&)> tick);
@@ -97,6 +103,7 @@ class UiContext {
   Alerts alerts_;
   Pasteboard pasteboard_;
   Compositor compositor_;
+  ObservationCenter observation_;
 };
 
 }  // namespace zelvora::ui

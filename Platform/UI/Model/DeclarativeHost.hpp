@@ -1,0 +1,103 @@
+// DeclarativeHost: shows a declarative body. It renders the body inside observation tracking and
+// renders again once per turn after anything the body read has changed. Between renders it keeps
+// per-identity state (drafts of text fields, hover, tasks, the last values of onChange), runs
+// onAppear and onDisappear as nodes come and go, starts task(id) work and cancels it when its node
+// goes or its id changes, and chooses among ViewThatFits alternatives with the text measurer. An
+// identity is the path of kinds and positions from the root, or an explicit id. Tests drive it with
+// find(), tap(), toggle(), type() and hover(). Main actor only.
+#pragma once
+
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "Platform/Runtime/Task.hpp"
+#include "Platform/UI/Model/MainQueue.hpp"
+#include "Platform/UI/Model/Observation.hpp"
+#include "Platform/UI/Model/TextMeasurer.hpp"
+#include "Platform/UI/Model/ViewNode.hpp"
+
+namespace zelvora::ui {
+
+// What the body may read of its surroundings.
+struct DeclarativeEnvironment {
+  bool isEnabled = true;
+  bool isDark = false;
+  bool reduceMotion = false;
+};
+
+class DeclarativeHost {
+ public:
+  using Body = std::function<ViewNode(const DeclarativeEnvironment&)>;
+
+  // Renders at once. `width` is what ViewThatFits offers its alternatives.
+  DeclarativeHost(MainQueue& queue, ObservationCenter& observation, const TextMeasurer& measurer, Body body,
+                  DeclarativeEnvironment environment = {}, double width = 1000);
+  ~DeclarativeHost();
+  DeclarativeHost(const DeclarativeHost&) = delete;
+  DeclarativeHost& operator=(const DeclarativeHost&) = delete;
+
+  const ViewNode& tree() const { return tree_; }
+  int renderCount() const { return renders_; }
+  // Renders again on the next turn (once, however often it is asked in a turn).
+  void setNeedsRender();
+  void setEnvironment(DeclarativeEnvironment environment);
+  void setWidth(double width);
+  // Animations started by animation(_:value:) since the last call, with the identity of their node.
+  std::vector<std::pair<std::string, std::optional<DeclarativeAnimation>>> takeStartedAnimations();
+
+  // --- Driving it as a user would ---
+  // The first node (depth first) with the explicit id, or with the title.
+  const ViewNode* find(const std::string& idOrTitle) const;
+  bool tap(const std::string& idOrTitle);
+  bool toggle(const std::string& idOrTitle);
+  bool select(const std::string& idOrTitle, const std::string& option);
+  // Types into a text field's draft; submit() hands the draft to the field's owner.
+  bool type(const std::string& idOrTitle, const std::string& text);
+  bool submit(const std::string& idOrTitle);
+  std::optional<std::string> draft(const std::string& idOrTitle) const;
+  bool hover(const std::string& idOrTitle, bool inside);
+
+ private:
+  struct NodeState {
+    bool seen = false;
+    std::optional<std::string> draft;
+    std::map<std::size_t, std::string> changeValues;
+    std::optional<std::string> animationValue;
+    std::optional<std::string> taskId;
+    runtime::ScopedTask task;
+    bool hovered = false;
+    std::function<void()> onDisappear;
+  };
+
+  void render();
+  void resolve(ViewNode& node, double width) const;
+  void visit(ViewNode& node, const std::string& identity, bool enabled, std::map<std::string, NodeState>& next);
+  const ViewNode* findIn(const ViewNode& node, const std::string& idOrTitle, bool enabled, bool& isEnabled) const;
+  std::string identityOf(const std::string& idOrTitle) const;
+  Size idealSize(const ViewNode& node) const;
+
+  MainQueue& queue_;
+  ObservationCenter& observation_;
+  const TextMeasurer& measurer_;
+  Body body_;
+  DeclarativeEnvironment environment_;
+  double width_;
+  ViewNode tree_;
+  std::map<std::string, NodeState> states_;
+  // Identities of the last render, by explicit id and title, to find nodes again.
+  std::map<const ViewNode*, std::string> identities_;
+  std::shared_ptr<ObservationTracking> tracking_;
+  std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
+  bool renderPending_ = false;
+  int renders_ = 0;
+  std::vector<std::pair<std::string, std::optional<DeclarativeAnimation>>> startedAnimations_;
+  // Callbacks a render collects, run once the tree is in place.
+  std::vector<std::function<void()>>* pendingAppeared_ = nullptr;
+  std::vector<std::function<void()>>* pendingChanged_ = nullptr;
+};
+
+}  // namespace zelvora::ui
