@@ -69,6 +69,9 @@ struct ViewNode {
   std::optional<UiColor> background;
   double opacity = 1;
   double cornerRadius = 0;  // clip shape
+  std::optional<UiColor> shadowColor;
+  double shadowRadius = 0;
+  Size shadowOffset;  // y up: negative is downward
   std::string help;
   std::string accessibilityLabel;
   bool disabled = false;
@@ -116,6 +119,12 @@ struct ViewNode {
   ViewNode withBackground(UiColor value) && { background = std::move(value); return std::move(*this); }
   ViewNode withOpacity(double value) && { opacity = value; return std::move(*this); }
   ViewNode withClip(double radius) && { cornerRadius = radius; return std::move(*this); }
+  ViewNode withShadow(UiColor color, double radius, Size offset) && {
+    shadowColor = std::move(color);
+    shadowRadius = radius;
+    shadowOffset = offset;
+    return std::move(*this);
+  }
   ViewNode withHelp(std::string value) && { help = std::move(value); return std::move(*this); }
   ViewNode withAccessibilityLabel(std::string value) && { accessibilityLabel = std::move(value); return std::move(*this); }
   ViewNode withDisabled(bool value) && { disabled = value; return std::move(*this); }
