@@ -105,13 +105,27 @@ void DeclarativeHost::render() {
   visit(tree_, "", true, nextStates);
   pendingAppeared_ = nullptr;
   pendingChanged_ = nullptr;
+  RenderDiff diff;
+  for (const auto& [identity, state] : nextStates) (appearedIdentities_.contains(identity) ? diff.appeared : diff.kept).push_back(identity);
+  appearedIdentities_.clear();
   auto gone = std::exchange(states_, std::move(nextStates));
   for (auto& [identity, state] : gone) {
+    diff.disappeared.push_back(identity);
     if (state.onDisappear) state.onDisappear();
   }
+  lastDiff_ = diff;
   gone.clear();  // cancels the tasks of nodes that went
   for (auto& work : appeared) work();
   for (auto& work : changed) work();
+  if (onRender_) {
+    auto tell = onRender_;
+    tell(tree_, lastDiff_);
+  }
+}
+
+void DeclarativeHost::setOnRender(std::function<void(const ViewNode&, const RenderDiff&)> onRender) {
+  onRender_ = std::move(onRender);
+  if (onRender_) onRender_(tree_, lastDiff_);
 }
 
 void DeclarativeHost::resolve(ViewNode& node, double width) const {
@@ -192,6 +206,7 @@ void DeclarativeHost::visit(ViewNode& node, const std::string& identity, bool en
   }
   if (!state.seen) {
     state.seen = true;
+    appearedIdentities_.insert(identity);
     if (node.kind == NodeKind::textField) state.draft = node.text;
     if (node.onAppear) pendingAppeared_->push_back(node.onAppear);
     for (std::size_t index = 0; index < node.onChange.size(); ++index) state.changeValues[index] = node.onChange[index].value;

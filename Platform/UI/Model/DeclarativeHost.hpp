@@ -11,6 +11,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -29,6 +30,13 @@ struct DeclarativeEnvironment {
   bool reduceMotion = false;
 };
 
+// What changed in one render, by identity: what a backend needs to reconcile its widgets.
+struct RenderDiff {
+  std::vector<std::string> appeared;
+  std::vector<std::string> disappeared;
+  std::vector<std::string> kept;
+};
+
 class DeclarativeHost {
  public:
   using Body = std::function<ViewNode(const DeclarativeEnvironment&)>;
@@ -42,6 +50,9 @@ class DeclarativeHost {
 
   const ViewNode& tree() const { return tree_; }
   int renderCount() const { return renders_; }
+  // Told after every render with the new tree and what changed (the backend's hook); called at
+  // once with the current tree when set.
+  void setOnRender(std::function<void(const ViewNode&, const RenderDiff&)> onRender);
   // Renders again on the next turn (once, however often it is asked in a turn).
   void setNeedsRender();
   void setEnvironment(DeclarativeEnvironment environment);
@@ -95,6 +106,9 @@ class DeclarativeHost {
   bool renderPending_ = false;
   int renders_ = 0;
   std::vector<std::pair<std::string, std::optional<DeclarativeAnimation>>> startedAnimations_;
+  std::function<void(const ViewNode&, const RenderDiff&)> onRender_;
+  RenderDiff lastDiff_;
+  std::set<std::string> appearedIdentities_;
   // Callbacks a render collects, run once the tree is in place.
   std::vector<std::function<void()>>* pendingAppeared_ = nullptr;
   std::vector<std::function<void()>>* pendingChanged_ = nullptr;

@@ -183,3 +183,28 @@ TEST(DeclarativeHost, AnimationOnChangeIsRecordedWhenItsValueChanges) {
   ASSERT_EQ(started.size(), 1u);
   EXPECT_EQ(started.front().second, fast);
 }
+
+TEST(DeclarativeHost, TheBackendHearsEachRenderWithWhatCameAndWent) {
+  UiTestEnvironment test;
+  Observed<bool> extra(test.ui().observation(), false);
+  auto host = test.ui().makeDeclarativeHost(
+      [&](const DeclarativeEnvironment&) {
+        std::vector<ViewNode> rows{Text("always").withId("a")};
+        if (extra.get()) rows.push_back(Text("sometimes").withId("b"));
+        return VStack(std::move(rows));
+      },
+      400);
+  std::vector<RenderDiff> diffs;
+  host->setOnRender([&](const ViewNode&, const RenderDiff& diff) { diffs.push_back(diff); });
+  ASSERT_EQ(diffs.size(), 1u);
+  EXPECT_EQ(diffs[0].appeared, (std::vector<std::string>{"", "/#a"}));
+  extra.set(true);
+  test.runUntilIdle();
+  extra.set(false);
+  test.runUntilIdle();
+  ASSERT_EQ(diffs.size(), 3u);
+  EXPECT_EQ(diffs[1].appeared, std::vector<std::string>{"/#b"});
+  EXPECT_EQ(diffs[1].kept, (std::vector<std::string>{"", "/#a"}));
+  EXPECT_EQ(diffs[2].disappeared, std::vector<std::string>{"/#b"});
+  EXPECT_TRUE(diffs[2].appeared.empty());
+}
