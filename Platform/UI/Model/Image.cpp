@@ -5,12 +5,31 @@
 
 namespace zelvora::ui {
 
+std::shared_ptr<const Image> Image::drawing(Size size, std::function<void(Canvas&, const Rect&)> handler) {
+  auto image = std::make_shared<Image>();
+  image->drawingHandler = std::move(handler);
+  image->pointSize = size;
+  return image;
+}
+
+Image Image::withPixelsOf(int width, int height) const {
+  Image result;
+  result.pixelWidth = width;
+  result.pixelHeight = height;
+  result.scale = scale;
+  result.isTemplate = isTemplate;
+  result.name = name;
+  result.rgba.assign(static_cast<std::size_t>(width) * height * 4, 0);
+  return result;
+}
+
 std::optional<Image> Image::cropped(const Rect& pixelRect) const {
   const auto rect = pixelRect.integral();
   if (rect.isEmpty() || rect.minX() < 0 || rect.minY() < 0 || rect.maxX() > pixelWidth || rect.maxY() > pixelHeight) {
     return std::nullopt;
   }
-  Image result{static_cast<int>(rect.width()), static_cast<int>(rect.height()), scale, isTemplate, name, {}};
+  Image result = withPixelsOf(static_cast<int>(rect.width()), static_cast<int>(rect.height()));
+  result.rgba.clear();
   result.rgba.reserve(static_cast<std::size_t>(result.pixelWidth) * result.pixelHeight * 4);
   for (int row = 0; row < result.pixelHeight; ++row) {
     const auto start = (static_cast<std::size_t>(rect.minY() + row) * pixelWidth + static_cast<std::size_t>(rect.minX())) * 4;
@@ -23,7 +42,7 @@ std::optional<Image> Image::cropped(const Rect& pixelRect) const {
 Image Image::scaledTo(int width, int height) const {
   width = std::max(1, width);
   height = std::max(1, height);
-  Image result{width, height, scale, isTemplate, name, std::vector<std::uint8_t>(static_cast<std::size_t>(width) * height * 4)};
+  Image result = withPixelsOf(width, height);
   if (pixelWidth <= 0 || pixelHeight <= 0 || rgba.empty()) return result;
   for (int y = 0; y < height; ++y) {
     const int sourceY = std::min(pixelHeight - 1, y * pixelHeight / height);

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "Platform/Geometry/PixelImage.hpp"
 #include "Platform/UI/Model/Compositor.hpp"
 #include "Platform/UI/Model/Image.hpp"
 #include "Platform/UI/Model/LayerAnimation.hpp"
@@ -47,6 +48,8 @@ class Layer : public std::enable_shared_from_this<Layer> {
   void setHidden(bool hidden) { update([&](LayerState& s) { s.isHidden = hidden; }); }
 
   ImageRef contents;
+  // Live frames: a shared pixel surface shown instead of `contents` while set.
+  std::shared_ptr<const PixelImage> surface;
   ContentsGravity contentsGravity = ContentsGravity::resize;
   Rect contentsRect{0, 0, 1, 1};  // unit rectangle of the contents shown
   std::optional<Path> shadowPath;

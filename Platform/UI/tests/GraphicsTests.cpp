@@ -83,7 +83,10 @@ TEST(Symbols, AnUnknownNameGivesNone) {
 }
 
 TEST(Images, CroppingAndScalingKeepPixels) {
-  Image image{2, 2, 1, false, "test", {1, 0, 0, 255, 2, 0, 0, 255, 3, 0, 0, 255, 4, 0, 0, 255}};
+  Image image;
+  image.pixelWidth = 2;
+  image.pixelHeight = 2;
+  image.rgba = {1, 0, 0, 255, 2, 0, 0, 255, 3, 0, 0, 255, 4, 0, 0, 255};
   const auto corner = image.cropped({1, 1, 1, 1});
   ASSERT_TRUE(corner);
   EXPECT_EQ(corner->rgba, (std::vector<std::uint8_t>{4, 0, 0, 255}));
@@ -92,4 +95,20 @@ TEST(Images, CroppingAndScalingKeepPixels) {
   const auto tiny = image.scaledTo(0, 0);
   EXPECT_EQ(tiny.pixelWidth, 1);
   EXPECT_EQ(tiny.rgba.size(), 4u);
+}
+
+TEST(Images, ADrawingImageDrawsEachTimeItIsRendered) {
+  int draws = 0;
+  const auto image = Image::drawing({16, 16}, [&](Canvas& canvas, const Rect& rect) {
+    ++draws;
+    canvas.fill(Path::ellipse(rect), Color::black());
+  });
+  EXPECT_EQ(image->size(), (Size{16, 16}));
+  Canvas first;
+  Canvas second;
+  image->drawingHandler(first, {0, 0, 16, 16});
+  image->drawingHandler(second, {0, 0, 32, 32});
+  EXPECT_EQ(draws, 2);
+  ASSERT_EQ(second.operations().size(), 1u);
+  EXPECT_EQ(std::get<FillOp>(second.operations().front()).path, Path::ellipse({0, 0, 32, 32}));
 }
