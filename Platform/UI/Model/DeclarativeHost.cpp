@@ -289,11 +289,25 @@ bool DeclarativeHost::toggle(const std::string& idOrTitle) {
   return true;
 }
 
+namespace {
+
+bool holdsRow(const ViewNode& node, const std::string& id) {
+  for (const auto& child : node.children) {
+    if (child.id == id || (child.kind == NodeKind::section && holdsRow(child, id))) return true;
+  }
+  return false;
+}
+
+}  // namespace
+
 bool DeclarativeHost::select(const std::string& idOrTitle, const std::string& option) {
   bool enabled = true;
   const auto* node = findIn(tree_, idOrTitle, true, enabled);
   if (!node || !enabled || !node->onSelect) return false;
-  if (std::find(node->options.begin(), node->options.end(), option) == node->options.end()) return false;
+  const bool offered = node->kind == NodeKind::list
+                           ? holdsRow(*node, option)
+                           : std::find(node->options.begin(), node->options.end(), option) != node->options.end();
+  if (!offered) return false;
   auto report = node->onSelect;
   report(option);
   return true;
@@ -332,6 +346,34 @@ bool DeclarativeHost::hover(const std::string& idOrTitle, bool inside) {
     report(inside);
   }
   return true;
+}
+
+}  // namespace zelvora::ui
+
+namespace zelvora::ui {
+
+const ViewNode* DeclarativeHost::scrollViewHolding(const ViewNode& node, const std::string& id, const ViewNode* scrollView) const {
+  if (node.kind == NodeKind::scrollView) scrollView = &node;
+  if (node.id == id) return scrollView;
+  for (const auto& child : node.children) {
+    if (const auto* found = scrollViewHolding(child, id, scrollView)) return found;
+  }
+  return nullptr;
+}
+
+bool DeclarativeHost::scrollTo(const std::string& id) {
+  const auto* scrollView = scrollViewHolding(tree_, id, nullptr);
+  if (!scrollView) return false;
+  const auto identity = identities_.find(scrollView);
+  if (identity == identities_.end()) return false;
+  states_[identity->second].scrolledTo = id;
+  return true;
+}
+
+std::optional<std::string> DeclarativeHost::scrolledTo(const std::string& scrollViewIdOrTitle) const {
+  const auto found = states_.find(identityOf(scrollViewIdOrTitle));
+  if (found == states_.end()) return std::nullopt;
+  return found->second.scrolledTo;
 }
 
 }  // namespace zelvora::ui

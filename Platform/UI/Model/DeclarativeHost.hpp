@@ -65,7 +65,12 @@ class DeclarativeHost {
   const ViewNode* find(const std::string& idOrTitle) const;
   bool tap(const std::string& idOrTitle);
   bool toggle(const std::string& idOrTitle);
+  // Chooses an option of a picker, or a row (by id) of a list.
   bool select(const std::string& idOrTitle, const std::string& option);
+  // Scrolls the scroll view that holds the node with this id to it; false when no scroll view does.
+  bool scrollTo(const std::string& id);
+  // The id a scroll view was last scrolled to.
+  std::optional<std::string> scrolledTo(const std::string& scrollViewIdOrTitle) const;
   // Types into a text field's draft; submit() hands the draft to the field's owner.
   bool type(const std::string& idOrTitle, const std::string& text);
   bool submit(const std::string& idOrTitle);
@@ -76,6 +81,7 @@ class DeclarativeHost {
   struct NodeState {
     bool seen = false;
     std::optional<std::string> draft;
+    std::optional<std::string> scrolledTo;
     std::map<std::size_t, std::string> changeValues;
     std::optional<std::string> animationValue;
     std::optional<std::string> taskId;
@@ -90,6 +96,8 @@ class DeclarativeHost {
   const ViewNode* findIn(const ViewNode& node, const std::string& idOrTitle, bool enabled, bool& isEnabled) const;
   std::string identityOf(const std::string& idOrTitle) const;
   Size idealSize(const ViewNode& node) const;
+  // The innermost scroll view above the node with the id, and whether it was found at all.
+  const ViewNode* scrollViewHolding(const ViewNode& node, const std::string& id, const ViewNode* scrollView) const;
 
   MainQueue& queue_;
   ObservationCenter& observation_;

@@ -30,7 +30,12 @@ ViewNode ZStack(std::vector<ViewNode> children) { return node(NodeKind::zstack, 
 ViewNode Spacer() { return node(NodeKind::spacer); }
 ViewNode Divider() { return node(NodeKind::divider); }
 ViewNode ScrollView(std::vector<ViewNode> children) { return node(NodeKind::scrollView, {}, std::move(children)); }
-ViewNode List(std::vector<ViewNode> sections) { return node(NodeKind::list, {}, std::move(sections)); }
+ViewNode List(std::vector<ViewNode> sections, std::string selection, std::function<void(const std::string&)> onSelect) {
+  auto made = node(NodeKind::list, {}, std::move(sections));
+  made.selection = std::move(selection);
+  made.onSelect = std::move(onSelect);
+  return made;
+}
 ViewNode Section(std::string title, std::vector<ViewNode> rows) { return node(NodeKind::section, std::move(title), std::move(rows)); }
 ViewNode Grid(std::vector<ViewNode> cells) { return node(NodeKind::grid, {}, std::move(cells)); }
 ViewNode ViewThatFits(std::vector<ViewNode> alternatives) { return node(NodeKind::viewThatFits, {}, std::move(alternatives)); }

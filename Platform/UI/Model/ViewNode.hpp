@@ -156,7 +156,9 @@ ViewNode ZStack(std::vector<ViewNode> children);
 ViewNode Spacer();
 ViewNode Divider();
 ViewNode ScrollView(std::vector<ViewNode> children);
-ViewNode List(std::vector<ViewNode> sections);
+// Rows (or sections of rows) with ids; `selection` is the selected row's id.
+ViewNode List(std::vector<ViewNode> sections, std::string selection = {},
+              std::function<void(const std::string&)> onSelect = {});
 ViewNode Section(std::string title, std::vector<ViewNode> rows);
 ViewNode Grid(std::vector<ViewNode> cells);  // two columns
 // The first child that fits the offered width, measured with the interface's text measurer.

@@ -208,3 +208,23 @@ TEST(DeclarativeHost, TheBackendHearsEachRenderWithWhatCameAndWent) {
   EXPECT_EQ(diffs[2].disappeared, std::vector<std::string>{"/#b"});
   EXPECT_TRUE(diffs[2].appeared.empty());
 }
+
+TEST(DeclarativeHost, ListsSelectTheirRowsAndScrollViewsScrollToAnId) {
+  UiTestEnvironment test;
+  Observed<std::string> selected(test.ui().observation(), "");
+  auto host = test.ui().makeDeclarativeHost(
+      [&](const DeclarativeEnvironment&) {
+        auto list = List({Section("Pins", {Text("Mail").withId("pin-1"), Text("Chart").withId("pin-2")})}, selected.get(),
+                         [&](const std::string& id) { selected.set(id); })
+                        .withId("pins");
+        return ScrollView({std::move(list)}).withId("scroller");
+      },
+      400);
+  EXPECT_TRUE(host->select("pins", "pin-2"));
+  EXPECT_FALSE(host->select("pins", "pin-9")) << "no such row";
+  test.runUntilIdle();
+  EXPECT_EQ(host->find("pins")->selection, "pin-2");
+  EXPECT_TRUE(host->scrollTo("pin-2"));
+  EXPECT_EQ(host->scrolledTo("scroller"), "pin-2");
+  EXPECT_FALSE(host->scrollTo("nowhere"));
+}
