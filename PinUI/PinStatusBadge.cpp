@@ -69,6 +69,7 @@ PinStatusBadge::PinStatusBadge(UiContext& ui, const L10n& l10n) {
     icon->contents = *image;
   }
   icon->contentsGravity = ContentsGravity::center;  // scaled down proportionally, never up
+  icon->contentsTint = PinNSColor::frozenBadgeForeground().resolved(colors);
   frozenIcon_->setLayer(icon);
   frozenBadge_->addSubview(frozenIcon_);
   container->addSubview(frozenBadge_);

@@ -79,5 +79,7 @@ TEST(PinStatusBadge, ShowsADotOrASnowflake) {
   ASSERT_NE(icon, nullptr);
   EXPECT_EQ(icon->name, "snowflake");
   EXPECT_EQ(icon->size(), (Size{10, 10}));
+  EXPECT_TRUE(icon->isTemplate);
+  EXPECT_EQ(f.badge->frozenIcon()->layer()->contentsTint, Color::white());
   EXPECT_EQ(f.badge->frozenIcon()->accessibility().label, f.l10n.string("freeze.status"));
 }

@@ -51,6 +51,8 @@ class Layer : public std::enable_shared_from_this<Layer> {
   // Live frames: a shared pixel surface shown instead of `contents` while set.
   std::shared_ptr<const PixelImage> surface;
   ContentsGravity contentsGravity = ContentsGravity::resize;
+  // The colour a template image is drawn in (its own colours are ignored); none: black.
+  std::optional<Color> contentsTint;
   Rect contentsRect{0, 0, 1, 1};  // unit rectangle of the contents shown
   std::optional<Path> shadowPath;
   std::string name;
