@@ -137,6 +137,25 @@ TEST(LayerAnimation, ASpringSettlesAtIdentityInFiniteTimeTheSameOnEveryRun) {
   EXPECT_TRUE(shown.layer->presentation(test.env().now())->transform.isIdentity());
 }
 
+TEST(LayerAnimation, SettlingIsTheLastUnsettledMomentOnTheMillisecondGridForEveryKindOfDamping) {
+  // The reference scans the whole minute without stopping early.
+  const auto reference = [](const Spring& spring) {
+    double last = -1e-3;
+    for (int step = 0; step <= 60000; ++step) {
+      const double t = step * 1e-3;
+      const double x = spring.progress(t) - 1;
+      const double v = (spring.progress(t + 1e-6) - spring.progress(t)) / 1e-6;
+      if (std::abs(x) >= 1e-3 || std::abs(v) >= 1e-3) last = t;
+    }
+    return last + 1e-3;
+  };
+  for (const auto& spring : {Spring{1, 420, 26, 0}, Spring{1, 100, 10, 0}, Spring{1, 100, 20, 0}, Spring{1, 100, 40, 0},
+                             Spring{2, 300, 5, 0}, Spring{1, 420, 26, 5}}) {
+    EXPECT_NEAR(spring.settlingDuration(), reference(spring), 1e-9)
+        << spring.mass << " " << spring.stiffness << " " << spring.damping << " " << spring.initialVelocity;
+  }
+}
+
 TEST(LayerAnimation, AddingUnderAUsedKeyReplacesAndStopsTheOldAnimation) {
   UiTestEnvironment test;
   auto shown = showLayer(test);
