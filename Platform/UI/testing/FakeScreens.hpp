@@ -1,5 +1,5 @@
 // Screens for tests: the standard 1440 x 900 primary display (a 25-point menu bar at its top) and an
-// optional 1920 x 1080 second display to its right. Plain values.
+// optional 1920 x 1080 second display to its right. Plain values, any thread.
 #pragma once
 
 #include <vector>
