@@ -21,6 +21,7 @@ std::shared_ptr<Window> PinFloatingPanel::make(UiContext& ui) {
   panel->setBackgroundColor(Color::clear());
   panel->setHasShadow(true);
   panel->setCollectionBehavior(CollectionBehavior::moveToActiveSpace | CollectionBehavior::fullScreenAuxiliary);
+  panel->setReleasedWhenClosed(false);
   return panel;
 }
 

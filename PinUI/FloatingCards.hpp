@@ -19,8 +19,8 @@ struct PinFloatingPanel {
   PinFloatingPanel() = delete;
   // A borderless non-activating panel at the floating level that never becomes key or main: clicking
   // it leaves the application it describes active. Not opaque, clear, with the window shadow,
-  // following the user to the active space. The owner sets content, frame and ordering; it hides
-  // the panel with orderOut() to show it again later.
+  // following the user to the active space. The owner sets content, frame and ordering; a closed
+  // panel is kept, so the owner may show it again.
   static std::shared_ptr<ui::Window> make(ui::UiContext& ui);
 };
 

@@ -102,6 +102,11 @@ TEST(PinFloatingPanel, NeverTakesKeyNorActivatesTheApplication) {
   test.click({150, 150});
   EXPECT_FALSE(test.ui().windows().appIsActive());
   EXPECT_EQ(test.ui().windows().keyWindow(), nullptr);
+  // Not released when closed: the guide may show it again.
+  panel->close();
+  EXPECT_FALSE(panel->isVisible());
+  panel->orderFront();
+  EXPECT_TRUE(panel->isVisible());
 }
 
 TEST(PinFloatingVisualEffectBackground, ClipsOnlyWithARadius) {

@@ -106,7 +106,12 @@ class Window final : public Responder, public std::enable_shared_from_this<Windo
   void makeKeyAndOrderFront();
   // Asks to become the key window; false when the key policy or state refuses.
   bool makeKey();
+  // Tells the delegate, takes the window off screen (and off its parent and children) and, unless
+  // it is kept (isReleasedWhenClosed false), ends it for good: it calls nobody back again and its
+  // backend hears nothing more of it. A kept window can be shown again.
   void close();
+  bool isReleasedWhenClosed() const { return releasedWhenClosed_; }
+  void setReleasedWhenClosed(bool released) { releasedWhenClosed_ = released; }
   // Ordered in by its own choice and, for a child, shown with its parent.
   bool isVisible() const;
   bool isKeyWindow() const;
@@ -177,6 +182,7 @@ class Window final : public Responder, public std::enable_shared_from_this<Windo
   std::optional<FrameAnimation> frameAnimation_;
   std::optional<AlphaAnimation> alphaAnimation_;
   bool closed_ = false;
+  bool releasedWhenClosed_ = true;
   bool orderedIn_ = false;
   std::int64_t orderSequence_ = 0;
   bool occlusionVisible_ = false;

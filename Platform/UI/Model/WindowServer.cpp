@@ -171,6 +171,10 @@ void WindowServer::close(Window& window) {
   resignKeyIf(window);
   window.frameAnimation_.reset();
   window.alphaAnimation_.reset();
+  if (!window.releasedWhenClosed_) {
+    windowsChanged();
+    return;
+  }
   window.delegate_.reset();
   windowsChanged();
   window.closed_ = true;

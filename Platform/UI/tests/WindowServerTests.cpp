@@ -163,6 +163,23 @@ TEST(WindowServer, AClosedOrDroppedWindowNeverCallsBack) {
   EXPECT_TRUE(test.backend().violations().empty());
 }
 
+TEST(WindowServer, AKeptWindowCanBeShownAgainAfterClose) {
+  UiTestEnvironment test;
+  auto window = test.showWindow({0, 0, 100, 100});
+  auto log = std::make_shared<KeyLog>();
+  window->setDelegate(log);
+  window->setReleasedWhenClosed(false);
+  window->makeKey();
+  window->close();
+  EXPECT_EQ(log->willClose, 1);
+  EXPECT_FALSE(window->isVisible());
+  EXPECT_EQ(test.ui().windows().keyWindow(), nullptr);
+  EXPECT_TRUE(test.backend().entriesOf<zelvora::ui::testing::WindowClosed>().empty());
+  window->makeKeyAndOrderFront();
+  EXPECT_TRUE(window->isVisible());
+  EXPECT_EQ(log->becameKey, 2);
+}
+
 TEST(WindowServer, PointerGoesToTheTopmostWindowThatTakesTheMouse) {
   UiTestEnvironment test;
   auto below = test.showWindow({0, 0, 200, 200});
