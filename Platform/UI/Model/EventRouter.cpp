@@ -87,7 +87,7 @@ bool EventRouter::routeMouse(Event& event) {
   event.windowNumber = window->windowNumber();
   event.locationInWindow = inContent;
   if (!hit && window->contentView()) hit = window->contentView()->hitTest(inContent);
-  if (event.type == EventType::mouseMoved) updateCursor(window, hit, inContent);
+  if (event.type == EventType::mouseMoved) updateCursor(hit, inContent);
 
   if (event.type == EventType::leftMouseDown) {
     const bool wasKey = window->isKeyWindow();
@@ -169,8 +169,7 @@ void EventRouter::updateTracking(const Event& event, const std::shared_ptr<Windo
   for (const auto& [view, area] : entered) view->mouseEntered(crossing);
 }
 
-void EventRouter::updateCursor(const std::shared_ptr<Window>& window, const std::shared_ptr<View>& hit, Point inContent) {
-  (void)window;
+void EventRouter::updateCursor(const std::shared_ptr<View>& hit, Point inContent) {
   for (auto view = hit; view; view = view->superview()) {
     const auto local = view->convert(inContent, nullptr);
     for (auto it = view->cursorRects().rbegin(); it != view->cursorRects().rend(); ++it) {

@@ -58,7 +58,8 @@ class EventRouter {
   bool routeKey(Event& event);
   bool deliverUpChain(Responder* responder, const Event& event);
   void updateTracking(const Event& event, const std::shared_ptr<Window>& window);
-  void updateCursor(const std::shared_ptr<Window>& window, const std::shared_ptr<View>& hit, Point inContent);
+  // The cursor of the topmost cursor rect under the pointer, up from the view hit; the arrow else.
+  void updateCursor(const std::shared_ptr<View>& hit, Point inContent);
 
   WindowServer& server_;
   Menus& menus_;
