@@ -46,6 +46,8 @@ PinCoordinator::PinCoordinator(runtime::Env& env, Setup setup)
 
 PinCoordinator::~PinCoordinator() {
   if (persistRetryTask_) persistRetryTask_->cancel();
+  if (decksRetryTask_) decksRetryTask_->cancel();
+  cancelLiveRefreshSettlement();
   for (auto& [id, pinSession] : sessions_) {
     pinSession.cancelTasks();
     pinSession.detachRuntime();
@@ -141,7 +143,7 @@ void PinCoordinator::close(const PinID& id) {
   const bool wasFrozen = removed.spec.isFrozen();
 
   removed.cancelTasks();
-  if (removed.spec.deckID) pruneEmptyDecks(std::vector<PinDeckID>{*removed.spec.deckID});
+  if (removed.spec.deckID) pruneEmptyDecks(std::unordered_set<PinDeckID>{*removed.spec.deckID});
   if (auto runtime = removed.detachRuntime()) {
     auto stopRuntime = [runtime]() -> runtime::Async<void> { co_await runtime->stop(); };
     runtime::spawn(env_, env_.mainActor(), "stop closed pin's runtime", std::move(stopRuntime));
@@ -193,6 +195,10 @@ runtime::Async<void> PinCoordinator::shutdown() {
     prepareArchiveForWrite();
     writeArchive(allSpecs());
   }
+  if (decksRetryTask_) decksRetryTask_->cancel();
+  decksRetryTask_.reset();
+  if (decksWritePending_) writeDecks();
+  cancelLiveRefreshSettlement();
 
   std::vector<std::shared_ptr<PinRuntimeControlling>> detached;
   for (auto& [id, pinSession] : sessions_) pinSession.cancelTasks();

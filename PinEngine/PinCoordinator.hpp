@@ -22,6 +22,8 @@
 #include "PinCore/PickResult.hpp"
 #include "PinCore/PinEvent.hpp"
 #include "PinCore/PinSpec.hpp"
+#include "PinCore/WebPickPayload.hpp"
+#include "PinCore/WebSessionSnapshot.hpp"
 #include "PinCore/WindowPorts.hpp"
 #include "PinEngine/CaptureRefinement.hpp"
 #include "PinEngine/DeckStore.hpp"
@@ -67,6 +69,7 @@ class PinCoordinator : public std::enable_shared_from_this<PinCoordinator> {
   std::function<void(const PinEvent&)> onEvent;
   std::function<void(const std::vector<PinSpec>&)> onSpecsChanged;
   std::function<void(const StoreError&)> onPersistError;
+  std::function<void(const std::vector<PinDeck>&)> onDecksChanged;
 
   // --- Read accessors. ---
   // The pins in display order.
@@ -97,6 +100,53 @@ class PinCoordinator : public std::enable_shared_from_this<PinCoordinator> {
   void bringSourceToFront(const PinID& id, std::optional<Rect> pinFrame, std::shared_ptr<WindowControl> control);
   // Once, at termination: writes pending archives and stops every runtime. Publishes nothing.
   runtime::Async<void> shutdown();
+
+  // --- Live refresh: only the pins of one source window refresh live. ---
+  void setRefresh(const PinID& id, RefreshMode mode);
+
+  // --- Capture settings of running pins. ---
+  void setChangeAlert(const PinID& id, ChangeAlert alert);
+  void setFollowContent(const PinID& id, bool follows);
+  // All pins hidden by the user: pins without a change alert stop capturing.
+  void setCapturePaused(bool paused);
+  // The pins whose panels are hidden; those without a change alert stop capturing.
+  void setHiddenPins(std::unordered_set<PinID> pins);
+
+  // --- Web pins. ---
+  // Makes a web pin of a browser pick with its window's top-left corner at `origin`; no runtime.
+  PinSpec pinWeb(WebPickPayload payload, std::optional<std::string> browserBundleID,
+                 std::optional<std::string> browserName, Point origin);
+  // The browser session that came with the pick, handed out once.
+  std::optional<WebSessionSnapshot> takePendingWebSession(const PinID& id);
+  void toggleIsolateWebSession(const PinID& id);
+  void setWebPreferDirectLoad(const PinID& id, bool value);
+  void toggleWebDesktopScaledLayout(const PinID& id);
+  void disableAllClickThrough();
+
+  // --- Decks. ---
+  static constexpr std::size_t maximumDeckNameLength = 40;  // user-perceived characters
+
+  const std::vector<PinDeck>& allDecks() const { return decks_; }
+  std::optional<PinDeck> deck(const PinDeckID& id) const;
+  // The listed deck the pin's deckID names.
+  std::optional<PinDeck> deck(const PinID& containing) const;
+  // The pins naming the deck, in pin order; the deck need not be listed.
+  std::vector<PinID> members(const PinDeckID& of) const;
+  PinDeckID createDeck(const std::string& name, const std::vector<PinID>& pins);
+  void joinDeck(const PinID& pin, const PinDeckID& id, const std::optional<std::string>& nameIfAnonymous);
+  void leaveDeck(const PinID& pin);
+  void dissolveDeck(const PinDeckID& id);
+  void renameDeck(const PinDeckID& id, const std::string& name);
+  void setDeckHotkey(const PinDeckID& id, std::optional<Hotkey> hotkey);
+  void setDeckMode(const PinDeckID& id, DeckMode mode);
+  // Between pinned and the collapsed mode the deck was last in (hidden when there was none).
+  void toggleDeck(const PinDeckID& id);
+  // Docks the pin's whole deck, giving the pin an anonymous deck first when it has none.
+  std::optional<PinDeckID> dock(const PinID& pin, DockPlacement placement);
+  // New window origins of several pins, saved once.
+  void setOrigins(const std::unordered_map<PinID, Point>& origins);
+  // Edits several specs and saves once when one changed.
+  void updateMany(const std::vector<PinID>& ids, const std::function<void(PinSpec&)>& edit);
 
   // --- The pin archive. ---
   // Reads "pins.json" unless it was read already; the shell calls it right after make().
@@ -131,6 +181,8 @@ class PinCoordinator : public std::enable_shared_from_this<PinCoordinator> {
     std::optional<RuntimeHandle> runtime;
     // The region of the last frame forwarded, in the source window's coordinates.
     std::optional<Rect> lastTargetRegion;
+    // The browser session of a web pick, until the pin's window takes it.
+    std::optional<WebSessionSnapshot> pendingWebSession;
     std::unordered_map<std::uint64_t, runtime::TaskHandle> tasks;
 
     // Takes the runtime out of the session and ends its event delivery at once; the runtime
@@ -148,7 +200,15 @@ class PinCoordinator : public std::enable_shared_from_this<PinCoordinator> {
     unreadable,  // reading failed: it may hold pins nobody knows, so it is never written
   };
 
+  // The pins that hold or ask for live refresh, oldest request first, and the pending settlement
+  // that learns their windows before the rule is applied.
+  struct LiveRefreshSelection {
+    std::vector<PinID> order;
+    std::optional<runtime::TaskHandle> settlement;
+  };
+
   using TrackedWork = runtime::UniqueFunction<runtime::Async<void>()>;
+  using WindowMap = std::unordered_map<PinID, std::uint32_t>;
 
   // Runtime sessions.
   void track(const PinID& id, TrackedWork work);
@@ -167,11 +227,33 @@ class PinCoordinator : public std::enable_shared_from_this<PinCoordinator> {
   // the later parts of the coordinator fill.
   void bindSource(const PinID& id, const AppWindow& window);
   void handleHidingForward(const PinEvent& event, const PinID& id);
-  void apply(const CaptureRefinement& refinement, const PinID& id, int token);
-  void reconcileLiveRefreshAfterSourceResolved(const PinID& id);
-  void arbitrateRestoredLiveRefresh();
-  void pruneEmptyDecks(std::optional<std::vector<PinDeckID>> candidates);
   void pruneOrphanFrozenSnapshots();
+
+  // Live refresh.
+  bool allowsLiveRefresh(const PinID& id) const;
+  std::vector<PinID> liveRefreshCandidates() const;
+  void restartCapture(const PinID& id);
+  void cancelLiveRefreshSettlement();
+  void settleLiveRefresh(std::vector<PinID> candidates);
+  void applyLiveSelection(const std::vector<PinID>& candidates, const WindowMap& windows);
+  void arbitrateRestoredLiveRefresh();
+  void reconcileLiveRefreshAfterSourceResolved(const PinID& id);
+
+  // Capture settings.
+  void applyCapturePause(const std::unordered_set<PinID>& ids);
+  void apply(const CaptureRefinement& refinement, const PinID& id, int token);
+
+  // Web pins: edits of a web pin's content through update().
+  void updateWeb(const PinID& id, const std::function<void(WebPinSpec&)>& edit);
+
+  // Decks.
+  void loadDecksIfNeeded();
+  bool writeDecks();
+  void scheduleDecksRetry();
+  void deckSaveStep();
+  void assign(const std::vector<PinID>& pins, const PinDeckID& to);
+  void pruneEmptyDecks(std::optional<std::unordered_set<PinDeckID>> candidates);
+  PinDeck* listedDeck(const PinDeckID& id);
 
   // The pin archive.
   void saveStep();
@@ -211,10 +293,17 @@ class PinCoordinator : public std::enable_shared_from_this<PinCoordinator> {
   std::uint64_t persistRetryLoop_ = 0;  // names the loop in persistRetryTask_
   std::vector<runtime::Duration> persistRetryDelays_;
 
+  LiveRefreshSelection liveRefresh_;
+
   bool capturePaused_ = false;
   std::unordered_set<PinID> hiddenPins_;
 
+  std::vector<PinDeck> decks_;
   DeckStore deckStore_;
+  bool decksLoaded_ = false;
+  bool decksWritePending_ = false;
+  std::optional<runtime::TaskHandle> decksRetryTask_;
+  std::uint64_t decksRetryLoop_ = 0;  // names the loop in decksRetryTask_
   NewPinDefaults newPinDefaults_;
 };
 

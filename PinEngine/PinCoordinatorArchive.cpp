@@ -13,6 +13,7 @@ namespace zelvora {
 void PinCoordinator::logError(std::string_view message) const { log_.error(logCategory, message); }
 
 void PinCoordinator::readSavedArchive() {
+  loadDecksIfNeeded();
   if (archive_ != ArchiveStage::notRead && archive_ != ArchiveStage::unreadable) return;
   auto contents = store_.read();
   if (!contents) {

@@ -16,7 +16,8 @@ namespace zelvora::testing {
 
 class FakePinRuntime final : public PinRuntimeControlling {
  public:
-  explicit FakePinRuntime(PinRuntimeSetup made) : setup(std::move(made)) {}
+  // Bound from the start to the window it was given, as a runtime is.
+  explicit FakePinRuntime(PinRuntimeSetup made) : setup(std::move(made)), boundWindow(setup.window) {}
 
   runtime::Async<void> start() override {
     calls.emplace_back("start");

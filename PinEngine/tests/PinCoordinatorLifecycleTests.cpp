@@ -130,9 +130,10 @@ TEST_F(PinCoordinatorLifecycleTest, RelocateIgnoresPinsWithoutARunningCapture) {
 TEST_F(PinCoordinatorLifecycleTest, BringSourceToFrontRaisesTheWindowTheRuntimeIsBoundTo) {
   auto control = std::make_shared<FakeWindowControl>(env);
   const PinSpec made = coordinator->pin(regionPick(1), Point(0, 0));
+  coordinator->relocate(made.id);
   env.runUntilIdle();
 
-  // Not bound yet: nothing to raise.
+  // Searching for its window again, not bound yet: nothing to raise.
   coordinator->bringSourceToFront(made.id, std::nullopt, control);
   env.runUntilIdle();
   EXPECT_EQ(control->onBringToFront.callCount(), 0u);
