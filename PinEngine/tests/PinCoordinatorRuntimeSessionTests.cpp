@@ -110,7 +110,7 @@ TEST_F(PinCoordinatorRuntimeSessionTest, ThePauseRuleDecidesHowARuntimeStarts) {
   };
   const PinSpec made = pinned();
   for (const Case& test : cases) {
-    Probe::setCapturePaused(*coordinator, test.capturePaused);
+    coordinator->setCapturePaused(test.capturePaused);
     CaptureSpec capture = *made.capture();
     capture.alert = test.alert;
     Probe::start(*coordinator, made.id, capture);

@@ -1,5 +1,5 @@
-// Reaches the coordinator's private steps that no public operation isolates: starting a runtime
-// directly, and the capture pause of the pause rule.
+// Reaches the one private step of the coordinator that no public operation isolates: starting a
+// pin's runtime directly, as every restart does.
 #pragma once
 
 #include "PinEngine/PinCoordinator.hpp"
@@ -11,7 +11,6 @@ struct PinCoordinatorTestProbe {
                     std::optional<AppWindow> window = std::nullopt) {
     coordinator.start(id, std::move(capture), std::move(window), std::nullopt);
   }
-  static void setCapturePaused(PinCoordinator& coordinator, bool paused) { coordinator.capturePaused_ = paused; }
 };
 
 }  // namespace zelvora
