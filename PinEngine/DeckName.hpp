@@ -9,7 +9,8 @@
 
 namespace zelvora {
 
-// `text` is UTF-8; the result may be empty.
+// `text` is UTF-8; a malformed byte counts as a character and comes back as U+FFFD, so the name
+// can always be stored. The result may be empty.
 std::string normalizedDeckName(std::string_view text, std::size_t maximumCharacters);
 
 }  // namespace zelvora
