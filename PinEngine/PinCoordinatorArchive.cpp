@@ -47,8 +47,9 @@ void PinCoordinator::restoreSaved() {
 
 void PinCoordinator::saveStep() {
   prepareArchiveForWrite();
-  writeArchive(allSpecs());
-  if (onSpecsChanged) onSpecsChanged(allSpecs());
+  const std::vector<PinSpec> specs = allSpecs();
+  writeArchive(specs);
+  if (onSpecsChanged) onSpecsChanged(specs);
 }
 
 void PinCoordinator::prepareArchiveForWrite() {
