@@ -126,12 +126,22 @@ TEST_F(PinCoordinatorDeckTest, RenamingIgnoresBlankAndUnchangedNames) {
 }
 
 TEST_F(PinCoordinatorDeckTest, ModesToggleBetweenPinnedAndTheLastCollapsedMode) {
-  const DeckMode left = DeckMode::docked(DockPlacement(DockEdge::left, 0.3));
-  const DeckMode right = DeckMode::docked(DockPlacement(DockEdge::right, 0.5));
-  using Step = std::function<void(PinCoordinator&, const PinDeckID&)>;
-  const auto toggle = [](PinCoordinator& coordinator, const PinDeckID& id) { coordinator.toggleDeck(id); };
+  const DockPlacement leftEdge(DockEdge::left, 0.3);
+  const DockPlacement rightEdge(DockEdge::right, 0.5);
+  const DeckMode left = DeckMode::docked(leftEdge);
+  const DeckMode right = DeckMode::docked(rightEdge);
+  // Each step acts on a deck that holds one pin.
+  using Step = std::function<void(PinCoordinator&, const PinDeckID&, const PinID&)>;
+  const Step toggle = [](PinCoordinator& coordinator, const PinDeckID& id, const PinID&) { coordinator.toggleDeck(id); };
   const auto setMode = [](DeckMode mode) {
-    return Step([mode](PinCoordinator& coordinator, const PinDeckID& id) { coordinator.setDeckMode(id, mode); });
+    return Step([mode](PinCoordinator& coordinator, const PinDeckID& id, const PinID&) {
+      coordinator.setDeckMode(id, mode);
+    });
+  };
+  const auto dock = [](DockPlacement placement) {
+    return Step([placement](PinCoordinator& coordinator, const PinDeckID& id, const PinID& pin) {
+      EXPECT_EQ(coordinator.dock(pin, placement), id);
+    });
   };
   const struct {
     const char* name;
@@ -146,12 +156,19 @@ TEST_F(PinCoordinatorDeckTest, ModesToggleBetweenPinnedAndTheLastCollapsedMode) 
       {"pinned to hidden", {setMode(DeckMode::hidden())}, DeckMode::hidden(), std::nullopt},
       {"hidden to pinned", {setMode(DeckMode::hidden()), setMode(DeckMode::pinned())}, DeckMode::pinned(),
        DeckMode::hidden()},
+      {"dock a pinned deck", {dock(leftEdge)}, left, std::nullopt},
+      {"dock a docked deck at the other edge", {dock(leftEdge), dock(rightEdge)}, right, left},
+      {"dock where it is docked", {dock(leftEdge), dock(leftEdge)}, left, std::nullopt},
+      {"toggle a docked deck back and dock it elsewhere", {dock(leftEdge), toggle, dock(rightEdge)}, right, left},
   };
+  std::uint32_t window = 0;
   for (const auto& test : cases) {
-    const PinDeckID id = coordinator->createDeck(test.name, {});
-    for (const Step& step : test.steps) step(*coordinator, id);
+    const PinID pin = pinned(++window);
+    const PinDeckID id = coordinator->createDeck(test.name, {pin});
+    for (const Step& step : test.steps) step(*coordinator, id, pin);
     EXPECT_EQ(coordinator->deck(id)->mode, test.mode) << test.name;
     EXPECT_EQ(coordinator->deck(id)->lastCollapsedMode, test.lastCollapsed) << test.name;
+    EXPECT_EQ(coordinator->spec(pin)->deckID, id) << test.name;
     EXPECT_EQ(deckStore().load().value().back(), *coordinator->deck(id)) << test.name;
   }
 }
