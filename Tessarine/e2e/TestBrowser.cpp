@@ -20,12 +20,23 @@ const port = chrome.runtime.connectNative("com.zelvora.bridge");
 port.onMessage.addListener((message) => {
   if (message.type === "ping") {
     port.postMessage({type: "pong"});
-  } else if (message.type === "collectSession") {
+  } else if (message.type === "collectSession" && message.requestID === "big") {
     port.postMessage({type: "sessionSnapshot", requestID: message.requestID + ":" + message.url.length});
+  } else if (message.type === "collectSession") {
+    port.postMessage({type: "sessionSnapshot", requestID: message.requestID, session: {
+        cookies: [{name: "a", value: "b", domain: ".x.test", path: "/", isSecure: true, isHTTPOnly: false}],
+        localStorage: {k: "v"}, sessionStorage: {}}});
+  } else if (message.type === "startPick") {
+    port.postMessage({type: "pinWebTarget", payload: {url: "https://example.com/a", title: "A", profileID: "e2e",
+        target: {viewportSize: {width: 1280, height: 720}, initialRectInViewport: {x: 1, y: 2, width: 30, height: 40}}}});
+  } else if (message.type === "detachTab") {
+    port.postMessage({type: "detachResult", tabID: message.tabID, ok: true, requestID: message.requestID,
+                      window: {left: 10, top: 20, width: 800, height: 600}, pageZoom: 1.25});
   }
 });
 port.postMessage({type: "hello", extensionVersion: "0.4.0", profileID: "e2e",
-                  capabilities: ["collectSession.sourceTab"], launchApp: false});
+                  capabilities: ["collectSession.sourceTab", "detachTab.confirm", "detachTab.verifySource",
+                                 "detachTab.recheckSource"], launchApp: false});
 )JS";
 
 void writeFile(const std::string& path, const std::string& text) {
