@@ -1,5 +1,7 @@
 #include "PinEngine/StoreFiles.hpp"
 
+#include "PinCore/Coding/JSONNesting.hpp"
+
 #include <fcntl.h>
 #include <openssl/evp.h>
 #include <unistd.h>
@@ -14,40 +16,9 @@
 #include "Platform/Base/Check.hpp"
 
 namespace zelvora::detail {
-namespace {
-
-// One pass over the text that follows the bracket depth outside strings. For valid JSON that is
-// the nesting depth; text that is no JSON fails the parse anyway, whatever this answers.
-bool nestingWithinLimit(std::string_view text) {
-  int depth = 0;
-  bool inString = false;
-  bool escaped = false;
-  for (const char byte : text) {
-    if (inString) {
-      if (escaped) {
-        escaped = false;
-      } else if (byte == '\\') {
-        escaped = true;
-      } else if (byte == '"') {
-        inString = false;
-      }
-      continue;
-    }
-    if (byte == '"') {
-      inString = true;
-    } else if (byte == '[' || byte == '{') {
-      if (++depth > kMaxStoredNesting) return false;
-    } else if (byte == ']' || byte == '}') {
-      --depth;
-    }
-  }
-  return true;
-}
-
-}  // namespace
 
 nlohmann::json parseStoredDocument(std::string_view bytes) {
-  if (!nestingWithinLimit(bytes)) return nlohmann::json(nlohmann::json::value_t::discarded);
+  if (!coding::nestingWithin(bytes, kMaxStoredNesting)) return nlohmann::json(nlohmann::json::value_t::discarded);
   return nlohmann::json::parse(bytes, nullptr, false);
 }
 

@@ -1,5 +1,7 @@
 #include "PinBridge/detail/BridgeJSON.hpp"
 
+#include "PinCore/Coding/JSONNesting.hpp"
+
 #include <algorithm>
 #include <cmath>
 #include <limits>
@@ -10,33 +12,6 @@ namespace {
 
 using nlohmann::json;
 using Kind = BridgeCodingError::Kind;
-
-// A single pass over the text that tracks bracket depth outside strings.
-bool nestingWithinBound(std::span<const std::uint8_t> text) {
-  int depth = 0;
-  bool inString = false;
-  bool escaped = false;
-  for (std::uint8_t byte : text) {
-    if (inString) {
-      if (escaped) {
-        escaped = false;
-      } else if (byte == '\\') {
-        escaped = true;
-      } else if (byte == '"') {
-        inString = false;
-      }
-      continue;
-    }
-    if (byte == '"') {
-      inString = true;
-    } else if (byte == '[' || byte == '{') {
-      if (++depth > maxJSONDepth) return false;
-    } else if (byte == ']' || byte == '}') {
-      --depth;
-    }
-  }
-  return true;
-}
 
 std::string keyText(std::string_view key) { return "\"" + std::string(key) + "\""; }
 
@@ -57,7 +32,7 @@ BridgeCodingError codingError(Kind kind, std::string description) {
 }
 
 Result<json, BridgeCodingError> parseObject(std::span<const std::uint8_t> payload) {
-  if (!nestingWithinBound(payload)) return make_unexpected(codingError(Kind::invalidJSON, "JSON nested too deeply"));
+  if (!coding::nestingWithin(std::string_view(reinterpret_cast<const char*>(payload.data()), payload.size()), maxJSONDepth)) return make_unexpected(codingError(Kind::invalidJSON, "JSON nested too deeply"));
   json value = json::parse(payload.begin(), payload.end(), nullptr, /*allow_exceptions=*/false);
   if (value.is_discarded()) return make_unexpected(codingError(Kind::invalidJSON, "not valid JSON"));
   if (!value.is_object()) return make_unexpected(codingError(Kind::notAnObject, "message is not a JSON object"));
