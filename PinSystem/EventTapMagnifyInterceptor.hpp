@@ -9,35 +9,27 @@
 #include <optional>
 
 #include "PinCore/InputPorts.hpp"
-#include "PinSystem/EventTap.hpp"
+#include "PinSystem/EventTapSession.hpp"
 #include "Platform/Runtime/Env.hpp"
 
 namespace zelvora {
 
-class MagnifyTapSession : public std::enable_shared_from_this<MagnifyTapSession> {
+class MagnifyTapSession final : public EventTapSession<MagnifyTapSession> {
  public:
   // Gesture events.
   static constexpr std::uint64_t kEventMask = 0x20000000;
 
   explicit MagnifyTapSession(MagnifyHandler handler) : handler_(std::move(handler)) {}
 
-  // Starts the tap; false when the desktop refuses it.
-  bool start(desktop::EventTaps& taps, runtime::Executor mainActor);
-  // The session's registration: once it has ended, gestures go on without reaching the handler.
-  void bind(std::weak_ptr<Registration> token) { token_ = std::move(token); }
-  void cancel();
-
   // The phase a gesture's phase bits give: ended or cancelled end it, began begins it, anything
   // else continues it.
   static GesturePhase phase(std::uint32_t phaseBits);
 
  private:
+  friend class EventTapSession<MagnifyTapSession>;
   std::optional<desktop::InputEvent> handle(std::uint32_t type, const desktop::InputEvent& event);
-  bool isLive() const;
 
   MagnifyHandler handler_;
-  std::optional<EventTap> tap_;
-  std::weak_ptr<Registration> token_;
 };
 
 class EventTapMagnifyInterceptor final : public MagnifyGestureInterceptor {

@@ -7,31 +7,9 @@ namespace zelvora {
 namespace type = desktop::InputEventType;
 namespace field = desktop::InputEventField;
 
-bool TapSession::start(desktop::EventTaps& taps, runtime::Executor mainActor) {
-  // The tap does not keep the session alive: its registration does.
-  auto callback = [weakSelf = weak_from_this()](std::uint32_t eventType, const desktop::InputEvent& event) {
-    auto self = weakSelf.lock();
-    return self ? self->handle(eventType, event) : std::optional<desktop::InputEvent>(event);
-  };
-  std::optional<EventTap> started = EventTap::start(taps, std::move(mainActor), kEventMask, std::move(callback));
-  if (!started) return false;
-  tap_.emplace(std::move(*started));
-  return true;
-}
-
-void TapSession::cancel() {
-  if (tap_) tap_->stop();
-  tap_.reset();
-}
-
-bool TapSession::isLive() const {
-  auto token = token_.lock();
-  return token && token->isActive();
-}
-
 std::optional<desktop::InputEvent> TapSession::handle(std::uint32_t eventType, const desktop::InputEvent& event) {
   if (isTapDisabledNotification(eventType)) {
-    if (tap_) tap_->reenable();
+    reenableTap();
     return event;
   }
   if (!isLive()) return event;

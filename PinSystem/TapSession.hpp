@@ -10,11 +10,11 @@
 #include <optional>
 
 #include "PinCore/InputPorts.hpp"
-#include "PinSystem/EventTap.hpp"
+#include "PinSystem/EventTapSession.hpp"
 
 namespace zelvora {
 
-class TapSession : public std::enable_shared_from_this<TapSession> {
+class TapSession final : public EventTapSession<TapSession> {
  public:
   // Mouse moved, left mouse down, dragged and up, scroll wheel.
   static constexpr std::uint64_t kEventMask = 0x400066;
@@ -24,24 +24,16 @@ class TapSession : public std::enable_shared_from_this<TapSession> {
   TapSession(PointerHandler handler, std::function<bool(Point)> isSystemChrome)
       : handler_(std::move(handler)), isSystemChrome_(std::move(isSystemChrome)) {}
 
-  // Starts the tap; false when the desktop refuses it.
-  bool start(desktop::EventTaps& taps, runtime::Executor mainActor);
-  // The session's registration: once it has ended, events go on without reaching the handler.
-  void bind(std::weak_ptr<Registration> token) { token_ = std::move(token); }
-  void cancel();
-
  private:
+  friend class EventTapSession<TapSession>;
   std::optional<desktop::InputEvent> handle(std::uint32_t type, const desktop::InputEvent& event);
   // The button and move events; nothing for other types.
   static std::optional<PointerEvent> pointerEvent(std::uint32_t type, Point location);
   // One step at most per event; nothing when the event completes no step.
   std::optional<int> scrollSteps(const desktop::InputEvent& event);
-  bool isLive() const;
 
   PointerHandler handler_;
   std::function<bool(Point)> isSystemChrome_;
-  std::optional<EventTap> tap_;
-  std::weak_ptr<Registration> token_;
   double scrollAccumulator_ = 0;
 };
 
