@@ -1,0 +1,175 @@
+#include "Platform/Foundation/UserDefaults.hpp"
+
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <thread>
+
+#include "Platform/Foundation/DefaultsFile.hpp"
+
+namespace zelvora::foundation {
+namespace {
+
+namespace fs = std::filesystem;
+using Texts = std::vector<std::string>;
+
+class UserDefaultsFileTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    root_ = fs::temp_directory_path() / ("UserDefaultsTest-" + std::to_string(::getpid()) + "-" +
+                                         ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    fs::remove_all(root_);
+    file_ = root_ / "Zelvora" / "com.zelvora.app.json";
+  }
+  void TearDown() override { fs::remove_all(root_); }
+
+  void writeRaw(const std::string& bytes) {
+    fs::create_directories(file_.parent_path());
+    ASSERT_TRUE(writeFileAtomically(file_, bytes));
+  }
+
+  fs::path root_;
+  fs::path file_;
+};
+
+TEST(UserDefaultsTest, AWriteThroughOneCopyReadsThroughAnother) {
+  const UserDefaults first = UserDefaults::inMemory();
+  const UserDefaults second = first;
+  ASSERT_TRUE(first.set("Key", std::int64_t{7}));
+  EXPECT_EQ(second.integer("Key"), 7);
+  ASSERT_TRUE(second.remove("Key"));
+  EXPECT_FALSE(first.object("Key").has_value());
+  EXPECT_FALSE(UserDefaults::inMemory().object("Key").has_value()) << "a new in-memory domain is its own";
+}
+
+TEST(UserDefaultsTest, TruthValueReadingConvertsNumbersAndTexts) {
+  const std::vector<std::pair<DefaultsValue, bool>> cases = {
+      {true, true},           {false, false},          {std::int64_t{1}, true},  {std::int64_t{0}, false},
+      {std::int64_t{-3}, true}, {0.5, true},           {0.0, false},             {std::string("true"), true},
+      {std::string("YES"), true}, {std::string("Yes"), true}, {std::string("1"), true}, {std::string(" 12 "), true},
+      {std::string("0"), false}, {std::string("no"), false}, {std::string("truex"), false}, {std::string(""), false},
+      {Texts{"true"}, false},  {DefaultsData{1}, false},
+  };
+  const UserDefaults defaults = UserDefaults::inMemory();
+  for (const auto& [value, expected] : cases) {
+    ASSERT_TRUE(defaults.set("Flag", value));
+    EXPECT_EQ(defaults.boolean("Flag"), expected) << "case index " << value.index();
+  }
+  EXPECT_FALSE(defaults.boolean("Absent"));
+}
+
+TEST(UserDefaultsTest, IntegerReadingConvertsNumbersTruthValuesAndWholeTexts) {
+  const std::vector<std::pair<DefaultsValue, std::int64_t>> cases = {
+      {std::int64_t{42}, 42}, {-4.9, -4},  {7.99, 7}, {true, 1}, {false, 0}, {std::string("15"), 15},
+      {std::string("-2"), -2}, {std::string("3.5"), 0}, {std::string("x"), 0}, {Texts{"1"}, 0}, {1e300, INT64_MAX},
+  };
+  const UserDefaults defaults = UserDefaults::inMemory();
+  for (const auto& [value, expected] : cases) {
+    ASSERT_TRUE(defaults.set("Count", value));
+    EXPECT_EQ(defaults.integer("Count"), expected) << "case index " << value.index();
+  }
+  EXPECT_EQ(defaults.integer("Absent"), 0);
+}
+
+TEST(UserDefaultsTest, ObjectReadingKeepsTheType) {
+  const UserDefaults defaults = UserDefaults::inMemory();
+  ASSERT_TRUE(defaults.set("Opacity", 0.85));
+  ASSERT_TRUE(defaults.set("Minutes", std::int64_t{10}));
+  EXPECT_EQ(defaults.object("Opacity"), DefaultsValue(0.85));
+  EXPECT_EQ(defaults.object("Minutes"), DefaultsValue(std::int64_t{10}));
+  EXPECT_EQ(defaults.stringList("Opacity"), std::nullopt);
+}
+
+TEST(UserDefaultsTest, WritesFromManyThreadsAreAllSeen) {
+  const UserDefaults defaults = UserDefaults::inMemory();
+  std::vector<std::thread> writers;
+  for (int i = 0; i < 8; ++i) {
+    writers.emplace_back([defaults, i] {
+      for (int n = 0; n < 100; ++n) static_cast<void>(defaults.set("Key" + std::to_string(i), std::int64_t{n}));
+    });
+  }
+  for (auto& writer : writers) writer.join();
+  for (int i = 0; i < 8; ++i) EXPECT_EQ(defaults.integer("Key" + std::to_string(i)), 99);
+}
+
+TEST_F(UserDefaultsFileTest, EveryTypeKeepsItsTypeAcrossARestart) {
+  const std::map<std::string, DefaultsValue> stored = {
+      {"Flag", true},
+      {"Opacity", 0.85},
+      {"Whole", 1.0},
+      {"Minutes", std::int64_t{10}},
+      {"Name", std::string("Zelvora")},
+      {"Blob", DefaultsData{0x00, 0xFF, 0x10, 0x7B, 0x22}},
+      {"OneByte", DefaultsData{0x41}},
+      {"Empty", DefaultsData{}},
+      {"AppleLanguages", Texts{"fr", "de"}},
+  };
+  {
+    const UserDefaults defaults = UserDefaults::persistent(file_);
+    for (const auto& [key, value] : stored) ASSERT_TRUE(defaults.set(key, value));
+  }
+  const UserDefaults reopened = UserDefaults::persistent(file_);
+  for (const auto& [key, value] : stored) EXPECT_EQ(reopened.object(key), value) << key;
+}
+
+TEST_F(UserDefaultsFileTest, ADamagedFileIsSetAsideAndReadsAsAbsent) {
+  for (const std::string& damaged : std::vector<std::string>{"{\"Flag\": true", "[1, 2]", std::string(200, '[')}) {
+    writeRaw(damaged);
+    const UserDefaults defaults = UserDefaults::persistent(file_);
+    EXPECT_FALSE(defaults.object("Flag").has_value());
+    ASSERT_TRUE(defaults.set("Flag", false));
+    EXPECT_EQ(UserDefaults::persistent(file_).object("Flag"), DefaultsValue(false));
+    fs::remove(file_);
+  }
+  // Each damaged file is kept, none replaces an earlier one.
+  EXPECT_EQ(*readWholeFile(root_ / "Zelvora" / "com.zelvora.app.json.damaged"), "{\"Flag\": true");
+  EXPECT_EQ(*readWholeFile(root_ / "Zelvora" / "com.zelvora.app.json.damaged-1"), "[1, 2]");
+  EXPECT_TRUE(fs::exists(root_ / "Zelvora" / "com.zelvora.app.json.damaged-2"));
+}
+
+TEST_F(UserDefaultsFileTest, EntriesOfOtherFormsAreKeptAndReadAsAbsent) {
+  writeRaw(R"({"Nested": {"a": 1}, "Mixed": [1, "x"], "Flag": true, "BadData": {"data": "%%%"}})");
+  const UserDefaults defaults = UserDefaults::persistent(file_);
+  EXPECT_FALSE(defaults.object("Nested").has_value());
+  EXPECT_FALSE(defaults.object("BadData").has_value());
+  EXPECT_TRUE(defaults.boolean("Flag"));
+  ASSERT_TRUE(defaults.set("Other", std::int64_t{1}));
+  const std::string written = *readWholeFile(file_);
+  EXPECT_NE(written.find("\"Nested\""), std::string::npos) << written;
+  EXPECT_NE(written.find("\"Mixed\""), std::string::npos) << written;
+  ASSERT_TRUE(defaults.set("Nested", std::int64_t{2}));
+  EXPECT_EQ(UserDefaults::persistent(file_).integer("Nested"), 2);
+}
+
+TEST_F(UserDefaultsFileTest, AFailedWriteIsReportedAndTheValueStaysInMemory) {
+  fs::create_directories(root_);
+  writeRaw("{}");
+  const UserDefaults defaults = UserDefaults::persistent(root_ / "blocker" / "x.json");
+  std::ofstream(root_ / "blocker") << "a file where the folder should be";
+  const auto written = defaults.set("Flag", true);
+  EXPECT_FALSE(written.has_value());
+  EXPECT_TRUE(defaults.boolean("Flag"));
+}
+
+TEST(ApplicationDefaultsFileTest, FollowsTheConfigurationFolder) {
+  auto environment = [](std::map<std::string, std::string> values) {
+    return [values](std::string_view name) -> std::optional<std::string> {
+      auto found = values.find(std::string(name));
+      if (found == values.end()) return std::nullopt;
+      return found->second;
+    };
+  };
+  EXPECT_EQ(applicationDefaultsFile(environment({{"XDG_CONFIG_HOME", "/cfg"}, {"HOME", "/home/u"}})),
+            fs::path("/cfg/Zelvora/com.zelvora.app.json"));
+  EXPECT_EQ(applicationDefaultsFile(environment({{"XDG_CONFIG_HOME", "relative"}, {"HOME", "/home/u"}})),
+            fs::path("/home/u/.config/Zelvora/com.zelvora.app.json"));
+  EXPECT_EQ(applicationDefaultsFile(environment({{"HOME", "/home/u"}})),
+            fs::path("/home/u/.config/Zelvora/com.zelvora.app.json"));
+}
+
+}  // namespace
+}  // namespace zelvora::foundation
