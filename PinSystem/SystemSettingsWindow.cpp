@@ -6,6 +6,14 @@ namespace zelvora {
 
 namespace {
 constexpr double kSmallestSide = 200;
+constexpr std::string_view kSystemSettingsBundleID = "com.apple.systempreferences";
+}
+
+std::optional<Rect> SystemSettingsWindow::frontFrame(desktop::WindowServer& windowServer, desktop::Displays& displays,
+                                                     desktop::Workspace& workspace) {
+  std::set<std::int32_t> pids;
+  for (const auto& app : workspace.runningApplications(kSystemSettingsBundleID)) pids.insert(app.pid);
+  return frontFrame(windowServer, displays, pids);
 }
 
 std::optional<Rect> SystemSettingsWindow::frontFrame(desktop::WindowServer& windowServer, desktop::Displays& displays,

@@ -8,6 +8,7 @@
 
 #include "Platform/Desktop/Displays.hpp"
 #include "Platform/Desktop/WindowServer.hpp"
+#include "Platform/Desktop/Workspace.hpp"
 #include "Platform/Geometry/Rect.hpp"
 
 namespace zelvora {
@@ -17,6 +18,10 @@ struct SystemSettingsWindow {
   // wide and high, in screen coordinates (bottom-left origin); nothing for an empty set.
   static std::optional<Rect> frontFrame(desktop::WindowServer& windowServer, desktop::Displays& displays,
                                         const std::set<std::int32_t>& pids);
+  // The same for the running applications of the system's settings ("com.apple.systempreferences");
+  // a desktop without them answers nothing.
+  static std::optional<Rect> frontFrame(desktop::WindowServer& windowServer, desktop::Displays& displays,
+                                        desktop::Workspace& workspace);
 };
 
 }  // namespace zelvora

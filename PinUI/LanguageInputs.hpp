@@ -24,8 +24,8 @@ struct LanguageInputs {
 };
 
 // The application's own interface-language preference ("AppleLanguages"), as the language setting
-// writes it and the choice reads it. A user-defaults store implements it; until one exists,
-// InMemoryAppLanguagePreference keeps the value for the life of the process.
+// writes it and the choice reads it. UserDefaultsLanguagePreference keeps it in the application's
+// user defaults; InMemoryAppLanguagePreference keeps the value for the life of the process.
 class AppLanguagePreference {
  public:
   virtual ~AppLanguagePreference() = default;

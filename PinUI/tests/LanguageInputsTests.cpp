@@ -1,4 +1,5 @@
 #include "PinUI/LanguageInputs.hpp"
+#include "PinUI/UserDefaultsLanguagePreference.hpp"
 
 #include <gtest/gtest.h>
 
@@ -61,6 +62,20 @@ TEST(LanguageInputsTests, settingTheAppLanguageStoresOneEntryAndNothingRemovesIt
   EXPECT_EQ(preference.appLanguages(), List{"zh-Hans"});
   preference.setAppLanguage(std::nullopt);
   EXPECT_EQ(preference.appLanguages(), std::nullopt);
+}
+
+TEST(LanguageInputsTests, theUserDefaultsKeepTheAppLanguagesAsAListOfTexts) {
+  const auto defaults = foundation::UserDefaults::inMemory();
+  UserDefaultsLanguagePreference preference(defaults);
+  EXPECT_EQ(preference.appLanguages(), std::nullopt);
+  ASSERT_TRUE(defaults.set("AppleLanguages", List{"fr", "de"}));
+  EXPECT_EQ(gatherLanguageInputs(environmentOf({}), preference).appLanguages, (List{"fr", "de"}));
+  preference.setAppLanguage("zh-Hans");
+  EXPECT_EQ(defaults.object("AppleLanguages"), foundation::DefaultsValue(List{"zh-Hans"}));
+  ASSERT_TRUE(defaults.set("AppleLanguages", std::string("fr")));
+  EXPECT_EQ(preference.appLanguages(), std::nullopt) << "a text is not a list";
+  preference.setAppLanguage(std::nullopt);
+  EXPECT_FALSE(defaults.object("AppleLanguages").has_value());
 }
 
 }  // namespace

@@ -408,6 +408,7 @@ bool Sim::activate(std::int32_t pid) {
     Lock lock(mutex_);
     auto* app = state_->app(pid);
     if (app == nullptr || app->info.isTerminated) return false;
+    state_->services.requests.push_back({"activate", pid});
     posts = activateLocked(pid);
   }
   run(posts);
@@ -417,6 +418,7 @@ bool Sim::activate(std::int32_t pid) {
 void Sim::yieldActivation(std::int32_t toPID) {
   Lock lock(mutex_);
   state_->activationYields.push_back(toPID);
+  state_->services.requests.push_back({"yieldActivation", toPID});
 }
 
 void Sim::openApplication(std::string bundleURL, OpenConfiguration configuration, runtime::Executor executor,

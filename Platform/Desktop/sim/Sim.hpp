@@ -22,8 +22,10 @@
 #include "Platform/Desktop/Displays.hpp"
 #include "Platform/Desktop/EventTaps.hpp"
 #include "Platform/Desktop/HotKeys.hpp"
+#include "Platform/Desktop/PrivacyAccess.hpp"
 #include "Platform/Desktop/VirtualDisplays.hpp"
 #include "Platform/Desktop/WindowServer.hpp"
+#include "Platform/Desktop/WindowServerLibraries.hpp"
 #include "Platform/Desktop/Workspace.hpp"
 #include "Platform/Desktop/sim/SimInput.hpp"
 #include "Platform/Geometry/PixelImage.hpp"
@@ -79,7 +81,9 @@ class Sim final : public WindowServer,
                   public Applications,
                   public BrowserAutomation,
                   public HotKeys,
-                  public EventTaps {
+                  public EventTaps,
+                  public PrivacyAccess,
+                  public WindowServerLibraries {
  public:
   // ownPID is the process id this program has on the simulated desktop.
   explicit Sim(std::int32_t ownPID);
@@ -217,9 +221,20 @@ class Sim final : public WindowServer,
   void enableTap(TapID tap, bool enable) override;
   void invalidateTap(TapID tap) override;
 
+  // --- PrivacyAccess and WindowServerLibraries (sim/SimServices.cpp) ---
+  // Screen recording is allowed and the program trusted until SimServiceFaults says otherwise;
+  // every request is recorded. The private libraries exist only where SimServiceFaults adds them.
+  bool preflightScreenCaptureAccess() override;
+  bool requestScreenCaptureAccess() override;
+  bool isProcessTrustedWithOptions(bool prompt) override;
+  std::optional<LibraryHandle> open(std::string_view path) override;
+  std::optional<MainConnectionFunction> mainConnectionFunction(LibraryHandle library, std::string_view symbol) override;
+  std::optional<OcclusionEnableFunction> occlusionEnableFunction(LibraryHandle library, std::string_view symbol) override;
+
  private:
   friend class SimFaults;
   friend class SimInputFaults;
+  friend class SimServiceFaults;
   friend class SimScreenCapture;
   friend class SimDisplayStream;
   using Lock = std::unique_lock<std::mutex>;
@@ -237,6 +252,8 @@ class Sim final : public WindowServer,
   void runTap(InputEvent event, std::vector<TapID> route, std::size_t index);
   // The terminations to tell on the posting thread, collected under the lock (SimSystemUI.cpp).
   std::vector<std::function<void()>> postingThreadTerminationsLocked(const RunningApplication& app);
+  // Whether the library at `library` exports `symbol` (sim/SimServices.cpp).
+  bool exportsSymbol(LibraryHandle library, std::string_view symbol);
 
   class VirtualDisplayHandle;
   class Configuration;

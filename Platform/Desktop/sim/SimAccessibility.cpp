@@ -151,6 +151,7 @@ AXError Sim::performAction(ElementRef ref, std::string_view action) {
   if (!found) return found.error();
   auto& element = **found;
   element.actions.emplace_back(action);
+  state_->services.requests.push_back({std::string(action), ref.pid});
   if (element.window && action == "AXRaise") {
     auto& windows = state_->windows;
     auto window = std::find_if(windows.begin(), windows.end(), [&](const auto& w) { return w.number == *element.window; });

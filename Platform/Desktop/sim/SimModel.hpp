@@ -18,6 +18,7 @@
 #include "Platform/Desktop/Displays.hpp"
 #include "Platform/Desktop/WindowServer.hpp"
 #include "Platform/Desktop/sim/SimInputModel.hpp"
+#include "Platform/Desktop/sim/SimServicesModel.hpp"
 #include "Platform/Desktop/Workspace.hpp"
 #include "Platform/Geometry/PixelImage.hpp"
 #include "Platform/Runtime/Clocks.hpp"
@@ -149,6 +150,8 @@ struct SimState {
   SimHotKeyState hotKeys;
   SimEventTapState eventTaps;
   SimSystemUIState systemUI;
+  // Permissions, private libraries and the raising requests (SimServices.cpp).
+  SimServicesState services;
 
   SimWindow* window(WindowNumber number);
   const SimWindow* window(WindowNumber number) const;
