@@ -150,6 +150,39 @@ class PinRuntime final : public PinRuntimeControlling, public std::enable_shared
   static runtime::Async<void> alertLoop(std::weak_ptr<PinRuntime> weak, runtime::Env* env, Generation loop);
   void fireSettleAlertIfDue();
 
+  // --- Following an element or the window (PinRuntimeFollowing.cpp). ---
+  static runtime::Async<void> pollLoop(std::weak_ptr<PinRuntime> weak, runtime::Env* env, Generation session,
+                                       CaptureStreamRef stream);
+  runtime::Async<void> refreshTargetPosition(Generation session, CaptureStreamRef stream);
+  runtime::Async<void> followWindowSize(AppWindow window, Generation session, CaptureStreamRef stream);
+  runtime::Async<void> follow(ElementFingerprint fingerprint, AppWindow window, Generation session,
+                              CaptureStreamRef stream);
+  // Seeks a lost element again (at most every 2 s while lost); its frame when found.
+  runtime::Async<std::optional<Rect>> searchElement(ElementFingerprint fingerprint, AppWindow window,
+                                                    Generation session, CaptureStreamRef stream);
+
+  // --- Text anchors (PinRuntimeTextAnchors.cpp). ---
+  // True when the frame's handling ends here (a recognition is in flight or starts with it).
+  bool textAnchorStep(const CapturedFrame& frame, Generation session, const CaptureStreamRef& stream);
+  void pickAnchorIfNeeded(const CapturedFrame& frame, Generation session, const CaptureStreamRef& stream);
+  static runtime::Async<void> pickAnchor(std::weak_ptr<PinRuntime> weak, Rect region, CapturedFrame frame,
+                                         std::shared_ptr<TextRecognizing> recognizer, Generation session,
+                                         CaptureStreamRef stream);
+  runtime::Async<void> takePick(Rect region, std::vector<RecognizedText> texts, Generation session,
+                                CaptureStreamRef stream);
+  void startRelocation(const TextAnchor& anchor, const CapturedFrame& frame,
+                       const std::shared_ptr<TextRecognizing>& recognizer, Generation session,
+                       const CaptureStreamRef& stream);
+  static runtime::Async<void> relocateAnchor(std::weak_ptr<PinRuntime> weak, TextAnchor anchor, Rect last,
+                                             CapturedFrame frame, std::shared_ptr<TextRecognizing> recognizer,
+                                             Generation session, CaptureStreamRef stream);
+  // True when a catch-up relocation took over.
+  runtime::Async<bool> takeRelocation(TextAnchor anchor, Rect last, CapturedFrame frame,
+                                      std::vector<RecognizedText> texts, Generation session, CaptureStreamRef stream);
+  void placeTargetAtAnchor(const TextAnchor& anchor, const Rect& last, const CapturedFrame& frame,
+                           const std::vector<RecognizedText>& texts);
+  runtime::Async<void> refreshWindowGeometry(AppWindow window, Generation session, CaptureStreamRef stream);
+
   runtime::Env& env_;
   runtime::Actor actor_;
 

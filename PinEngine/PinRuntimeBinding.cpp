@@ -200,6 +200,13 @@ void PinRuntime::beginSession(CaptureStreamRef stream, const Rect& region, const
       runtime::spawn(env_, actor_.executor(), "pin-runtime.frames", frameLoop(weak_from_this(), session, stream));
   sessionTasks_.visibilityLoop = runtime::spawn(env_, actor_.executor(), "pin-runtime.visibility",
                                                 visibilityLoop(weak_from_this(), session, stream));
+  const bool followsTarget = target_.as<TargetSpec::Element>() != nullptr ||
+                             target_.as<TargetSpec::AnchoredRegion>() != nullptr ||
+                             target_.as<TargetSpec::Window>() != nullptr;
+  if (followsTarget) {
+    sessionTasks_.pollLoop = runtime::spawn(env_, actor_.executor(), "pin-runtime.follow",
+                                            pollLoop(weak_from_this(), &env_, session, stream));
+  }
   syncSettleAlertTask();
 }
 

@@ -27,8 +27,6 @@ Async<void> PinRuntime::frameLoop(std::weak_ptr<PinRuntime> weak, Generation ses
 }
 
 void PinRuntime::takeFrame(const CapturedFrame& frame, Generation session, const CaptureStreamRef& stream) {
-  (void)session;
-  (void)stream;
   lastFrameAt_ = env_.now();
   latestFrame_ = frame;
   if (!hasReceivedFrame_) {
@@ -39,7 +37,10 @@ void PinRuntime::takeFrame(const CapturedFrame& frame, Generation session, const
       publish();
     }
   }
+  // A frame that starts a relocation is shown by the relocation once the target is placed.
+  if (textAnchorStep(frame, session, stream)) return;
   changeStep(frame);
+  pickAnchorIfNeeded(frame, session, stream);
   show(frame, false);
 }
 
