@@ -99,8 +99,8 @@ class PinRuntime final : public PinRuntimeControlling, public std::enable_shared
              std::optional<ElementHandle> handle, bool paused, KeepsDrawingOffscreen keepsDrawingOffscreen,
              OnEvent onEvent, OnRefine onRefine, OnSourceResolved onSourceResolved);
 
-  // The coroutines below name every awaited result before testing it: g++ 12 miscompiles a
-  // co_await inside a compound condition (the awaited coroutine is resumed after it finished).
+  // The coroutines below name every awaited result before testing it: g++ 12 resumed a finished
+  // coroutine that tested co_await directly in a condition (see docs/runtime.md).
 
   // --- Lifecycle (PinRuntime.cpp), on the runtime's executor. ---
   void startOnActor();
