@@ -84,5 +84,81 @@ TEST_F(PinRuntimeCaptureTest, ALiveRegionIsCapturedAndAClosedWindowIsLostUntilAM
   EXPECT_FALSE(provider->liveEngine(reopened)) << "the capture ended with its last subscriber";
 }
 
+// An opaque picture of one colour whose blue channel is `blue`.
+PixelImage filledWith(int width, int height, std::uint8_t blue) {
+  PixelImage image(width, height);
+  for (int y = 0; y < height; ++y) {
+    auto row = image.row(y);
+    for (int x = 0; x < width; ++x) {
+      row[x * 4] = blue;
+      row[x * 4 + 1] = 0x40;
+      row[x * 4 + 2] = 0x80;
+      row[x * 4 + 3] = 255;
+    }
+  }
+  return image;
+}
+
+// Marks a rectangle of the picture in another blue.
+void mark(PixelImage& image, int left, int top, int width, int height) {
+  for (int y = top; y < top + height; ++y) {
+    for (int x = left; x < left + width; ++x) image.row(y)[x * 4] = 0xF0;
+  }
+}
+
+// Needs the live engine's frame intake and supervision tick, which this build's capture does not
+// have yet: enable it when display-stream frames reach subscribers.
+TEST_F(PinRuntimeCaptureTest, DISABLED_ThePinShowsItsTargetsPixelsAndOnlyChangesInsideIt) {
+  const auto number = sim.openWindow({.owner = kSourcePID, .bounds = {100, 200, 400, 300}, .title = "Doc"});
+  sim.draw(number, filledWith(400, 300, 0x20));
+  auto provider = ScreenCaptureProvider::create(services, sim);
+  const std::shared_ptr<WindowDirectory> windows(std::shared_ptr<void>(), &directory);
+  CaptureSpec spec;
+  spec.source = SourceIdentity(appWindow(number));
+  spec.target = TargetSpec::fixedRegion(Rect(10, 20, 100, 50));
+  spec.refresh = RefreshMode::live;
+  std::vector<CapturedFrame> shown;
+  auto onEvent = [&](PinEvent event) {
+    if (const auto* state = std::get_if<PinEvent::State>(&event.value)) states.push_back(state->state);
+    if (const auto* frame = std::get_if<PinEvent::Frame>(&event.value)) shown.push_back(frame->frame);
+  };
+  auto runtime = PinRuntime::make(env, PinID(Uuid::random()), spec,
+                                  EngineServices(windows, std::make_shared<FakeElementTree>(env), provider),
+                                  std::nullopt, std::nullopt, false, [](std::uint32_t) { return false; }, onEvent,
+                                  [](CaptureRefinement) {}, [](AppWindow) {});
+  ASSERT_TRUE(runInTest(env, runtime->start()));
+  env.advance(std::chrono::milliseconds(100));
+  EXPECT_EQ(states, (std::vector<PinState>{PinState::binding, PinState::live}));
+  ASSERT_EQ(shown.size(), 1u);
+  EXPECT_EQ(shown[0].region, Rect(10, 20, 100, 50));
+  const auto image = shown[0].makeImage();
+  ASSERT_TRUE(image);
+  EXPECT_EQ(image->width(), 200u);
+  EXPECT_EQ(image->row(50)[100 * 4], 0x20);
+
+  auto inside = filledWith(400, 300, 0x20);
+  mark(inside, 40, 30, 20, 10);
+  sim.draw(number, inside);
+  env.advance(std::chrono::milliseconds(100));
+  EXPECT_EQ(shown.size(), 2u) << "a redraw inside the target is sent";
+  auto outside = inside;
+  mark(outside, 150, 100, 20, 10);
+  sim.draw(number, outside);
+  env.advance(std::chrono::milliseconds(100));
+  EXPECT_EQ(shown.size(), 2u) << "one outside it is not";
+
+  sim.closeWindow(number);
+  env.advance(std::chrono::seconds(1));
+  EXPECT_EQ(states.back(), PinState::sourceLost);
+  const auto reopened = sim.openWindow({.owner = kSourcePID, .bounds = {100, 200, 400, 300}, .title = "Doc"});
+  sim.draw(reopened, filledWith(400, 300, 0x20));
+  env.advance(std::chrono::seconds(2));
+  env.advance(std::chrono::milliseconds(100));
+  EXPECT_EQ(states.back(), PinState::live);
+  EXPECT_EQ(runInTest(env, runtime->sourceWindow()).value()->id, reopened);
+  ASSERT_TRUE(runInTest(env, runtime->stop()));
+  env.runUntilIdle();
+}
+
 }  // namespace
 }  // namespace zelvora::testing
