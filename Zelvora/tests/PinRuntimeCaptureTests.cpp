@@ -1,6 +1,7 @@
 // A pin runtime over the real capture provider and window directory on the simulated desktop: it
-// binds the source window through a live capture of its region, and when that capture ends with its
-// window, it reports the source lost and binds a matching window opened later.
+// binds the source window through a live capture of its region, shows the target's pixels, sends on
+// only changes inside the target, and when the capture ends with its window, it reports the source
+// lost and binds a matching window opened later.
 // g++ 12 takes asio's recycling allocator of the fakes' coroutine frames for a mismatched delete;
 // each frame is allocated and freed by the same awaitable_frame_base operators.
 #pragma GCC diagnostic ignored "-Wmismatched-new-delete"
@@ -106,9 +107,7 @@ void mark(PixelImage& image, int left, int top, int width, int height) {
   }
 }
 
-// Needs the live engine's frame intake and supervision tick, which this build's capture does not
-// have yet: enable it when display-stream frames reach subscribers.
-TEST_F(PinRuntimeCaptureTest, DISABLED_ThePinShowsItsTargetsPixelsAndOnlyChangesInsideIt) {
+TEST_F(PinRuntimeCaptureTest, ThePinShowsItsTargetsPixelsAndOnlyChangesInsideIt) {
   const auto number = sim.openWindow({.owner = kSourcePID, .bounds = {100, 200, 400, 300}, .title = "Doc"});
   sim.draw(number, filledWith(400, 300, 0x20));
   auto provider = ScreenCaptureProvider::create(services, sim);
