@@ -27,6 +27,8 @@ enum class AXError : std::int32_t {
   attributeUnsupported = -25205,
   actionUnsupported = -25206,
   notImplemented = -25208,
+  notificationAlreadyRegistered = -25209,
+  notificationNotRegistered = -25210,
   apiDisabled = -25211,
   noValue = -25212,
 };

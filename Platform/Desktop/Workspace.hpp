@@ -68,6 +68,13 @@ class Workspace {
     static_cast<void>(bundleID);
     return {};
   }
+  // Hides of applications, on `executor`. A desktop that cannot tell them gives a subscription that
+  // never fires.
+  virtual Subscription observeHides(runtime::Executor executor, std::function<void(RunningApplication)> handler) {
+    static_cast<void>(executor);
+    static_cast<void>(handler);
+    return Subscription();
+  }
   // Terminations delivered on the thread that posts them, outside every lock of the desktop, before
   // the call that ended the application returns: for state that must never be a notification
   // behind. A desktop that cannot deliver so gives a subscription that never fires.

@@ -187,8 +187,15 @@ void Sim::raise(WindowNumber number) {
 }
 
 void Sim::setMinimized(WindowNumber number, bool minimized) {
-  Lock lock(mutex_);
-  if (auto* window = state_->window(number)) window->isMinimized = minimized;
+  std::vector<std::function<void()>> posts;
+  {
+    Lock lock(mutex_);
+    auto* window = state_->window(number);
+    if (window == nullptr) return;
+    if (minimized && !window->isMinimized) posts = minimizedNotificationsLocked(*window);
+    window->isMinimized = minimized;
+  }
+  run(posts);
 }
 
 void Sim::setOrderedOut(WindowNumber number, bool orderedOut) {
@@ -373,10 +380,15 @@ std::optional<RunningApplication> Sim::frontmostApplication() {
 }
 
 bool Sim::hide(std::int32_t pid) {
-  Lock lock(mutex_);
-  auto* app = state_->app(pid);
-  if (app == nullptr || app->info.isTerminated) return false;
-  app->info.isHidden = true;
+  std::vector<std::function<void()>> posts;
+  {
+    Lock lock(mutex_);
+    auto* app = state_->app(pid);
+    if (app == nullptr || app->info.isTerminated) return false;
+    app->info.isHidden = true;
+    posts = hideNotificationsLocked(app->info);
+  }
+  run(posts);
   return true;
 }
 

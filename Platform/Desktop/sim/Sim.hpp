@@ -16,10 +16,13 @@
 #include <vector>
 
 #include "Platform/Desktop/Accessibility.hpp"
+#include "Platform/Desktop/AccessibilityObservers.hpp"
 #include "Platform/Desktop/Applications.hpp"
 #include "Platform/Desktop/BrowserAutomation.hpp"
+#include "Platform/Desktop/Cursor.hpp"
 #include "Platform/Desktop/DisplayRegistry.hpp"
 #include "Platform/Desktop/Displays.hpp"
+#include "Platform/Desktop/EventMonitors.hpp"
 #include "Platform/Desktop/EventTaps.hpp"
 #include "Platform/Desktop/HotKeys.hpp"
 #include "Platform/Desktop/PrivacyAccess.hpp"
@@ -28,6 +31,7 @@
 #include "Platform/Desktop/WindowServerLibraries.hpp"
 #include "Platform/Desktop/Workspace.hpp"
 #include "Platform/Desktop/sim/SimInput.hpp"
+#include "Platform/Foundation/UserDefaults.hpp"
 #include "Platform/Geometry/PixelImage.hpp"
 
 namespace zelvora::desktop {
@@ -35,6 +39,7 @@ namespace zelvora::desktop {
 namespace detail {
 struct SimState;
 struct SimElement;
+struct SimWindow;
 }
 
 struct SimAppSpec {
@@ -83,7 +88,11 @@ class Sim final : public WindowServer,
                   public HotKeys,
                   public EventTaps,
                   public PrivacyAccess,
-                  public WindowServerLibraries {
+                  public WindowServerLibraries,
+                  public AccessibilityObservers,
+                  public EventMonitors,
+                  public Cursor,
+                  public foundation::DefaultsSuites {
  public:
   // ownPID is the process id this program has on the simulated desktop.
   explicit Sim(std::int32_t ownPID);
@@ -231,8 +240,30 @@ class Sim final : public WindowServer,
   std::optional<MainConnectionFunction> mainConnectionFunction(LibraryHandle library, std::string_view symbol) override;
   std::optional<OcclusionEnableFunction> occlusionEnableFunction(LibraryHandle library, std::string_view symbol) override;
 
+  // --- Workspace observation (sim/SimWorkspaceEvents.cpp) ---
+  // Hides are told to their subscribers; minimising a window tells the Accessibility observers that
+  // have "AXWindowMiniaturized" on its application's element, with the window's element; global
+  // monitors see the mouse events that reach other applications (or the bare desktop). The pointer
+  // is the one movePointer sets; warps move it and are recorded. Any preference domain opens, in
+  // memory, the same one for the same name. Faults: SimWorkspaceFaults.
+  Subscription observeHides(runtime::Executor executor, std::function<void(RunningApplication)> handler) override;
+  Result<AXObserverRef, AXError> createObserver(std::int32_t pid, AXObserverCallback callback) override;
+  AXError addNotification(AXObserverRef observer, ElementRef element, std::string_view notification) override;
+  AXError removeNotification(AXObserverRef observer, ElementRef element, std::string_view notification) override;
+  void attachObserver(AXObserverRef observer, runtime::Executor executor) override;
+  void detachObserver(AXObserverRef observer) override;
+  void releaseObserver(AXObserverRef observer) override;
+  std::optional<EventMonitorRef> addGlobalMonitor(std::uint64_t eventMask, runtime::Executor executor,
+                                                  GlobalEventHandler handler) override;
+  void removeMonitor(EventMonitorRef monitor) override;
+  std::optional<Point> pointerLocation() override;
+  void warpPointer(Point topLeft) override;
+  void associateMouseAndCursorPosition(bool connected) override;
+  std::optional<foundation::UserDefaults> openSuite(std::string_view name) override;
+
  private:
   friend class SimFaults;
+  friend class SimWorkspaceFaults;
   friend class SimInputFaults;
   friend class SimServiceFaults;
   friend class SimScreenCapture;
@@ -252,6 +283,10 @@ class Sim final : public WindowServer,
   void runTap(InputEvent event, std::vector<TapID> route, std::size_t index);
   // The terminations to tell on the posting thread, collected under the lock (SimSystemUI.cpp).
   std::vector<std::function<void()>> postingThreadTerminationsLocked(const RunningApplication& app);
+  // What workspace observation is told, collected under the lock (sim/SimWorkspaceEvents.cpp).
+  std::vector<std::function<void()>> hideNotificationsLocked(const RunningApplication& app);
+  std::vector<std::function<void()>> minimizedNotificationsLocked(const detail::SimWindow& window);
+  std::vector<std::function<void()>> globalMonitorPostsLocked(const InputEvent& event, std::optional<std::int32_t> pid);
   // Whether the library at `library` exports `symbol` (sim/SimServices.cpp).
   bool exportsSymbol(LibraryHandle library, std::string_view symbol);
 

@@ -86,6 +86,7 @@ void Sim::postInputEvent(InputEvent event) {
 
 void Sim::passTaps(InputEvent event, std::vector<TapID> route, std::size_t next) {
   std::optional<runtime::Executor> executor;
+  std::vector<std::function<void()>> monitorPosts;
   {
     Lock lock(mutex_);
     auto& taps = state_->eventTaps;
@@ -94,9 +95,13 @@ void Sim::passTaps(InputEvent event, std::vector<TapID> route, std::size_t next)
     }
     if (!executor) {
       const auto pid = isKeyboardEvent(event.type) ? state_->frontmost : ownerAt(*state_, event.location);
+      monitorPosts = globalMonitorPostsLocked(event, pid);
       taps.outcomes.push_back({std::move(event), SimInputFate::delivered, pid});
-      return;
     }
+  }
+  if (!executor) {
+    for (const auto& post : monitorPosts) post();
+    return;
   }
   auto step = [this, event = std::move(event), route = std::move(route), index = next - 1]() mutable {
     runTap(std::move(event), std::move(route), index);

@@ -19,6 +19,7 @@
 #include "Platform/Desktop/WindowServer.hpp"
 #include "Platform/Desktop/sim/SimInputModel.hpp"
 #include "Platform/Desktop/sim/SimServicesModel.hpp"
+#include "Platform/Desktop/sim/SimWorkspaceModel.hpp"
 #include "Platform/Desktop/Workspace.hpp"
 #include "Platform/Geometry/PixelImage.hpp"
 #include "Platform/Runtime/Clocks.hpp"
@@ -152,6 +153,8 @@ struct SimState {
   SimSystemUIState systemUI;
   // Permissions, private libraries and the raising requests (SimServices.cpp).
   SimServicesState services;
+  // Hides, Accessibility observers, event monitors, warps and preference domains (SimWorkspaceEvents.cpp).
+  SimWorkspaceEventsState workspaceEvents;
 
   SimWindow* window(WindowNumber number);
   const SimWindow* window(WindowNumber number) const;
