@@ -31,12 +31,14 @@ TEST(WorkspaceObserverThreaded, DroppingTheObserverWhileItTracksAndIsToldLeavesN
   for (int round = 0; round < 200; ++round) {
     auto observer = std::make_shared<SystemWorkspaceObserver>(
         env, SystemWorkspaceObserver::Desktop{sim, sim, sim, sim, sim, sim}, noNumber);
-    // The task may be the last owner: then the observer ends on a pool thread.
-    auto track = [observer]() -> runtime::Async<void> {
+    // The task may be the last owner: then the observer ends on a pool thread, inside the task, so
+    // that it has ended when the task has.
+    auto track = [observer]() mutable -> runtime::Async<void> {
       const std::set<std::int32_t> both{kNotes, kMail};
       const std::set<std::int32_t> mailOnly{kMail};
       co_await observer->setTrackedPIDs(both);
       co_await observer->setTrackedPIDs(mailOnly);
+      observer.reset();
     };
     runtime::spawn(env, env.concurrent(), "track", std::move(track));
     sim.setMinimized(window, true);
