@@ -169,6 +169,10 @@ runtime::Async<void> SourceHidingManager::drainQueuedEvents() {
 
 runtime::Async<void> SourceHidingManager::handle(WorkspaceEvent event) {
   if (isStopped_) co_return;
+  if (handlerForTesting_) {
+    co_await handlerForTesting_(std::move(event));
+    co_return;
+  }
   if (const auto* activated = std::get_if<WorkspaceEvent::AppActivated>(&event.value)) {
     co_await handleAppActivated(activated->pid, activated->isOwnApp);
   } else if (const auto* hidden = std::get_if<WorkspaceEvent::AppHidden>(&event.value)) {

@@ -262,6 +262,8 @@ class SourceHidingManager : public std::enable_shared_from_this<SourceHidingMana
   std::function<void(const HiddenSourcesSnapshot&)> hiddenSourcesObserver_;
   HiddenSourcesSnapshot lastHiddenSources_;
   bool isStopped_ = false;
+  // Stands in for the event handlers when a test of the intake sets it.
+  std::function<runtime::Async<void>(WorkspaceEvent)> handlerForTesting_;
   std::optional<runtime::TaskHandle> stageAuditTask_;
   bool isAuditingStage_ = false;
   StageCaptureTransitions captureTransitions_;
