@@ -121,6 +121,10 @@ class SourceHidingTest : public ::testing::Test {
     runtime::spawn(env, manager->executor(), "test call on the manager", std::move(body));
     return finished;
   }
+  // Starts the body as a task on the manager; the body and its captures live as long as the task.
+  void spawnOnManager(runtime::TaskBody body) {
+    runtime::spawn(env, manager->executor(), "test task on the manager", std::move(body));
+  }
   bool run(runtime::Async<void> call) {
     auto finished = start(std::move(call));
     env.runUntilIdle();
