@@ -125,6 +125,24 @@ TEST_F(SourceHidingIntakeTest, SnapshotCountsHiddenWindowsWithAllTheirPinsAndIsS
   EXPECT_EQ(manager->hiddenSources(), HiddenSourcesSnapshot::empty());
 }
 
+TEST_F(SourceHidingIntakeTest, AHideOnItsWayToTheStageCountsOnlyOnceConfirmedOrParkedUnconfirmed) {
+  std::vector<HiddenSourcesSnapshot> received;
+  manager->observeHiddenSources([&](const HiddenSourcesSnapshot& snapshot) { received.push_back(snapshot); });
+  manipulator->onMove.hold();
+  auto bound = start(manager->bindPin(pinNamed(1), sourceWindow(7), true));
+  env.runUntilIdle();
+  ASSERT_EQ(manipulator->onMove.pendingCount(), 1u);  // slot leased, record written, move under way
+  EXPECT_EQ(received.size(), 1u);
+  EXPECT_EQ(manager->hiddenSources(), HiddenSourcesSnapshot::empty());
+
+  manipulator->onMove.hold(false);
+  manipulator->onMove.complete(Rect(1440, 40, 800, 600));
+  env.runUntilIdle();
+  ASSERT_TRUE(*bound);
+  EXPECT_EQ(manager->hiddenSources(), (HiddenSourcesSnapshot{1, {pinNamed(1)}}));
+  EXPECT_EQ(received.size(), 2u);
+}
+
 TEST_F(SourceHidingIntakeTest, ASecondEscapeRegistrationReplacesTheFirst) {
   Access::registerEscape(*manager, 7);
   Access::registerEscape(*manager, 8);
