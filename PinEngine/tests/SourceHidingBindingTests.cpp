@@ -71,6 +71,15 @@ TEST_F(SourceHidingBindingTest, TrackedApplicationsAreThoseOfWindowsWithPinsOrHi
   EXPECT_EQ(std::get<0>(workspace->onSetTrackedPIDs.calls().back()), (std::set<std::int32_t>{100}));
   ASSERT_TRUE(run(manager->unbindPin(pinNamed(1))));
   EXPECT_EQ(std::get<0>(workspace->onSetTrackedPIDs.calls().back()), (std::set<std::int32_t>{}));
+
+  // A hidden window that could not be put back when its last pin left stays watched.
+  ASSERT_TRUE(bind(3, small(9, 300), true));
+  ASSERT_TRUE(isHidden(9));
+  manipulator->onMove.answer(std::nullopt);
+  ASSERT_TRUE(run(manager->unbindPin(pinNamed(3))));
+  EXPECT_TRUE(isHidden(9));
+  EXPECT_EQ(manager->pinCount(9), 0);
+  EXPECT_EQ(std::get<0>(workspace->onSetTrackedPIDs.calls().back()), (std::set<std::int32_t>{300}));
 }
 
 TEST_F(SourceHidingBindingTest, SwitchingTheLastAutoHidePinOffRevealsTheWindow) {

@@ -55,6 +55,24 @@ TEST_F(SourceHidingOperationsTest, AWindowStaysBusyUntilItsNewestOperationEndsTh
   EXPECT_TRUE(run(Access::waitUntilIdle(manager, 99)));
 }
 
+TEST_F(SourceHidingOperationsTest, ACancelledWaiterStopsWaitingForABusyWindow) {
+  ASSERT_TRUE(bind(1, sourceWindow(7), false));
+  const int generation = *Access::beginOperation(*manager, 7);
+  auto stopped = std::make_shared<bool>(false);
+  runtime::TaskBody body = [this, stopped]() -> runtime::Async<void> {
+    co_await Access::waitUntilIdle(manager, 7);
+    *stopped = true;
+  };
+  runtime::TaskHandle waiter = runtime::spawn(env, manager->executor(), "cancelled waiter", std::move(body));
+  env.runUntilIdle();
+  EXPECT_FALSE(*stopped);
+  waiter.cancel();
+  env.runUntilIdle();
+  EXPECT_TRUE(*stopped);
+  EXPECT_TRUE(Access::isBusy(*manager, 7));
+  Access::endOperation(*manager, generation, 7);
+}
+
 TEST_F(SourceHidingOperationsTest, EndingAnOperationForgetsAVisibleWindowWithoutPinsOnly) {
   ASSERT_TRUE(bind(1, sourceWindow(7), false));
   ASSERT_TRUE(bind(2, sourceWindow(8), false));
