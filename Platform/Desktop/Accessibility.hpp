@@ -87,6 +87,15 @@ class Accessibility {
     static_cast<void>(point);
     return make_unexpected(AXError::notImplemented);
   }
+  // The hit test of one application: its deepest element at a point in global top-left
+  // coordinates (given as two 32-bit floats, as the interface takes them), or an error. A desktop
+  // without it answers notImplemented.
+  virtual Result<ElementRef, AXError> applicationElementAtPosition(ElementRef application, float x, float y) {
+    static_cast<void>(application);
+    static_cast<void>(x);
+    static_cast<void>(y);
+    return make_unexpected(AXError::notImplemented);
+  }
 };
 
 }  // namespace zelvora::desktop

@@ -155,6 +155,9 @@ class Sim final : public WindowServer,
   ElementRef addElement(ElementRef parent, const SimElementSpec& spec);
   void setElementAttribute(ElementRef element, const std::string& attribute, AXValue value);
   void removeElementAttribute(ElementRef element, const std::string& attribute);
+  // Removes the element and everything under it, as when an application rebuilds part of its
+  // interface: whoever still holds one gets invalidUIElement answers (sim/SimElementPicking.cpp).
+  void removeElement(ElementRef element);
 
   // --- WindowServer ---
   std::optional<std::vector<WindowListEntry>> copyWindowList(std::uint32_t options, WindowNumber relativeTo) override;
@@ -197,6 +200,9 @@ class Sim final : public WindowServer,
   bool hasWindowNumberLookup() override;
   AXError windowNumber(ElementRef element, std::uint32_t& number) override;
   Result<ElementRef, AXError> elementAtPosition(Point point) override;
+  // The deepest element of the application's frontmost on-screen window under the point, unless a
+  // test prepared another answer (sim/SimElementPicking.cpp).
+  Result<ElementRef, AXError> applicationElementAtPosition(ElementRef application, float x, float y) override;
 
   // --- Workspace ---
   std::int32_t currentProcessID() override;
@@ -266,6 +272,7 @@ class Sim final : public WindowServer,
   friend class SimWorkspaceFaults;
   friend class SimInputFaults;
   friend class SimServiceFaults;
+  friend class SimElementPickingFaults;
   friend class SimScreenCapture;
   friend class SimDisplayStream;
   using Lock = std::unique_lock<std::mutex>;
@@ -276,6 +283,9 @@ class Sim final : public WindowServer,
   // The element's application when a request to it can be answered, after charging the time the
   // application takes; the error otherwise.
   Result<detail::SimElement*, AXError> answeringElement(ElementRef element);
+  // Counts an Accessibility read and runs the hook a test set for it, outside the lock
+  // (sim/SimElementPicking.cpp). Called before the read takes the lock.
+  void noteAccessibilityRead();
   // Input routing (SimHotKeys.cpp, SimEventTaps.cpp): each step looks the route up afresh under the
   // lock and calls the callback outside it, on the callback's executor.
   void offerPress(InputEvent press, HotKeyIdentifier identifier, std::vector<PressHandlerRef> route, std::size_t next);

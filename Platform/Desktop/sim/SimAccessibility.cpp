@@ -85,6 +85,7 @@ Result<std::int32_t, AXError> Sim::processID(ElementRef ref) {
 }
 
 Result<AXValue, AXError> Sim::copyAttributeValue(ElementRef ref, std::string_view name) {
+  noteAccessibilityRead();
   Lock lock(mutex_);
   state_->charge(state_->readCost);
   auto element = answeringElement(ref);
@@ -95,6 +96,7 @@ Result<AXValue, AXError> Sim::copyAttributeValue(ElementRef ref, std::string_vie
 
 Result<std::vector<std::optional<AXValue>>, AXError> Sim::copyMultipleAttributeValues(
     ElementRef ref, std::span<const std::string_view> names) {
+  noteAccessibilityRead();
   Lock lock(mutex_);
   state_->charge(state_->readCost);
   auto element = answeringElement(ref);
@@ -115,6 +117,7 @@ AXError Sim::setAttributeValue(ElementRef ref, std::string_view name, const AXVa
   if (!found) return found.error();
   auto& element = **found;
   ++element.writes[std::string(name)];
+  if (const auto refused = detail::recordWrite(state_->elementPicking, ref, name, value)) return *refused;
   if (auto failing = element.failingAttributes.find(name); failing != element.failingAttributes.end()) return failing->second;
   auto* window = element.window ? state_->window(*element.window) : nullptr;
   if (element.window && window == nullptr) return AXError::invalidUIElement;

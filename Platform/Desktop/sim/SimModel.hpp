@@ -17,6 +17,7 @@
 #include "Platform/Desktop/sim/SimVirtualDisplayModel.hpp"
 #include "Platform/Desktop/Displays.hpp"
 #include "Platform/Desktop/WindowServer.hpp"
+#include "Platform/Desktop/sim/SimElementPickingModel.hpp"
 #include "Platform/Desktop/sim/SimInputModel.hpp"
 #include "Platform/Desktop/sim/SimServicesModel.hpp"
 #include "Platform/Desktop/sim/SimWorkspaceModel.hpp"
@@ -155,6 +156,8 @@ struct SimState {
   SimServicesState services;
   // Hides, Accessibility observers, event monitors, warps and preference domains (SimWorkspaceEvents.cpp).
   SimWorkspaceEventsState workspaceEvents;
+  // Element picking: read hooks, prepared hit tests, recorded writes (SimElementPicking.cpp).
+  SimElementPickingState elementPicking;
 
   SimWindow* window(WindowNumber number);
   const SimWindow* window(WindowNumber number) const;
