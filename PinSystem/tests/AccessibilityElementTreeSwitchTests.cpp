@@ -99,6 +99,30 @@ TEST_F(ElementTreeSwitchTest, GiveBackDuringAPickWaitsForThePickToEnd) {
       << "the give-back finished first and only marked the application; the pick's end switched it off";
 }
 
+TEST_F(ElementTreeSwitchTest, PickEndingWhileHandlesAreHeldLeavesTheSwitchOnUntilTheyAreReleased) {
+  const PickScene scene(*this);
+  const AppWindow barren = openBarrenWindow(*this);
+  const auto held = pick(PickScene::kButton, scene.window);
+
+  for (const bool releasedDuringThePick : {false, true}) {
+    const std::size_t start = picking.accessibilityReads();
+    picking.onRead(start + 2, [this] { startGiveBack(); });
+    if (releasedDuringThePick) {
+      picking.onRead(start + 12, [this, held] {
+        for (const auto& candidate : held) {
+          runtime::TaskBody release = [this, handle = candidate.handle]() -> runtime::Async<void> {
+            co_await tree.release(handle);
+          };
+          runtime::spawn(env, env.mainActor(), "release", std::move(release));
+        }
+      });
+    }
+    EXPECT_TRUE(pick({105, 105}, barren).empty());
+    EXPECT_EQ(switchWrites(kNotesPID), releasedDuringThePick ? kOnOff : kOn)
+        << (releasedDuringThePick ? "released during the pick" : "handles held");
+  }
+}
+
 TEST_F(ElementTreeSwitchTest, WithoutAGiveBackAPickLeavesTheSwitchOn) {
   const AppWindow window = openBarrenWindow(*this);
 
