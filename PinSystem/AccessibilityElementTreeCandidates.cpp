@@ -90,7 +90,8 @@ Rect AccessibilityElementTree::visibleArea(const AppWindow& window, const std::v
 
 runtime::Async<std::vector<ElementCandidate>> AccessibilityElementTree::candidates(Point at, AppWindow in) {
   if (in.isDesktopWidget) co_return std::vector<ElementCandidate>{};
-  if (co_await runtime::isCancelled()) co_return std::vector<ElementCandidate>{};
+  const bool cancelledBefore = co_await runtime::isCancelled();
+  if (cancelledBefore) co_return std::vector<ElementCandidate>{};
   const PID pid = in.pid;
   // Waiting for the application's lock may take as long as another thread's switch call.
   auto begin = [this, pid] { beginSearch(pid); };
@@ -126,7 +127,8 @@ runtime::Async<std::vector<ElementCandidate>> AccessibilityElementTree::performC
   };
   co_await runtime::callOn(env_.concurrent(), std::move(switchOn));
 
-  if (co_await runtime::isCancelled()) co_return std::vector<ElementCandidate>{};
+  const bool cancelledBeforeHitTest = co_await runtime::isCancelled();
+  if (cancelledBeforeHitTest) co_return std::vector<ElementCandidate>{};
   auto hitTest = [this, pid, at] { return refinedHit(pid, at); };
   const std::optional<Element> hit = co_await runtime::callOn(env_.concurrent(), std::move(hitTest));
   if (!hit) co_return std::vector<ElementCandidate>{};
@@ -134,7 +136,8 @@ runtime::Async<std::vector<ElementCandidate>> AccessibilityElementTree::performC
   std::vector<Element> chain;
   std::vector<std::string> roles;
   for (Element current = *hit; chain.size() < maxChainLength;) {
-    if (co_await runtime::isCancelled()) co_return std::vector<ElementCandidate>{};
+    const bool cancelledInWalk = co_await runtime::isCancelled();
+    if (cancelledInWalk) co_return std::vector<ElementCandidate>{};
     auto readStep = [this, current] { return readChainStep(desktop_.accessibility, current); };
     const ChainStep step = co_await runtime::callOn(env_.concurrent(), std::move(readStep));
     if (!step.added) break;
@@ -144,7 +147,8 @@ runtime::Async<std::vector<ElementCandidate>> AccessibilityElementTree::performC
     current = *step.parent;
   }
 
-  if (co_await runtime::isCancelled()) co_return std::vector<ElementCandidate>{};
+  const bool cancelledAfterWalk = co_await runtime::isCancelled();
+  if (cancelledAfterWalk) co_return std::vector<ElementCandidate>{};
   struct Layout {
     std::map<std::size_t, StructuralPath> paths;
     Rect visibleArea;
@@ -158,7 +162,8 @@ runtime::Async<std::vector<ElementCandidate>> AccessibilityElementTree::performC
   std::vector<ElementCandidate> offered;
   std::vector<ElementHandle> registered;
   for (std::size_t i = 0; i <= chain.size(); ++i) {
-    if (co_await runtime::isCancelled()) {
+    const bool cancelledWhileOffering = co_await runtime::isCancelled();
+    if (cancelledWhileOffering) {
       releaseAll(registered);
       co_return std::vector<ElementCandidate>{};
     }
