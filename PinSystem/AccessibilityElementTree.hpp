@@ -12,6 +12,7 @@
 // operations; it lives as long as the engine that made it. Destroying it gives back no switch.
 #pragma once
 
+#include <chrono>
 #include <cstddef>
 #include <cstdint>
 #include <functional>
@@ -31,7 +32,7 @@
 
 namespace zelvora {
 
-class AccessibilityElementTree final : public ElementTree {
+class AccessibilityElementTree final : public ElementTree, public WebElementLocating {
  public:
   using Element = desktop::ElementRef;
   using PID = std::int32_t;
@@ -76,6 +77,27 @@ class AccessibilityElementTree final : public ElementTree {
   runtime::Async<void> release(ElementHandle handle) override;
   runtime::Async<void> relinquishUnused() override;
 
+  // --- WebElementLocating (AccessibilityElementTreeWeb.cpp) ---
+  runtime::Async<std::optional<Point>> webViewportOrigin(AppWindow in) override;
+  runtime::Async<std::optional<ElementCandidate>> findWebAnchor(WebLocator locator, std::optional<Rect> viewportRect,
+                                                                AppWindow in) override;
+  runtime::Async<std::optional<WebLocator>> webLocator(ElementHandle handle, AppWindow in) override;
+
+  // Limits of the searches that find a remembered element again.
+  static constexpr std::size_t treeSearchMaxNodes = 6000;
+  static constexpr std::size_t roleSearchMaxNodes = 2000;
+  static constexpr auto searchTime = std::chrono::seconds(2);
+  static constexpr std::size_t ancestorLimit = 24;
+
+  // The first element of the role, breadth-first from `under` (itself included), within
+  // roleSearchMaxNodes elements and searchTime of the environment's clock.
+  static std::optional<Element> firstElement(desktop::Accessibility& accessibility, runtime::Env& env,
+                                             std::string_view role, Element under);
+  // The element the path leads to from its root under the window element; nothing when a step's
+  // index or role no longer fits.
+  static std::optional<Element> resolve(desktop::Accessibility& accessibility, runtime::Env& env,
+                                        const StructuralPath& path, Element windowElement);
+
   // How many handles are registered now (for diagnostics and tests).
   std::size_t heldHandleCount() const;
 
@@ -119,6 +141,20 @@ class AccessibilityElementTree final : public ElementTree {
   runtime::Async<std::vector<ElementCandidate>> performCandidates(Point at, AppWindow window);
   std::optional<Element> refinedHit(PID pid, Point at);
 
+  // --- Re-finding (AccessibilityElementTreeFind.cpp) ---
+  runtime::Async<std::optional<ElementCandidate>> performFind(ElementFingerprint fingerprint, AppWindow window);
+  // The element as a candidate with its fingerprint (no path) and visible frame, registered.
+  std::vector<ElementCandidate> candidate(Element element, const AppWindow& window);
+  std::optional<ElementCandidate> search(const ElementFingerprint& fingerprint, Element windowElement,
+                                         const AppWindow& window);
+  Rect visibleFrame(const Rect& raw, const AppWindow& window);
+
+  // --- Web elements (AccessibilityElementTreeWeb.cpp) ---
+  runtime::Async<std::optional<ElementCandidate>> locate(WebLocator locator, std::optional<ElementFingerprint> fingerprint,
+                                                        std::optional<Rect> viewportRect, AppWindow window,
+                                                        Element axWindow);
+  static std::optional<Element> outermostWebArea(desktop::Accessibility& accessibility, Element element);
+
   runtime::Env& env_;
   Desktop desktop_;
 
@@ -135,7 +171,7 @@ class AccessibilityElementTree final : public ElementTree {
   std::map<PID, int> activeSearchesByPID_;
   std::set<PID> pendingRelinquishPIDs_;
 
-  const std::optional<BrowserScripting> scripting_;
+  std::optional<BrowserScripting> scripting_;
   const ManualAccessibilityControl manualAccessibility_;
 };
 
