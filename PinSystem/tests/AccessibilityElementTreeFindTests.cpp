@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "PinSystem/tests/ElementTreeDesk.hpp"
+#include "Platform/Desktop/sim/SimBrowser.hpp"
 
 namespace zelvora::testing {
 namespace {
@@ -145,6 +146,55 @@ TEST_F(WebElementTest, AViewportRectangleNamesTheElementWithThatFrameOnThePage) 
   EXPECT_FALSE(runInTest(env, tree.findWebAnchor({"#save", "https://example.com/"}, std::nullopt, browser)).value())
       << "no viewport rectangle and no scripting";
   EXPECT_FALSE(runInTest(env, tree.webLocator(found->handle, browser)).value()) << "no scripting";
+}
+
+}  // namespace
+}  // namespace zelvora::testing
+
+namespace zelvora::testing {
+namespace {
+
+// One page on both sides: the browser's page (through the stand-in browser) and its Accessibility
+// tree name the same elements.
+TEST(WebElementEndToEnd, AnElementThatMovedOnItsPageIsFoundThroughTheBrowser) {
+  runtime::TestEnv env;
+  desktop::Sim sim{1};
+  desktop::SimFaults faults{sim};
+  desktop::SimBrowser browser{env, sim};
+  AccessibilityElementTree tree{env, {sim, sim}, BrowserScripting(browser, sim)};
+  sim.addDisplay({.bounds = {0, 0, 1440, 900}});
+  constexpr std::int32_t kChrome = 600;
+  sim.addApp({.pid = kChrome, .bundleID = "com.google.Chrome", .name = "Chrome"});
+  faults.allowAutomation("com.google.Chrome", true);
+  const Rect frame(100, 100, 800, 700);
+  const auto number = sim.openWindow({.owner = kChrome, .bounds = frame, .title = "Shop"});
+  const AppWindow window(number, kChrome, "com.google.Chrome", "Chrome", "Shop", frame, true);
+  const auto windowElement = sim.windowElement(number).value();
+  const auto add = [&](desktop::ElementRef parent, std::string role, Rect rect) {
+    return sim.addElement(parent, {std::move(role), {{"AXPosition", rect.origin}, {"AXSize", rect.size}}});
+  };
+  const auto page = add(windowElement, "AXWebArea", {100, 180, 800, 600});
+  const auto buy = add(page, "AXButton", {300, 400, 100, 40});
+  sim.setElementAttribute(buy, "AXTitle", std::string("Buy"));
+  sim.setElementAttribute(buy, "AXWindow", windowElement);
+  browser.bindPage(number, "https://shop.example/item", page, {{"#buy", buy}});
+
+  auto picked = runInTest(env, tree.candidates({350, 420}, window)).value();
+  ASSERT_FALSE(picked.empty());
+  ASSERT_EQ(picked.front().fingerprint.role, "AXButton");
+  const auto locator = runInTest(env, tree.webLocator(picked.front().handle, window)).value();
+  ASSERT_TRUE(locator);
+  EXPECT_EQ(*locator, (WebLocator{"#buy", "https://shop.example/item"}));
+  auto fingerprint = picked.front().fingerprint;
+  fingerprint.web = locator;
+  for (const auto& candidate : picked) runInTest(env, tree.release(candidate.handle));
+
+  sim.setElementAttribute(buy, "AXPosition", Point{500, 600});
+  const auto found = runInTest(env, tree.find(fingerprint, window)).value();
+  ASSERT_TRUE(found);
+  EXPECT_EQ(found->frame, Rect(500, 600, 100, 40));
+  EXPECT_EQ(tree.heldHandleCount(), 1u);
+  EXPECT_EQ(browser.interpreterCalls().size(), 2u) << "one locator and one rectangle query";
 }
 
 }  // namespace

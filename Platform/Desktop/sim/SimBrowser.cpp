@@ -93,6 +93,48 @@ void SimBrowser::setPage(WindowNumber window, SimPage page) {
   pages_[window] = std::move(page);
 }
 
+void SimBrowser::bindPage(WindowNumber window, std::string url, ElementRef pageArea,
+                          std::vector<std::pair<std::string, ElementRef>> selectors) {
+  std::lock_guard lock(mutex_);
+  boundPages_[window] = {std::move(url), pageArea, std::move(selectors)};
+}
+
+namespace {
+
+std::optional<Rect> frameOf(Sim& sim, ElementRef element) {
+  const auto position = sim.copyAttributeValue(element, "AXPosition");
+  const auto size = sim.copyAttributeValue(element, "AXSize");
+  if (!position || !size) return std::nullopt;
+  const auto* origin = std::get_if<Point>(&*position);
+  const auto* extent = std::get_if<Size>(&*size);
+  if (!origin || !extent) return std::nullopt;
+  return Rect(*origin, *extent);
+}
+
+}  // namespace
+
+SimPage SimBrowser::pageOf(WindowNumber window) {
+  std::optional<BoundPage> bound;
+  {
+    std::lock_guard lock(mutex_);
+    if (auto found = pages_.find(window); found != pages_.end()) return found->second;
+    if (auto found = boundPages_.find(window); found != boundPages_.end()) bound = found->second;
+  }
+  SimPage page;
+  if (!bound) return page;
+  page.url = bound->url;
+  const auto area = frameOf(sim_, bound->pageArea);
+  if (!area || area->width() <= 0 || area->height() <= 0) return page;
+  for (const auto& [selector, element] : bound->selectors) {
+    const auto frame = frameOf(sim_, element);
+    if (!frame) continue;
+    page.elements.push_back({selector, Rect((frame->minX() - area->minX()) / area->width(),
+                                            (frame->minY() - area->minY()) / area->height(),
+                                            frame->width() / area->width(), frame->height() / area->height())});
+  }
+  return page;
+}
+
 void SimBrowser::setBehaviour(SimScriptBehaviour behaviour) {
   std::lock_guard lock(mutex_);
   behaviour_ = behaviour;
@@ -181,12 +223,15 @@ std::string SimBrowser::answer(const std::string& bundleID, const std::string& s
           near(b.maxY(), bounds.maxY()))) {
       continue;
     }
-    std::lock_guard lock(mutex_);
-    const auto page = pages_.find(static_cast<WindowNumber>(*entry.number));
-    if (page == pages_.end()) return "{}";
+    const auto window = static_cast<WindowNumber>(*entry.number);
+    {
+      std::lock_guard lock(mutex_);
+      if (!pages_.contains(window) && !boundPages_.contains(window)) return "{}";
+    }
+    const SimPage page = pageOf(window);
     const auto call = callArguments(script);
     if (!call) return "{}";
-    return call->size() == 4 ? locate(page->second, *call) : measure(page->second, *call);
+    return call->size() == 4 ? locate(page, *call) : measure(page, *call);
   }
   return "";
 }

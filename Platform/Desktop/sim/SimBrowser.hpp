@@ -38,6 +38,11 @@ class SimBrowser final : public foundation::ProcessRunner {
   SimBrowser(runtime::Env& env, Sim& sim) : env_(env), sim_(sim) {}
 
   void setPage(WindowNumber window, SimPage page);
+  // A page whose elements are Accessibility elements of the window: each selector names one, and
+  // its viewport rectangle is read from the element's frame relative to `pageArea` at each query,
+  // so moving an element in the tree moves it on the page.
+  void bindPage(WindowNumber window, std::string url, ElementRef pageArea,
+                std::vector<std::pair<std::string, ElementRef>> selectors);
   void setBehaviour(SimScriptBehaviour behaviour);
 
   // Every argument vector given to the interpreter and to the opener, in order.
@@ -56,7 +61,15 @@ class SimBrowser final : public foundation::ProcessRunner {
   runtime::Env& env_;
   Sim& sim_;
   mutable std::mutex mutex_;
+  struct BoundPage {
+    std::string url;
+    ElementRef pageArea;
+    std::vector<std::pair<std::string, ElementRef>> selectors;
+  };
+  SimPage pageOf(WindowNumber window);
+
   std::map<WindowNumber, SimPage> pages_;
+  std::map<WindowNumber, BoundPage> boundPages_;
   SimScriptBehaviour behaviour_ = SimScriptBehaviour::answers;
   std::vector<std::vector<std::string>> interpreterCalls_;
   std::vector<std::vector<std::string>> openerCalls_;
