@@ -1,0 +1,257 @@
+#include "Platform/Desktop/x11/X11ClientWindows.hpp"
+
+#include <unistd.h>
+#include <xcb/res.h>
+
+#include <algorithm>
+#include <array>
+#include <climits>
+
+#include "Platform/Desktop/x11/X11Properties.hpp"
+
+namespace zelvora::desktop::x11 {
+
+namespace {
+
+constexpr std::uint32_t kAllDesktops = 0xFFFFFFFF;
+constexpr std::uint32_t kIconicState = 3;
+// Deeper nesting than this is no window manager's frame: stop walking up.
+constexpr int kMaximumNesting = 64;
+
+struct PendingWindow {
+  PendingWindow(const X11Connection& connection, const X11Atoms& atoms, xcb_window_t window)
+      : id(window),
+        attributes(xcb_get_window_attributes(connection.raw(), window)),
+        geometry(xcb_get_geometry(connection.raw(), window)),
+        position(xcb_translate_coordinates(connection.raw(), window, connection.root(), 0, 0)),
+        pid(connection, window, atoms._NET_WM_PID, XCB_ATOM_CARDINAL),
+        machine(connection, window, atoms.WM_CLIENT_MACHINE),
+        netName(connection, window, atoms._NET_WM_NAME),
+        wmName(connection, window, XCB_ATOM_WM_NAME),
+        wmClass(connection, window, XCB_ATOM_WM_CLASS),
+        netState(connection, window, atoms._NET_WM_STATE, XCB_ATOM_ATOM),
+        wmState(connection, window, atoms.WM_STATE),
+        desktop(connection, window, atoms._NET_WM_DESKTOP, XCB_ATOM_CARDINAL),
+        type(connection, window, atoms._NET_WM_WINDOW_TYPE, XCB_ATOM_ATOM),
+        opacity(connection, window, atoms._NET_WM_WINDOW_OPACITY, XCB_ATOM_CARDINAL) {}
+
+  xcb_window_t id;
+  xcb_get_window_attributes_cookie_t attributes;
+  xcb_get_geometry_cookie_t geometry;
+  xcb_translate_coordinates_cookie_t position;
+  PropertyRequest pid, machine, netName, wmName, wmClass, netState, wmState, desktop, type, opacity;
+};
+
+std::string localHostName() {
+  std::array<char, HOST_NAME_MAX + 1> name{};
+  if (gethostname(name.data(), name.size() - 1) != 0) return {};
+  return name.data();
+}
+
+std::optional<std::string> titleOf(PendingWindow& pending, const X11Atoms& atoms) {
+  if (auto utf8 = pending.netName.bytes()) return validUtf8(*utf8);
+  auto legacy = pending.wmName.bytes();
+  if (!legacy) return std::nullopt;
+  // WM_NAME is Latin-1 (STRING) unless the client said UTF-8; compound text is read as Latin-1,
+  // which keeps its ASCII part right.
+  if (pending.wmName.type() == atoms.UTF8_STRING) return validUtf8(*legacy);
+  return latin1ToUtf8(*legacy);
+}
+
+WindowKind kindOf(const std::vector<std::uint32_t>& types, const X11Atoms& atoms) {
+  // The first type the backend knows wins, as EWMH orders them by preference.
+  for (const auto type : types) {
+    if (type == atoms._NET_WM_WINDOW_TYPE_NORMAL) return WindowKind::normal;
+    if (type == atoms._NET_WM_WINDOW_TYPE_DIALOG) return WindowKind::dialog;
+    if (type == atoms._NET_WM_WINDOW_TYPE_DESKTOP) return WindowKind::desktop;
+    if (type == atoms._NET_WM_WINDOW_TYPE_DOCK) return WindowKind::dock;
+    if (type == atoms._NET_WM_WINDOW_TYPE_NOTIFICATION) return WindowKind::notification;
+    if (type == atoms._NET_WM_WINDOW_TYPE_TOOLTIP) return WindowKind::tooltip;
+    if (type == atoms._NET_WM_WINDOW_TYPE_POPUP_MENU || type == atoms._NET_WM_WINDOW_TYPE_DROPDOWN_MENU) {
+      return WindowKind::menu;
+    }
+    if (type == atoms._NET_WM_WINDOW_TYPE_SPLASH) return WindowKind::splash;
+  }
+  return WindowKind::normal;
+}
+
+void readClass(PendingWindow& pending, ClientWindow& window) {
+  const auto value = pending.wmClass.bytes();
+  if (!value) return;
+  const auto split = value->find('\0');
+  window.instanceName = validUtf8(value->substr(0, split));
+  if (split != std::string::npos) {
+    auto className = value->substr(split + 1);
+    if (const auto end = className.find('\0'); end != std::string::npos) className.resize(end);
+    window.className = validUtf8(className);
+  }
+  if (window.instanceName->empty()) window.instanceName.reset();
+  if (window.className && window.className->empty()) window.className.reset();
+}
+
+void readState(PendingWindow& pending, const X11Atoms& atoms, std::optional<std::uint32_t> currentDesktop,
+               ClientWindow& window) {
+  bool sticky = false;
+  for (const auto state : pending.netState.cardinals().value_or(std::vector<std::uint32_t>{})) {
+    if (state == atoms._NET_WM_STATE_HIDDEN) window.isHidden = true;
+    if (state == atoms._NET_WM_STATE_ABOVE) window.isAbove = true;
+    if (state == atoms._NET_WM_STATE_BELOW) window.isBelow = true;
+    if (state == atoms._NET_WM_STATE_STICKY) sticky = true;
+  }
+  if (pending.wmState.cardinal() == kIconicState) window.isHidden = true;
+  const auto desktop = pending.desktop.cardinal();
+  if (!sticky && desktop && *desktop != kAllDesktops && currentDesktop) window.isOnCurrentDesktop = *desktop == *currentDesktop;
+  if (const auto opacity = pending.opacity.cardinal()) window.opacity = static_cast<double>(*opacity) / 0xFFFFFFFFu;
+}
+
+}  // namespace
+
+X11ClientWindows::X11ClientWindows(const X11Connection& connection, const X11Atoms& atoms)
+    : connection_(connection), atoms_(atoms), hostName_(localHostName()) {}
+
+std::optional<std::vector<xcb_window_t>> X11ClientWindows::frontToBack() const {
+  PropertyRequest stacking(connection_, connection_.root(), atoms_._NET_CLIENT_LIST_STACKING, XCB_ATOM_WINDOW);
+  PropertyRequest clients(connection_, connection_.root(), atoms_._NET_CLIENT_LIST, XCB_ATOM_WINDOW);
+  if (auto bottomToTop = stacking.cardinals()) {
+    std::reverse(bottomToTop->begin(), bottomToTop->end());
+    return std::move(*bottomToTop);
+  }
+  if (const auto unordered = clients.cardinals()) return stackedByRoot(*unordered);
+  if (connection_.hasFailed()) return std::nullopt;
+  return rootChildrenFrontToBack();
+}
+
+std::optional<std::vector<xcb_window_t>> X11ClientWindows::stackedByRoot(std::span<const xcb_window_t> clients) const {
+  const auto tree = connection_.reply(xcb_query_tree_reply, xcb_query_tree(connection_.raw(), connection_.root()));
+  if (!tree) return std::nullopt;
+  const auto* children = xcb_query_tree_children(tree.get());
+  const auto count = xcb_query_tree_children_length(tree.get());
+  std::vector<std::pair<int, xcb_window_t>> ranked;
+  for (const auto client : clients) {
+    const auto top = topLevel(client);
+    if (!top) continue;
+    const auto* found = std::find(children, children + count, *top);
+    ranked.emplace_back(static_cast<int>(found - children), client);
+  }
+  std::stable_sort(ranked.begin(), ranked.end(), [](const auto& a, const auto& b) { return a.first > b.first; });
+  std::vector<xcb_window_t> ordered;
+  for (const auto& [rank, client] : ranked) ordered.push_back(client);
+  return ordered;
+}
+
+std::optional<std::vector<xcb_window_t>> X11ClientWindows::rootChildrenFrontToBack() const {
+  const auto tree = connection_.reply(xcb_query_tree_reply, xcb_query_tree(connection_.raw(), connection_.root()));
+  if (!tree) return std::nullopt;
+  const auto* children = xcb_query_tree_children(tree.get());
+  const auto count = xcb_query_tree_children_length(tree.get());
+  std::vector<xcb_get_window_attributes_cookie_t> cookies;
+  for (int index = 0; index < count; ++index) cookies.push_back(xcb_get_window_attributes(connection_.raw(), children[index]));
+  std::vector<xcb_window_t> ordered;
+  for (int index = count - 1; index >= 0; --index) {
+    const auto attributes = connection_.reply(xcb_get_window_attributes_reply, cookies[static_cast<std::size_t>(index)]);
+    const bool ordinary = attributes && attributes->map_state == XCB_MAP_STATE_VIEWABLE &&
+                          !attributes->override_redirect && attributes->_class == XCB_WINDOW_CLASS_INPUT_OUTPUT;
+    if (ordinary) ordered.push_back(children[index]);
+  }
+  return ordered;
+}
+
+std::optional<xcb_window_t> X11ClientWindows::topLevel(xcb_window_t window) const {
+  for (int level = 0; level < kMaximumNesting; ++level) {
+    const auto tree = connection_.reply(xcb_query_tree_reply, xcb_query_tree(connection_.raw(), window));
+    if (!tree) return std::nullopt;
+    if (tree->parent == tree->root || tree->parent == XCB_WINDOW_NONE) return window;
+    window = tree->parent;
+  }
+  return std::nullopt;
+}
+
+std::vector<std::optional<ClientWindow>> X11ClientWindows::describe(std::span<const xcb_window_t> windows) const {
+  PropertyRequest desktopRequest(connection_, connection_.root(), atoms_._NET_CURRENT_DESKTOP, XCB_ATOM_CARDINAL);
+  std::vector<PendingWindow> pending;
+  pending.reserve(windows.size());
+  for (const auto window : windows) pending.emplace_back(connection_, atoms_, window);
+  const auto currentDesktop = desktopRequest.cardinal();
+
+  std::vector<std::optional<ClientWindow>> described(windows.size());
+  std::vector<xcb_window_t> withoutOwner;
+  for (std::size_t index = 0; index < pending.size(); ++index) {
+    auto& request = pending[index];
+    const auto attributes = connection_.reply(xcb_get_window_attributes_reply, request.attributes);
+    const auto geometry = connection_.reply(xcb_get_geometry_reply, request.geometry);
+    const auto position = connection_.reply(xcb_translate_coordinates_reply, request.position);
+    // Read every reply even when the window is gone, so that none is left waiting.
+    const auto pid = request.pid.cardinal();
+    const auto machine = request.machine.bytes();
+    auto title = titleOf(request, atoms_);
+    if (!attributes || !geometry || !position) continue;
+
+    ClientWindow window;
+    window.id = request.id;
+    window.rootBounds = Rect(position->dst_x, position->dst_y, geometry->width, geometry->height);
+    window.isViewable = attributes->map_state == XCB_MAP_STATE_VIEWABLE;
+    window.title = std::move(title);
+    // A process id is only meaningful on this machine.
+    const bool pidIsLocal = !machine || hostName_.empty() || *machine == hostName_;
+    if (pid && *pid > 0 && *pid <= INT32_MAX && pidIsLocal) window.pid = static_cast<std::int32_t>(*pid);
+    readClass(request, window);
+    readState(request, atoms_, currentDesktop, window);
+    window.kind = kindOf(request.type.cardinals().value_or(std::vector<std::uint32_t>{}), atoms_);
+    if (!window.pid) withoutOwner.push_back(window.id);
+    described[index] = std::move(window);
+  }
+
+  if (!withoutOwner.empty()) {
+    const auto owners = ownersFromServer(withoutOwner);
+    for (auto& window : described) {
+      if (!window || window->pid) continue;
+      const auto at = std::find(withoutOwner.begin(), withoutOwner.end(), window->id) - withoutOwner.begin();
+      window->pid = owners[static_cast<std::size_t>(at)];
+    }
+  }
+  return described;
+}
+
+std::optional<ClientWindow> X11ClientWindows::describe(xcb_window_t window) const {
+  const std::array<xcb_window_t, 1> one{window};
+  return std::move(describe(one).front());
+}
+
+std::vector<std::optional<std::int32_t>> X11ClientWindows::ownersFromServer(std::span<const xcb_window_t> windows) const {
+  std::vector<xcb_res_query_client_ids_cookie_t> cookies;
+  for (const auto window : windows) {
+    const xcb_res_client_id_spec_t spec{window, XCB_RES_CLIENT_ID_MASK_LOCAL_CLIENT_PID};
+    cookies.push_back(xcb_res_query_client_ids(connection_.raw(), 1, &spec));
+  }
+  std::vector<std::optional<std::int32_t>> owners;
+  for (const auto cookie : cookies) {
+    std::optional<std::int32_t> owner;
+    if (const auto reply = connection_.reply(xcb_res_query_client_ids_reply, cookie)) {
+      for (auto ids = xcb_res_query_client_ids_ids_iterator(reply.get()); ids.rem > 0; xcb_res_client_id_value_next(&ids)) {
+        const bool isPID = (ids.data->spec.mask & XCB_RES_CLIENT_ID_MASK_LOCAL_CLIENT_PID) != 0 && ids.data->length == 4;
+        if (!isPID) continue;
+        const auto pid = *xcb_res_client_id_value_value(ids.data);
+        if (pid > 0 && pid <= INT32_MAX) owner = static_cast<std::int32_t>(pid);
+      }
+    }
+    owners.push_back(owner);
+  }
+  return owners;
+}
+
+bool X11ClientWindows::hasWindowManager() const {
+  PropertyRequest check(connection_, connection_.root(), atoms_._NET_SUPPORTING_WM_CHECK, XCB_ATOM_WINDOW);
+  const auto window = check.cardinal();
+  if (!window || *window == XCB_WINDOW_NONE) return false;
+  PropertyRequest confirmation(connection_, *window, atoms_._NET_SUPPORTING_WM_CHECK, XCB_ATOM_WINDOW);
+  return confirmation.cardinal() == window;
+}
+
+std::optional<xcb_window_t> X11ClientWindows::activeWindow() const {
+  PropertyRequest active(connection_, connection_.root(), atoms_._NET_ACTIVE_WINDOW, XCB_ATOM_WINDOW);
+  const auto window = active.cardinal();
+  if (!window || *window == XCB_WINDOW_NONE) return std::nullopt;
+  return *window;
+}
+
+}  // namespace zelvora::desktop::x11

@@ -1,0 +1,135 @@
+// X11Desktop: the desktop interfaces (window list, displays, Accessibility, workspace) over a real
+// X11 session, through xcb, with the window manager's EWMH properties; plus the window pixel
+// reads and their "changed" notifications. openX11Desktop() is the one way in: it answers the
+// backend or why there is none. Any thread; notifications arrive on the subscriber's executor.
+//
+// What X11 gives and what it does not, and how this backend answers:
+// - Windows are the client windows the window manager lists; window numbers are their ids.
+//   Bounds are the client area (no frame), in global top-left coordinates: the primary monitor's
+//   top-left corner is the origin.
+// - The owner of a window is _NET_WM_PID (trusted only when WM_CLIENT_MACHINE names this host),
+//   else the X server's record of the client's process (XRes); a remote client has none.
+// - Layers, from the window's type and state:
+//     desktop window                   -2147483623   (a desktop element; below every window)
+//     _NET_WM_STATE_BELOW              -1
+//     normal, dialog, splash, utility  0
+//     _NET_WM_STATE_ABOVE              3
+//     dock                             20
+//     notification                     25
+//     popup and dropdown menu          101
+//     tooltip                          200
+// - "Applications" are the processes that own listed windows; an application's identifier is its
+//   desktop file id when its launcher or its window class names one, else its executable's name.
+//   Hiding an application minimises its windows; there is no "yield activation", and opening an
+//   application only reaches one that runs already (it is activated, if asked); anything else
+//   answers notFound: this backend starts no programs.
+// - The Accessibility tree is shallow: an application element per process and a window element
+//   per client window, with role, subrole, title, position, size, minimised, main and focused;
+//   moves, resizes, minimising, raising and focusing are requests to the window manager, so a
+//   read right after a write answers where the window really is. Window elements have no
+//   children yet. Every process counts as trusted.
+// - The screens' visible frames come from _NET_WORKAREA (one work area for all monitors, cut to
+//   each); without it a screen's visible frame is its whole frame.
+// - A lost connection is reported once (observeConnectionLoss, and the log); from then on every
+//   call answers its interface's "cannot answer" value at once. xcb writes to its socket without
+//   MSG_NOSIGNAL: a program using this backend must ignore SIGPIPE, or the server going away
+//   ends it.
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "Platform/Base/Result.hpp"
+#include "Platform/Desktop/Accessibility.hpp"
+#include "Platform/Desktop/Displays.hpp"
+#include "Platform/Desktop/WindowServer.hpp"
+#include "Platform/Desktop/Workspace.hpp"
+#include "Platform/Desktop/x11/X11Errors.hpp"
+#include "Platform/Foundation/SystemLogger.hpp"
+#include "Platform/Geometry/PixelImage.hpp"
+#include "Platform/Runtime/Env.hpp"
+
+namespace zelvora::desktop::x11 {
+
+struct X11DesktopCore;
+
+class X11Desktop final : public WindowServer, public Displays, public Accessibility, public Workspace {
+ public:
+  ~X11Desktop() override;
+  X11Desktop(const X11Desktop&) = delete;
+  X11Desktop& operator=(const X11Desktop&) = delete;
+
+  // --- WindowServer ---
+  std::optional<std::vector<WindowListEntry>> copyWindowList(std::uint32_t options, WindowNumber relativeTo) override;
+  std::optional<std::vector<WindowListEntry>> describeWindows(std::span<const WindowNumber> windows) override;
+
+  // --- Displays ---
+  Result<std::vector<DisplayID>, DisplayError> activeDisplays() override;
+  DisplayID mainDisplay() override;
+  Rect displayBounds(DisplayID display) override;
+  std::uint32_t vendorNumber(DisplayID display) override;
+  std::uint32_t modelNumber(DisplayID display) override;
+  std::vector<Screen> screens() override;
+  std::optional<Screen> mainScreen() override;
+  Point mouseLocation() override;
+  // Monitors were added, removed, moved or resized (a RandR screen change).
+  Subscription observeDisplayChanges(runtime::Executor executor, std::function<void()> handler);
+
+  // --- Accessibility ---
+  bool isProcessTrusted() override;
+  ElementRef applicationElement(std::int32_t pid) override;
+  Result<std::int32_t, AXError> processID(ElementRef element) override;
+  Result<AXValue, AXError> copyAttributeValue(ElementRef element, std::string_view attribute) override;
+  Result<std::vector<std::optional<AXValue>>, AXError> copyMultipleAttributeValues(
+      ElementRef element, std::span<const std::string_view> attributes) override;
+  AXError setAttributeValue(ElementRef element, std::string_view attribute, const AXValue& value) override;
+  AXError performAction(ElementRef element, std::string_view action) override;
+  bool hasWindowNumberLookup() override;
+  AXError windowNumber(ElementRef element, std::uint32_t& number) override;
+
+  // --- Workspace ---
+  std::int32_t currentProcessID() override;
+  std::optional<RunningApplication> runningApplication(std::int32_t pid) override;
+  std::optional<RunningApplication> frontmostApplication() override;
+  bool hide(std::int32_t pid) override;
+  bool unhide(std::int32_t pid) override;
+  bool activate(std::int32_t pid) override;
+  void yieldActivation(std::int32_t toPID) override;
+  void openApplication(std::string bundleURL, OpenConfiguration configuration, runtime::Executor executor,
+                       std::function<void(std::optional<OpenError>)> completion) override;
+  Subscription observeActivations(runtime::Executor executor, std::function<void(RunningApplication)> handler) override;
+  Subscription observeTerminations(runtime::Executor executor, std::function<void(RunningApplication)> handler) override;
+
+  // --- Window pixels ---
+  // What the window's client area shows now, also where it is covered or off screen.
+  Result<PixelImage, PixelReadError> readWindowPixels(WindowNumber window);
+  // What the display shows now.
+  Result<PixelImage, PixelReadError> readDisplayPixels(DisplayID display);
+  // The rectangles of the window that changed, in its own pixel coordinates, once per turn of the
+  // event loop; nothing for a window that cannot be watched.
+  std::optional<Subscription> observeWindowChanges(WindowNumber window, runtime::Executor executor,
+                                                   std::function<void(std::vector<Rect>)> handler);
+
+  // --- The connection ---
+  bool isConnected() const;
+  // Called once, when the connection to the X server is lost.
+  Subscription observeConnectionLoss(runtime::Executor executor, std::function<void()> handler);
+
+ private:
+  friend Result<std::unique_ptr<X11Desktop>, X11OpenError> openX11Desktop(runtime::Env&, const foundation::SystemLog&,
+                                                                           std::string);
+  explicit X11Desktop(std::shared_ptr<X11DesktopCore> core);
+
+  std::shared_ptr<X11DesktopCore> core_;
+};
+
+// Opens the backend on the X display `displayName` (the value of DISPLAY): two connections (one
+// for requests, one whose events the backend reads on the runtime's I/O context), the window
+// redirection for pixel reads, and the event subscriptions. The backend must be destroyed before
+// `env`; its tasks end on their executors soon after.
+Result<std::unique_ptr<X11Desktop>, X11OpenError> openX11Desktop(runtime::Env& env, const foundation::SystemLog& log,
+                                                                 std::string displayName);
+
+}  // namespace zelvora::desktop::x11

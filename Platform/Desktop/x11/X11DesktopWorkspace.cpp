@@ -1,0 +1,107 @@
+// The X11 backend's workspace: applications are the processes that own listed windows.
+#include <asio/post.hpp>
+
+#include "Platform/Desktop/x11/X11Desktop.hpp"
+#include "Platform/Desktop/x11/X11DesktopCore.hpp"
+
+namespace zelvora::desktop::x11 {
+
+namespace {
+
+std::vector<ClientWindow> ownedBy(const std::vector<ClientWindow>& listed, std::int32_t pid) {
+  std::vector<ClientWindow> owned;
+  for (const auto& window : listed) {
+    if (window.pid == pid && window.kind != WindowKind::desktop && window.kind != WindowKind::dock) owned.push_back(window);
+  }
+  return owned;
+}
+
+}  // namespace
+
+std::int32_t X11Desktop::currentProcessID() { return core_->ownPID; }
+
+std::optional<RunningApplication> X11Desktop::runningApplication(std::int32_t pid) {
+  auto app = core_->application(pid);
+  if (app && !app->isTerminated) app->isActive = core_->activeOwner() == pid;
+  return app;
+}
+
+std::optional<RunningApplication> X11Desktop::frontmostApplication() {
+  if (!core_->isAvailable()) return std::nullopt;
+  const auto owner = core_->activeOwner();
+  if (!owner) return std::nullopt;
+  auto app = core_->application(*owner);
+  if (app) app->isActive = true;
+  return app;
+}
+
+bool X11Desktop::hide(std::int32_t pid) {
+  const auto listed = core_->listedWindows();
+  if (!listed) return false;
+  const auto owned = ownedBy(*listed, pid);
+  if (owned.empty()) return false;
+  core_->setHiddenByRequest(pid, true);
+  for (const auto& window : owned) {
+    if (!window.isHidden) core_->requestMinimize(window.id);
+  }
+  return true;
+}
+
+bool X11Desktop::unhide(std::int32_t pid) {
+  const auto listed = core_->listedWindows();
+  if (!listed) return false;
+  const auto owned = ownedBy(*listed, pid);
+  if (owned.empty()) return false;
+  core_->setHiddenByRequest(pid, false);
+  for (const auto& window : owned) {
+    if (window.isHidden) core_->requestRestore(window.id);
+  }
+  return true;
+}
+
+bool X11Desktop::activate(std::int32_t pid) {
+  const auto listed = core_->listedWindows();
+  if (!listed) return false;
+  const auto owned = ownedBy(*listed, pid);
+  if (owned.empty()) return false;
+  // Its frontmost window: the first on screen, else the first at all (a minimised one comes back).
+  const auto onScreen = std::find_if(owned.begin(), owned.end(), [](const ClientWindow& w) { return w.isOnScreen(); });
+  core_->requestActivation(onScreen != owned.end() ? onScreen->id : owned.front().id);
+  return true;
+}
+
+void X11Desktop::yieldActivation(std::int32_t) {
+  // X11 has no hand-over of activation: the window manager lets any client activate a window.
+}
+
+void X11Desktop::openApplication(std::string bundleURL, OpenConfiguration configuration, runtime::Executor executor,
+                                 std::function<void(std::optional<OpenError>)> completion) {
+  std::optional<OpenError> outcome = OpenError::notFound;
+  if (const auto listed = core_->listedWindows()) {
+    std::optional<std::int32_t> running;
+    for (const auto& window : *listed) {
+      if (!window.pid) continue;
+      const auto app = core_->application(*window.pid);
+      if (app && !app->isTerminated && app->bundleURL == bundleURL) {
+        running = window.pid;
+        break;
+      }
+    }
+    if (running) {
+      outcome = std::nullopt;
+      if (configuration.activates) activate(*running);
+    }
+  }
+  auto finish = [completion = std::move(completion), outcome] { completion(outcome); };
+  asio::post(executor, std::move(finish));
+}
+
+Subscription X11Desktop::observeActivations(runtime::Executor executor, std::function<void(RunningApplication)> handler) {
+  return core_->activations.add(std::move(executor), std::move(handler));
+}
+
+Subscription X11Desktop::observeTerminations(runtime::Executor executor, std::function<void(RunningApplication)> handler) {
+  return core_->terminations.add(std::move(executor), std::move(handler));
+}
+
+}  // namespace zelvora::desktop::x11

@@ -1,0 +1,71 @@
+// X11WindowPixels: reads what a window or a part of the screen shows, as BGRA pixels with
+// premultiplied alpha (PixelImage). The root's subwindows are redirected (Composite, automatic)
+// once, so a covered or partly off-screen window keeps its contents; a window is read from its
+// top-level frame's named pixmap at the client's offset in the frame (the client itself is not
+// redirected, so naming its own pixmap fails). Reads go through one MIT-SHM segment, reused while
+// it is large enough; each image gets its own buffer, copied out of the segment, so the next read
+// never changes an earlier image. Without MIT-SHM the pixels come in the reply instead.
+// Any thread; reads are serialised on the segment.
+#pragma once
+
+#include <xcb/xcb.h>
+
+#include <cstdint>
+#include <mutex>
+
+#include "Platform/Base/Result.hpp"
+#include "Platform/Desktop/x11/X11ClientWindows.hpp"
+#include "Platform/Desktop/x11/X11Connection.hpp"
+#include "Platform/Desktop/x11/X11Errors.hpp"
+#include "Platform/Geometry/PixelImage.hpp"
+
+namespace zelvora::desktop::x11 {
+
+class X11WindowPixels {
+ public:
+  X11WindowPixels(const X11Connection& connection, const X11ClientWindows& windows);
+  ~X11WindowPixels();
+  X11WindowPixels(const X11WindowPixels&) = delete;
+  X11WindowPixels& operator=(const X11WindowPixels&) = delete;
+
+  // The client area of a client window.
+  Result<PixelImage, PixelReadError> readWindow(xcb_window_t window);
+  // A rectangle of the root window (a monitor, say), in root coordinates; cut to the screen.
+  Result<PixelImage, PixelReadError> readRoot(const Rect& area);
+
+  bool usesSharedMemory() const { return hasSharedMemory_; }
+
+ private:
+  struct Area {
+    xcb_drawable_t drawable;
+    std::int16_t x, y;
+    std::uint16_t width, height;
+    const xcb_visualtype_t* visual;
+    std::uint8_t depth;
+  };
+  Result<PixelImage, PixelReadError> read(const Area& area);
+  Result<PixelImage, PixelReadError> readShared(const Area& area);
+  Result<PixelImage, PixelReadError> readInReply(const Area& area);
+  // A segment of at least `size` bytes attached to the server; false when none can be had.
+  bool ensureSegment(std::size_t size);
+  void releaseSegment();
+
+  const X11Connection& connection_;
+  const X11ClientWindows& windows_;
+  bool hasComposite_ = false;
+  bool hasSharedMemory_ = false;
+
+  std::mutex mutex_;  // guards the segment during a read
+  struct Segment {
+    std::uint32_t id = 0;  // the server's name for it; 0 for none
+    std::uint8_t* memory = nullptr;
+    std::size_t size = 0;
+  } segment_;
+};
+
+// Converts 32-bit Z-format pixels with the visual's masks into BGRA; exposed for the benchmark and
+// tests. A depth below 32 means the pixels carry no alpha: they become opaque.
+PixelImage convertPixels(const std::uint8_t* source, std::size_t sourceBytesPerRow, std::size_t width, std::size_t height,
+                         const xcb_visualtype_t* visual, std::uint8_t depth, bool sourceIsLSBFirst);
+
+}  // namespace zelvora::desktop::x11
