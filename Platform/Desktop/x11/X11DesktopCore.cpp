@@ -87,7 +87,9 @@ void X11DesktopCore::start() {
   };
   damage = std::make_unique<X11Damage>(events, wake);
 
-  const std::uint32_t rootEvents = XCB_EVENT_MASK_PROPERTY_CHANGE;
+  // Property changes tell of activation and the client list; structure changes of the root tell
+  // of monitors set or removed (RandR answers those with a ConfigureNotify of the root).
+  const std::uint32_t rootEvents = XCB_EVENT_MASK_PROPERTY_CHANGE | XCB_EVENT_MASK_STRUCTURE_NOTIFY;
   xcb_change_window_attributes(events->raw(), events->root(), XCB_CW_EVENT_MASK, &rootEvents);
   const auto* randr = xcb_get_extension_data(events->raw(), &xcb_randr_id);
   if (randr != nullptr && randr->present &&
@@ -150,6 +152,10 @@ void X11DesktopCore::handleEvent(const xcb_generic_event_t& event) {
     if (notify.window != events->root()) return;
     if (notify.atom == atoms._NET_ACTIVE_WINDOW) activeChanged_ = true;
     if (notify.atom == atoms._NET_CLIENT_LIST || notify.atom == atoms._NET_CLIENT_LIST_STACKING) clientsChanged_ = true;
+    return;
+  }
+  if (type == XCB_CONFIGURE_NOTIFY) {
+    if (reinterpret_cast<const xcb_configure_notify_event_t&>(event).window == events->root()) displaysChanged_ = true;
     return;
   }
   if (randrEventBase_ && (type == *randrEventBase_ + XCB_RANDR_SCREEN_CHANGE_NOTIFY || type == *randrEventBase_ + XCB_RANDR_NOTIFY)) {

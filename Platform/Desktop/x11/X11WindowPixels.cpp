@@ -134,13 +134,16 @@ Result<PixelImage, PixelReadError> X11WindowPixels::readWindow(xcb_window_t wind
   const auto geometryCookie = xcb_get_geometry(raw, window);
   const auto offsetCookie = xcb_translate_coordinates(raw, window, *frame, 0, 0);
   const auto frameCookie = xcb_get_window_attributes(raw, *frame);
+  const auto clientCookie = xcb_get_window_attributes(raw, window);
   const auto geometry = connection_.reply(xcb_get_geometry_reply, geometryCookie);
   const auto offset = connection_.reply(xcb_translate_coordinates_reply, offsetCookie);
   const auto frameAttributes = connection_.reply(xcb_get_window_attributes_reply, frameCookie);
-  if (!geometry || !offset || !frameAttributes) {
+  const auto clientAttributes = connection_.reply(xcb_get_window_attributes_reply, clientCookie);
+  if (!geometry || !offset || !frameAttributes || !clientAttributes) {
     return tl::unexpected(connection_.hasFailed() ? PixelReadError::failed : PixelReadError::windowGone);
   }
-  if (frameAttributes->map_state != XCB_MAP_STATE_VIEWABLE) return tl::unexpected(PixelReadError::notShown);
+  // A minimised client is unmapped inside a frame that may still be mapped: neither has its pixels.
+  if (clientAttributes->map_state != XCB_MAP_STATE_VIEWABLE) return tl::unexpected(PixelReadError::notShown);
 
   const auto pixmap = xcb_generate_id(raw);
   if (!connection_.succeeded(xcb_composite_name_window_pixmap_checked(raw, *frame, pixmap))) {

@@ -1,0 +1,109 @@
+#include "Platform/Desktop/x11/testing/TestPattern.hpp"
+#include "Platform/Desktop/x11/tests/X11DesktopFixture.hpp"
+
+namespace zelvora::desktop::x11 {
+namespace {
+
+using testing::patternAt;
+
+class X11PixelsTest : public X11DesktopFixture {
+ protected:
+  // The pixels that don't show the test pattern (offset by `origin` within the image), at most a few.
+  static std::string patternMismatches(const PixelImage& image, std::size_t left = 0, std::size_t top = 0,
+                                       std::size_t width = 0, std::size_t height = 0) {
+    if (width == 0) width = image.width() - left;
+    if (height == 0) height = image.height() - top;
+    std::string report;
+    int shown = 0;
+    for (std::size_t y = 0; y < height; ++y) {
+      const auto row = image.row(top + y);
+      for (std::size_t x = 0; x < width; ++x) {
+        const auto expected = patternAt(static_cast<std::uint32_t>(x), static_cast<std::uint32_t>(y));
+        const auto* pixel = row.data() + 4 * (left + x);
+        const bool same = pixel[0] == expected.blue && pixel[1] == expected.green && pixel[2] == expected.red && pixel[3] == 255;
+        if (!same && shown++ < 3) report += "(" + std::to_string(x) + "," + std::to_string(y) + ") ";
+      }
+    }
+    return report;
+  }
+};
+
+TEST_F(X11PixelsTest, AWindowReadsBackExactlyAlsoCoveredAndPartlyOffScreen) {
+  const auto window = open({.x = 200, .y = 200, .width = 160, .height = 90, .title = "pattern"});
+  const auto check = [&](const char* situation) {
+    const auto image = desktop->readWindowPixels(window);
+    ASSERT_TRUE(image) << situation;
+    EXPECT_EQ(image->width(), 160u) << situation;
+    EXPECT_EQ(image->height(), 90u) << situation;
+    EXPECT_EQ(patternMismatches(*image), "") << situation;
+  };
+  check("shown");
+
+  open({.x = 150, .y = 150, .width = 300, .height = 200, .color = 0x3366CC, .title = "cover"});
+  check("covered");
+
+  ASSERT_EQ(session->tool({"xdotool", "windowmove", std::to_string(window), "-80", "1040"}).first, 0);
+  ASSERT_TRUE(waitFor([&] { return listed(window)->bounds->minX() < 0; }));
+  check("partly off screen");
+}
+
+TEST_F(X11PixelsTest, ARedrawIsReportedAsAChangedRectangleInsideTheWindow) {
+  const auto window = open({.x = 200, .y = 200, .width = 120, .height = 80, .title = "damaged"});
+  std::vector<std::vector<Rect>> reports;
+  auto record = [&](std::vector<Rect> rects) { reports.push_back(std::move(rects)); };
+  auto subscription = desktop->observeWindowChanges(window, env.mainActor(), record);
+  ASSERT_TRUE(subscription);
+  session->sync();
+  env.runUntilIdle();
+  reports.clear();
+
+  ASSERT_TRUE(windows->fill(window, 30, 40, 20, 10, 0xFF0000));
+  EXPECT_TRUE(waitFor([&] { return !reports.empty(); }));
+  Rect changed = Rect::null();
+  for (const auto& report : reports) {
+    for (const auto& rect : report) {
+      EXPECT_TRUE(Rect(0, 0, 120, 80).contains(rect)) << rect.minX() << "," << rect.minY();
+      changed = changed.unionWith(rect);
+    }
+  }
+  EXPECT_TRUE(changed.contains(Rect(30, 40, 20, 10)));
+  const auto image = desktop->readWindowPixels(window).value();
+  const auto* pixel = image.row(45).data() + 4 * 35;
+  EXPECT_EQ((std::array<int, 4>{pixel[0], pixel[1], pixel[2], pixel[3]}), (std::array<int, 4>{0, 0, 255, 255}));
+
+  subscription->cancel();
+  reports.clear();
+  ASSERT_TRUE(windows->fill(window, 0, 0, 10, 10, 0x00FF00));
+  session->sync();
+  env.runUntilIdle();
+  EXPECT_TRUE(reports.empty());
+}
+
+TEST_F(X11PixelsTest, AClosedOrMinimisedWindowHasNoPixels) {
+  const auto closing = open({.title = "closing"});
+  const auto minimised = open({.x = 400, .title = "minimised"});
+  ASSERT_TRUE(windows->close(closing));
+  EXPECT_EQ(desktop->readWindowPixels(closing).error(), PixelReadError::windowGone);
+  EXPECT_FALSE(desktop->observeWindowChanges(closing, env.mainActor(), [](std::vector<Rect>) {}));
+  ASSERT_EQ(session->tool({"xdotool", "windowminimize", "--sync", std::to_string(minimised)}).first, 0);
+  // The window manager marks the window minimised a moment before it unmaps it.
+  EXPECT_TRUE(waitFor([&] {
+    const auto image = desktop->readWindowPixels(minimised);
+    return !image && image.error() == PixelReadError::notShown;
+  }));
+  EXPECT_TRUE(desktop->isConnected());
+}
+
+TEST_F(X11PixelsTest, ADisplayReadsWhatItShows) {
+  const auto window = open({.x = 300, .y = 200, .width = 64, .height = 32, .title = "on the display"});
+  const auto bounds = listed(window)->bounds.value();
+  const auto image = desktop->readDisplayPixels(desktop->mainDisplay());
+  ASSERT_TRUE(image);
+  EXPECT_EQ(image->width(), 1920u);
+  EXPECT_EQ(image->height(), 1080u);
+  EXPECT_EQ(patternMismatches(*image, static_cast<std::size_t>(bounds.minX()), static_cast<std::size_t>(bounds.minY()), 64, 32), "");
+  EXPECT_EQ(desktop->readDisplayPixels(12345).error(), PixelReadError::windowGone);
+}
+
+}  // namespace
+}  // namespace zelvora::desktop::x11

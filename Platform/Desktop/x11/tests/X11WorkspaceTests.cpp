@@ -1,0 +1,90 @@
+#include <filesystem>
+
+#include "Platform/Desktop/x11/tests/X11DesktopFixture.hpp"
+
+namespace zelvora::desktop::x11 {
+namespace {
+
+class X11WorkspaceTest : public X11DesktopFixture {};
+
+TEST_F(X11WorkspaceTest, AnApplicationIsAProcessThatOwnsWindows) {
+  const auto window = open({.title = "app"});
+  const auto app = desktop->runningApplication(windows->pid());
+  ASSERT_TRUE(app);
+  EXPECT_EQ(app->pid, windows->pid());
+  EXPECT_EQ(app->bundleURL, std::filesystem::canonical(ZELVORA_X11_TEST_WINDOW_PROGRAM).string());
+  // No desktop file names it: the executable's name stands in.
+  EXPECT_EQ(app->bundleID, "zelvora-x11-test-window");
+  EXPECT_EQ(app->localizedName, "zelvora-x11-tes");
+  EXPECT_FALSE(app->isTerminated);
+  EXPECT_FALSE(desktop->runningApplication(0x7FFFFFF0));
+  EXPECT_NE(window, 0u);
+}
+
+TEST_F(X11WorkspaceTest, ActivatingAnApplicationMakesItsWindowActiveAndTellsOnce) {
+  std::vector<std::int32_t> activated;
+  const auto subscriber = env.makeSerial("subscriber");
+  auto record = [&](RunningApplication app) {
+    EXPECT_TRUE(runtime::isCurrent(subscriber));
+    activated.push_back(app.pid);
+  };
+  const auto subscription = desktop->observeActivations(subscriber, record);
+
+  const auto first = open({.x = 50, .title = "first"});
+  // openbox activates a new window: the other process becomes frontmost.
+  auto other = testing::X11TestWindows::start(*session);
+  ASSERT_TRUE(other);
+  const auto second = other->open({.x = 400, .title = "second"}).value();
+  session->watch(second);
+  ASSERT_TRUE(waitFor([&] { return !activated.empty() && activated.back() == other->pid(); }));
+  activated.clear();
+
+  ASSERT_TRUE(desktop->activate(windows->pid()));
+  EXPECT_TRUE(waitFor([&] { return !activated.empty(); }));
+  const auto front = desktop->frontmostApplication();
+  ASSERT_TRUE(front);
+  EXPECT_EQ(front->pid, windows->pid());
+  EXPECT_TRUE(front->isActive);
+  EXPECT_EQ(desktop->copyAttributeValue(ElementRef{windows->pid(), first}, "AXFocused"), AXValue(true));
+  // Later turns of the event loop bring no second notification.
+  session->sync();
+  env.runUntilIdle();
+  EXPECT_EQ(activated, std::vector<std::int32_t>{windows->pid()});
+}
+
+TEST_F(X11WorkspaceTest, AKilledProcessEndsOnce) {
+  auto doomed = testing::X11TestWindows::start(*session);
+  ASSERT_TRUE(doomed);
+  const auto window = doomed->open({.title = "doomed"}).value();
+  const auto pid = doomed->pid();
+  ASSERT_TRUE(waitFor([&] { return desktop->runningApplication(pid).has_value(); }));
+
+  std::vector<RunningApplication> ended;
+  auto record = [&](RunningApplication app) { ended.push_back(app); };
+  const auto subscription = desktop->observeTerminations(env.mainActor(), record);
+  doomed->kill();
+  EXPECT_TRUE(waitFor([&] { return !ended.empty(); }));
+  session->sync();
+  env.runUntilIdle();
+  ASSERT_EQ(ended.size(), 1u);
+  EXPECT_EQ(ended.front().pid, pid);
+  EXPECT_TRUE(ended.front().isTerminated);
+  EXPECT_TRUE(desktop->runningApplication(pid)->isTerminated);
+  EXPECT_NE(window, 0u);
+}
+
+TEST_F(X11WorkspaceTest, HidingMinimisesEveryWindowAndUnhidingBringsThemBack) {
+  const auto a = open({.x = 50, .title = "a"});
+  const auto b = open({.x = 400, .title = "b"});
+  const auto pid = windows->pid();
+  ASSERT_TRUE(desktop->hide(pid));
+  EXPECT_TRUE(waitFor([&] { return !listed(a)->isOnscreen && !listed(b)->isOnscreen; }));
+  EXPECT_TRUE(desktop->runningApplication(pid)->isHidden);
+  ASSERT_TRUE(desktop->unhide(pid));
+  EXPECT_TRUE(waitFor([&] { return listed(a)->isOnscreen && listed(b)->isOnscreen; }));
+  EXPECT_FALSE(desktop->runningApplication(pid)->isHidden);
+  EXPECT_FALSE(desktop->hide(0x7FFFFFF0));
+}
+
+}  // namespace
+}  // namespace zelvora::desktop::x11
