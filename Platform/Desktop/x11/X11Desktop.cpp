@@ -1,11 +1,15 @@
 #include "Platform/Desktop/x11/X11Desktop.hpp"
 
+#include <cstdlib>
+
 #include "Platform/Desktop/x11/X11DesktopCore.hpp"
 
 namespace zelvora::desktop::x11 {
 
 Result<std::unique_ptr<X11Desktop>, X11OpenError> openX11Desktop(runtime::Env& env, const foundation::SystemLog& log,
-                                                                 std::string displayName) {
+                                                                 std::optional<std::string> requestedDisplay) {
+  const char* named = std::getenv("DISPLAY");
+  const std::string displayName = requestedDisplay ? *requestedDisplay : std::string(named != nullptr ? named : "");
   auto requests = X11Connection::open(displayName);
   if (!requests) return tl::unexpected(requests.error());
   auto events = X11Connection::open(displayName);

@@ -119,17 +119,17 @@ class X11Desktop final : public WindowServer, public Displays, public Accessibil
 
  private:
   friend Result<std::unique_ptr<X11Desktop>, X11OpenError> openX11Desktop(runtime::Env&, const foundation::SystemLog&,
-                                                                           std::string);
+                                                                           std::optional<std::string>);
   explicit X11Desktop(std::shared_ptr<X11DesktopCore> core);
 
   std::shared_ptr<X11DesktopCore> core_;
 };
 
-// Opens the backend on the X display `displayName` (the value of DISPLAY): two connections (one
+// Opens the backend on the X display `displayName` (without one, the one DISPLAY names): two connections (one
 // for requests, one whose events the backend reads on the runtime's I/O context), the window
 // redirection for pixel reads, and the event subscriptions. The backend must be destroyed before
 // `env`; its tasks end on their executors soon after.
 Result<std::unique_ptr<X11Desktop>, X11OpenError> openX11Desktop(runtime::Env& env, const foundation::SystemLog& log,
-                                                                 std::string displayName);
+                                                                 std::optional<std::string> displayName = std::nullopt);
 
 }  // namespace zelvora::desktop::x11

@@ -47,5 +47,14 @@ TEST_F(X11ConnectionLossTest, EveryCallAnswersCannotAnswerOnceTheServerIsGone) {
   EXPECT_EQ(losses, 1);
 }
 
+TEST(X11DesktopOpenTest, SaysWhyItCannotOpen) {
+  runtime::TestEnv env;
+  foundation::SystemLog log{false};
+  EXPECT_EQ(openX11Desktop(env, log, std::string()).error(), X11OpenError::noDisplayNamed);
+  // A display number no server listens on (Xvfb -displayfd picks the lowest free ones).
+  EXPECT_EQ(openX11Desktop(env, log, std::string(":64999")).error(), X11OpenError::cannotConnect);
+  EXPECT_EQ(describe(X11OpenError::cannotConnect), "the X display cannot be reached");
+}
+
 }  // namespace
 }  // namespace zelvora::desktop::x11
