@@ -40,9 +40,35 @@ std::uint32_t channel(std::uint32_t pixel, std::uint32_t mask) {
 
 }  // namespace
 
+namespace {
+
+// The pixels already lie as B, G, R and alpha (or padding) bytes: one pass copies them and makes
+// padding opaque (a loop the compiler turns into vector instructions).
+PixelImage copyBGRA(const std::uint8_t* source, std::size_t sourceBytesPerRow, std::size_t width, std::size_t height,
+                    bool hasAlpha) {
+  const std::size_t rowBytes = width * 4;
+  std::vector<std::uint8_t> bytes(rowBytes * height);
+  for (std::size_t y = 0; y < height; ++y) {
+    const auto* from = source + y * sourceBytesPerRow;
+    auto* to = bytes.data() + y * rowBytes;
+    if (hasAlpha) {
+      std::memcpy(to, from, rowBytes);
+      continue;
+    }
+    for (std::size_t x = 0; x < width; ++x) {
+      std::uint32_t pixel;
+      std::memcpy(&pixel, from + 4 * x, 4);
+      pixel |= kOpaque;
+      std::memcpy(to + 4 * x, &pixel, 4);
+    }
+  }
+  return std::move(*PixelImage::adopt(width, height, rowBytes, std::move(bytes)));
+}
+
+}  // namespace
+
 PixelImage convertPixels(const std::uint8_t* source, std::size_t sourceBytesPerRow, std::size_t width, std::size_t height,
                          const xcb_visualtype_t* visual, std::uint8_t depth, bool sourceIsLSBFirst) {
-  PixelImage image(width, height);
   const std::uint32_t red = visual ? visual->red_mask : 0xFF0000;
   const std::uint32_t green = visual ? visual->green_mask : 0xFF00;
   const std::uint32_t blue = visual ? visual->blue_mask : 0xFF;
@@ -50,23 +76,12 @@ PixelImage convertPixels(const std::uint8_t* source, std::size_t sourceBytesPerR
   const std::uint32_t alpha = hasAlpha ? ~(red | green | blue) : 0;
   const bool isBGRA = red == 0xFF0000 && green == 0xFF00 && blue == 0xFF && sourceIsLSBFirst &&
                       std::endian::native == std::endian::little && (!hasAlpha || alpha == 0xFF000000);
+  if (isBGRA) return copyBGRA(source, sourceBytesPerRow, width, height, hasAlpha);
+
+  PixelImage image(width, height);
   for (std::size_t y = 0; y < height; ++y) {
     const auto* from = source + y * sourceBytesPerRow;
     auto* to = image.row(y).data();
-    if (isBGRA) {
-      // The common case: the bytes are already B, G, R and alpha (or padding, made opaque).
-      if (hasAlpha) {
-        std::memcpy(to, from, width * 4);
-        continue;
-      }
-      for (std::size_t x = 0; x < width; ++x) {
-        std::uint32_t pixel;
-        std::memcpy(&pixel, from + 4 * x, 4);
-        pixel |= kOpaque;
-        std::memcpy(to + 4 * x, &pixel, 4);
-      }
-      continue;
-    }
     for (std::size_t x = 0; x < width; ++x) {
       std::uint32_t pixel;
       std::memcpy(&pixel, from + 4 * x, 4);
