@@ -45,6 +45,10 @@ bool X11Connection::roundTrip() const {
   return reply(xcb_get_input_focus_reply, xcb_get_input_focus(connection_)) != nullptr;
 }
 
+void X11Connection::discardQueuedEvents() const {
+  while (auto* event = xcb_poll_for_queued_event(connection_)) std::free(event);
+}
+
 const xcb_visualtype_t* X11Connection::visual(xcb_visualid_t id) const {
   for (auto depths = xcb_screen_allowed_depths_iterator(screen_); depths.rem > 0; xcb_depth_next(&depths)) {
     for (auto visuals = xcb_depth_visuals_iterator(depths.data); visuals.rem > 0; xcb_visualtype_next(&visuals)) {

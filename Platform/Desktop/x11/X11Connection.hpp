@@ -52,6 +52,11 @@ class X11Connection {
   // been handled; false when the connection failed.
   bool roundTrip() const;
 
+  // Drops the events and errors xcb holds for this connection: the request connection selects no
+  // events, but errors of requests sent without waiting (a message to a window that went away)
+  // and events every client gets would otherwise pile up.
+  void discardQueuedEvents() const;
+
   // The visual with this id on the connection's screen, if any.
   const xcb_visualtype_t* visual(xcb_visualid_t id) const;
   // The depth of that visual; 0 when unknown.

@@ -129,6 +129,7 @@ void X11DesktopCore::stop() {
 
 bool X11DesktopCore::isAvailable() {
   if (lost_) return false;
+  requests->discardQueuedEvents();
   if (requests->hasFailed() || events->hasFailed()) {
     reportLost();
     return false;
@@ -284,6 +285,13 @@ void X11DesktopCore::processEnded(std::int32_t pid) {
     }
   }
   terminations.notify(ended);
+}
+
+std::optional<RunningApplication> X11DesktopCore::knownApplication(std::int32_t pid) {
+  std::lock_guard lock(mutex_);
+  const auto found = apps_.find(pid);
+  if (found == apps_.end()) return std::nullopt;
+  return found->second.info;
 }
 
 void X11DesktopCore::setHiddenByRequest(std::int32_t pid, bool hidden) {

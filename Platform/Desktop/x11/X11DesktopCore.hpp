@@ -61,6 +61,8 @@ struct X11DesktopCore : std::enable_shared_from_this<X11DesktopCore> {
   };
   // The application `pid` as it is now; nothing when it is not (and never was) an application.
   std::optional<RunningApplication> application(std::int32_t pid);
+  // What was learnt about the application, without asking the server again.
+  std::optional<RunningApplication> knownApplication(std::int32_t pid);
   // Remembers the process as an application and watches for its end.
   void learn(std::int32_t pid, const ClientWindow* window);
   void processEnded(std::int32_t pid);

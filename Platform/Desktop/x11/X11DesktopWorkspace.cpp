@@ -81,8 +81,9 @@ void X11Desktop::openApplication(std::string bundleURL, OpenConfiguration config
     std::optional<std::int32_t> running;
     for (const auto& window : *listed) {
       if (!window.pid) continue;
-      const auto app = core_->application(*window.pid);
-      if (app && !app->isTerminated && app->bundleURL == bundleURL) {
+      core_->learn(*window.pid, &window);
+      const auto known = core_->knownApplication(*window.pid);
+      if (known && !known->isTerminated && known->bundleURL == bundleURL) {
         running = window.pid;
         break;
       }

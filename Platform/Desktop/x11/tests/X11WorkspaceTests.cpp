@@ -86,5 +86,23 @@ TEST_F(X11WorkspaceTest, HidingMinimisesEveryWindowAndUnhidingBringsThemBack) {
   EXPECT_FALSE(desktop->hide(0x7FFFFFF0));
 }
 
+TEST_F(X11WorkspaceTest, OpeningReachesOnlyARunningApplication) {
+  open({.title = "running"});
+  const auto url = desktop->runningApplication(windows->pid())->bundleURL.value();
+  struct Case {
+    std::string url;
+    std::optional<OpenError> outcome;
+  };
+  // This backend starts no programs: an application that does not run is not found.
+  for (const auto& c : {Case{url, std::nullopt}, Case{"/usr/bin/no-such-program", OpenError::notFound}}) {
+    std::optional<std::optional<OpenError>> answered;
+    auto record = [&](std::optional<OpenError> outcome) { answered.emplace(outcome); };
+    desktop->openApplication(c.url, {.activates = false}, env.mainActor(), record);
+    EXPECT_FALSE(answered) << "answered inside the call";
+    env.runUntilIdle();
+    EXPECT_EQ(answered, c.outcome) << c.url;
+  }
+}
+
 }  // namespace
 }  // namespace zelvora::desktop::x11
