@@ -100,7 +100,8 @@ TEST_F(X11WorkspaceTest, OpeningReachesOnlyARunningApplication) {
     desktop->openApplication(c.url, {.activates = false}, env.mainActor(), record);
     EXPECT_FALSE(answered) << "answered inside the call";
     env.runUntilIdle();
-    EXPECT_EQ(answered, c.outcome) << c.url;
+    ASSERT_TRUE(answered) << c.url;
+    EXPECT_EQ(*answered, c.outcome) << c.url;
   }
 }
 
