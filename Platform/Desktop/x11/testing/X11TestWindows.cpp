@@ -25,8 +25,9 @@ std::string colorText(std::uint32_t color) {
 
 }  // namespace
 
-std::optional<X11TestWindows> X11TestWindows::start(const X11Session& session) {
-  auto process = TestProcess::start({ZELVORA_X11_TEST_WINDOW_PROGRAM}, {.environment = {session.displayVariable()}, .pipes = true});
+std::optional<X11TestWindows> X11TestWindows::start(const X11Session& session, std::vector<std::string> environment) {
+  environment.push_back(session.displayVariable());
+  auto process = TestProcess::start({ZELVORA_X11_TEST_WINDOW_PROGRAM}, {.environment = std::move(environment), .pipes = true});
   if (!process) return std::nullopt;
   return X11TestWindows(std::move(*process));
 }

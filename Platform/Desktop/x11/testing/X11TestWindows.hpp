@@ -37,7 +37,8 @@ struct TestWindowSpec {
 
 class X11TestWindows {
  public:
-  static std::optional<X11TestWindows> start(const X11Session& session);
+  // `environment` adds NAME=value entries to the program's environment.
+  static std::optional<X11TestWindows> start(const X11Session& session, std::vector<std::string> environment = {});
 
   std::optional<xcb_window_t> open(const TestWindowSpec& spec);
   // Fills a rectangle of the window (its own coordinates) with one colour.

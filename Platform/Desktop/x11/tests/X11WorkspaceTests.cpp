@@ -21,6 +21,14 @@ TEST_F(X11WorkspaceTest, AnApplicationIsAProcessThatOwnsWindows) {
   EXPECT_NE(window, 0u);
 }
 
+TEST_F(X11WorkspaceTest, TheLaunchersDesktopFileNamesTheApplication) {
+  auto launched = testing::X11TestWindows::start(*session, {"GIO_LAUNCHED_DESKTOP_FILE=/usr/share/applications/org.example.Notes.desktop"});
+  ASSERT_TRUE(launched);
+  session->watch(launched->open({.title = "launched"}).value());
+  ASSERT_TRUE(waitFor([&] { return desktop->runningApplication(launched->pid()).has_value(); }));
+  EXPECT_EQ(desktop->runningApplication(launched->pid())->bundleID, "org.example.Notes");
+}
+
 TEST_F(X11WorkspaceTest, ActivatingAnApplicationMakesItsWindowActiveAndTellsOnce) {
   std::vector<std::int32_t> activated;
   const auto subscriber = env.makeSerial("subscriber");

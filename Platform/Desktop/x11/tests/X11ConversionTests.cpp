@@ -1,0 +1,102 @@
+// What the backend does with what clients and the server hand it, without a server: text of
+// properties, pixels of other layouts, damage rectangles, desktop-file names.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "Platform/Desktop/x11/X11Damage.hpp"
+#include "Platform/Desktop/x11/X11Processes.hpp"
+#include "Platform/Desktop/x11/X11Properties.hpp"
+#include "Platform/Desktop/x11/X11WindowPixels.hpp"
+
+namespace zelvora::desktop::x11 {
+namespace {
+
+TEST(X11TextTest, Latin1BecomesUtf8AndBrokenUtf8IsReplaced) {
+  EXPECT_EQ(latin1ToUtf8("Caf\xE9 cr\xE8me"), "Café crème");
+  struct Case {
+    std::string in, out;
+  };
+  const Case cases[] = {
+      {"Zoë — 東京", "Zoë — 東京"},
+      {"cut \xE6\x9D", "cut \xEF\xBF\xBD\xEF\xBF\xBD"},
+      {"overlong \xC0\xAF", "overlong \xEF\xBF\xBD\xEF\xBF\xBD"},
+      {"surrogate \xED\xA0\x80", "surrogate \xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD"},
+      {std::string("nul\0inside", 10), std::string("nul\0inside", 10)},
+  };
+  for (const auto& c : cases) EXPECT_EQ(validUtf8(c.in), c.out) << c.in;
+}
+
+TEST(X11PixelConversionTest, EveryLayoutBecomesPremultipliedBGRA) {
+  // One pixel, red 0x11, green 0x22, blue 0x33, as each layout stores it.
+  xcb_visualtype_t bgr{};
+  bgr.red_mask = 0xFF0000, bgr.green_mask = 0xFF00, bgr.blue_mask = 0xFF;
+  xcb_visualtype_t rgb{};
+  rgb.red_mask = 0xFF, rgb.green_mask = 0xFF00, rgb.blue_mask = 0xFF0000;
+  struct Case {
+    const char* layout;
+    std::uint32_t stored;
+    const xcb_visualtype_t* visual;
+    std::uint8_t depth;
+    bool lsbFirst;
+    std::array<std::uint8_t, 4> expected;
+  };
+  const Case cases[] = {
+      {"depth 24: the padding byte becomes opaque", 0x00112233, &bgr, 24, true, {0x33, 0x22, 0x11, 0xFF}},
+      {"depth 32: alpha is kept", 0x80112233, &bgr, 32, true, {0x33, 0x22, 0x11, 0x80}},
+      {"red in the low byte", 0x00332211, &rgb, 24, true, {0x33, 0x22, 0x11, 0xFF}},
+      {"most significant byte first", 0x33221100, &bgr, 24, false, {0x33, 0x22, 0x11, 0xFF}},
+  };
+  for (const auto& c : cases) {
+    std::array<std::uint8_t, 8> source{};
+    std::memcpy(source.data(), &c.stored, 4);
+    std::memcpy(source.data() + 4, &c.stored, 4);
+    const auto image = convertPixels(source.data(), 8, 2, 1, c.visual, c.depth, c.lsbFirst);
+    ASSERT_EQ(image.width(), 2u);
+    for (std::size_t x = 0; x < 2; ++x) {
+      const auto* pixel = image.row(0).data() + 4 * x;
+      EXPECT_EQ((std::array<std::uint8_t, 4>{pixel[0], pixel[1], pixel[2], pixel[3]}), c.expected) << c.layout;
+    }
+  }
+}
+
+TEST(X11DamageTest, RectanglesHeldByOthersAreDropped) {
+  std::vector<Rect> rects;
+  addCoalesced(rects, Rect(0, 0, 10, 10));
+  addCoalesced(rects, Rect(2, 2, 3, 3));     // inside the first
+  addCoalesced(rects, Rect(20, 0, 5, 5));
+  addCoalesced(rects, Rect(0, 0, 0, 0));     // empty
+  addCoalesced(rects, Rect(-5, -5, 40, 40)); // holds both
+  EXPECT_EQ(rects, (std::vector<Rect>{Rect(-5, -5, 40, 40)}));
+}
+
+TEST(X11ProcessesTest, AWindowClassNamesADesktopFileOnlyAsAPlainName) {
+  const auto folder = std::filesystem::temp_directory_path() / ("zelvora-applications-" + std::to_string(::getpid()));
+  std::filesystem::create_directories(folder);
+  std::ofstream(folder / "gimp.desktop") << "[Desktop Entry]\n";
+  std::ofstream(folder / "Org.Example.Tool.desktop") << "[Desktop Entry]\n";
+  const X11Processes processes({folder.string()});
+  struct Case {
+    std::vector<std::string> classNames;
+    std::optional<std::string> id;
+  };
+  const Case cases[] = {
+      {{"Gimp"}, "gimp"},
+      {{"Org.Example.Tool"}, "Org.Example.Tool"},
+      {{"unknown", "gimp"}, "gimp"},
+      {{"../applications/gimp"}, std::nullopt},
+      {{".hidden"}, std::nullopt},
+      {{""}, std::nullopt},
+  };
+  for (const auto& c : cases) EXPECT_EQ(processes.desktopFileID(0, c.classNames), c.id) << c.classNames.front();
+  std::filesystem::remove_all(folder);
+  // This very process: running, with a name and an executable.
+  EXPECT_TRUE(processes.isRunning(::getpid()));
+  EXPECT_TRUE(processes.name(::getpid()));
+  EXPECT_EQ(processes.executable(::getpid()), std::filesystem::canonical("/proc/self/exe").string());
+  EXPECT_FALSE(processes.isRunning(0));
+}
+
+}  // namespace
+}  // namespace zelvora::desktop::x11
