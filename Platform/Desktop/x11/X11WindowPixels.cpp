@@ -5,6 +5,7 @@
 #include <xcb/composite.h>
 #include <xcb/shm.h>
 
+#include <algorithm>
 #include <bit>
 #include <cstring>
 
@@ -14,6 +15,8 @@ namespace {
 
 constexpr std::uint32_t kAllPlanes = 0xFFFFFFFF;
 constexpr std::uint32_t kOpaque = 0xFF000000;
+// A shared-memory read comes in this many bands of rows (see readShared).
+constexpr int kBands = 4;
 
 bool extensionPresent(const X11Connection& connection, xcb_extension_t* extension) {
   const auto* data = xcb_get_extension_data(connection.raw(), extension);
@@ -40,59 +43,55 @@ std::uint32_t channel(std::uint32_t pixel, std::uint32_t mask) {
 
 }  // namespace
 
-namespace {
-
-// The pixels already lie as B, G, R and alpha (or padding) bytes: one pass copies them and makes
-// padding opaque (a loop the compiler turns into vector instructions).
-PixelImage copyBGRA(const std::uint8_t* source, std::size_t sourceBytesPerRow, std::size_t width, std::size_t height,
-                    bool hasAlpha) {
-  const std::size_t rowBytes = width * 4;
-  std::vector<std::uint8_t> bytes(rowBytes * height);
-  for (std::size_t y = 0; y < height; ++y) {
-    const auto* from = source + y * sourceBytesPerRow;
-    auto* to = bytes.data() + y * rowBytes;
-    if (hasAlpha) {
-      std::memcpy(to, from, rowBytes);
-      continue;
-    }
-    for (std::size_t x = 0; x < width; ++x) {
-      std::uint32_t pixel;
-      std::memcpy(&pixel, from + 4 * x, 4);
-      pixel |= kOpaque;
-      std::memcpy(to + 4 * x, &pixel, 4);
-    }
-  }
-  return std::move(*PixelImage::adopt(width, height, rowBytes, std::move(bytes)));
+PixelLayout PixelLayout::of(const xcb_visualtype_t* visual, std::uint8_t depth, bool sourceIsLSBFirst) {
+  PixelLayout layout;
+  layout.red = visual ? visual->red_mask : 0xFF0000;
+  layout.green = visual ? visual->green_mask : 0xFF00;
+  layout.blue = visual ? visual->blue_mask : 0xFF;
+  layout.hasAlpha = depth == 32;
+  layout.alpha = layout.hasAlpha ? ~(layout.red | layout.green | layout.blue) : 0;
+  layout.swapsBytes = sourceIsLSBFirst != (std::endian::native == std::endian::little);
+  layout.isBGRA = layout.red == 0xFF0000 && layout.green == 0xFF00 && layout.blue == 0xFF && !layout.swapsBytes &&
+                  (!layout.hasAlpha || layout.alpha == 0xFF000000);
+  return layout;
 }
 
-}  // namespace
+void convertRows(const std::uint8_t* source, std::size_t sourceBytesPerRow, std::size_t width, std::size_t rows,
+                 const PixelLayout& layout, std::uint8_t* destination) {
+  const std::size_t rowBytes = width * 4;
+  for (std::size_t y = 0; y < rows; ++y) {
+    const auto* from = source + y * sourceBytesPerRow;
+    auto* to = destination + y * rowBytes;
+    if (layout.isBGRA && layout.hasAlpha) {
+      std::memcpy(to, from, rowBytes);
+    } else if (layout.isBGRA) {
+      // The bytes are B, G, R and padding already: one pass copies them and makes the padding
+      // opaque (a loop the compiler turns into vector instructions).
+      for (std::size_t x = 0; x < width; ++x) {
+        std::uint32_t pixel;
+        std::memcpy(&pixel, from + 4 * x, 4);
+        pixel |= kOpaque;
+        std::memcpy(to + 4 * x, &pixel, 4);
+      }
+    } else {
+      for (std::size_t x = 0; x < width; ++x) {
+        std::uint32_t pixel;
+        std::memcpy(&pixel, from + 4 * x, 4);
+        if (layout.swapsBytes) pixel = __builtin_bswap32(pixel);
+        to[4 * x + 0] = static_cast<std::uint8_t>(channel(pixel, layout.blue));
+        to[4 * x + 1] = static_cast<std::uint8_t>(channel(pixel, layout.green));
+        to[4 * x + 2] = static_cast<std::uint8_t>(channel(pixel, layout.red));
+        to[4 * x + 3] = layout.hasAlpha ? static_cast<std::uint8_t>(channel(pixel, layout.alpha)) : 0xFF;
+      }
+    }
+  }
+}
 
 PixelImage convertPixels(const std::uint8_t* source, std::size_t sourceBytesPerRow, std::size_t width, std::size_t height,
                          const xcb_visualtype_t* visual, std::uint8_t depth, bool sourceIsLSBFirst) {
-  const std::uint32_t red = visual ? visual->red_mask : 0xFF0000;
-  const std::uint32_t green = visual ? visual->green_mask : 0xFF00;
-  const std::uint32_t blue = visual ? visual->blue_mask : 0xFF;
-  const bool hasAlpha = depth == 32;
-  const std::uint32_t alpha = hasAlpha ? ~(red | green | blue) : 0;
-  const bool isBGRA = red == 0xFF0000 && green == 0xFF00 && blue == 0xFF && sourceIsLSBFirst &&
-                      std::endian::native == std::endian::little && (!hasAlpha || alpha == 0xFF000000);
-  if (isBGRA) return copyBGRA(source, sourceBytesPerRow, width, height, hasAlpha);
-
-  PixelImage image(width, height);
-  for (std::size_t y = 0; y < height; ++y) {
-    const auto* from = source + y * sourceBytesPerRow;
-    auto* to = image.row(y).data();
-    for (std::size_t x = 0; x < width; ++x) {
-      std::uint32_t pixel;
-      std::memcpy(&pixel, from + 4 * x, 4);
-      if (sourceIsLSBFirst != (std::endian::native == std::endian::little)) pixel = __builtin_bswap32(pixel);
-      to[4 * x + 0] = static_cast<std::uint8_t>(channel(pixel, blue));
-      to[4 * x + 1] = static_cast<std::uint8_t>(channel(pixel, green));
-      to[4 * x + 2] = static_cast<std::uint8_t>(channel(pixel, red));
-      to[4 * x + 3] = hasAlpha ? static_cast<std::uint8_t>(channel(pixel, alpha)) : 0xFF;
-    }
-  }
-  return image;
+  std::vector<std::uint8_t> bytes(width * 4 * height);
+  convertRows(source, sourceBytesPerRow, width, height, PixelLayout::of(visual, depth, sourceIsLSBFirst), bytes.data());
+  return std::move(*PixelImage::adopt(width, height, width * 4, std::move(bytes)));
 }
 
 X11WindowPixels::X11WindowPixels(const X11Connection& connection, const X11ClientWindows& windows)
@@ -194,12 +193,37 @@ Result<PixelImage, PixelReadError> X11WindowPixels::read(const Area& area) {
 }
 
 Result<PixelImage, PixelReadError> X11WindowPixels::readShared(const Area& area) {
-  const auto cookie = xcb_shm_get_image(connection_.raw(), area.drawable, area.x, area.y, area.width, area.height,
-                                        kAllPlanes, XCB_IMAGE_FORMAT_Z_PIXMAP, segment_.id, 0);
-  if (!connection_.reply(xcb_shm_get_image_reply, cookie)) return tl::unexpected(PixelReadError::failed);
+  // The server copies band after band into the segment while this thread converts the bands
+  // already there, so the two copies overlap instead of following each other.
+  const std::size_t rowBytes = std::size_t{area.width} * 4;
+  const std::uint16_t bandRows = static_cast<std::uint16_t>((area.height + kBands - 1) / kBands);
+  struct Band {
+    std::uint16_t top, rows;
+    xcb_shm_get_image_cookie_t cookie;
+  };
+  std::vector<Band> bands;
+  for (std::uint16_t top = 0; top < area.height; top = static_cast<std::uint16_t>(top + bandRows)) {
+    const auto rows = static_cast<std::uint16_t>(std::min<int>(bandRows, area.height - top));
+    const auto cookie = xcb_shm_get_image(connection_.raw(), area.drawable, area.x, static_cast<std::int16_t>(area.y + top),
+                                          area.width, rows, kAllPlanes, XCB_IMAGE_FORMAT_Z_PIXMAP, segment_.id,
+                                          static_cast<std::uint32_t>(top * rowBytes));
+    bands.push_back(Band{top, rows, cookie});
+  }
+  connection_.flush();
   const bool lsbFirst = xcb_get_setup(connection_.raw())->image_byte_order == XCB_IMAGE_ORDER_LSB_FIRST;
-  return convertPixels(segment_.memory, std::size_t{area.width} * 4, area.width, area.height, area.visual, area.depth,
-                       lsbFirst);
+  const auto layout = PixelLayout::of(area.visual, area.depth, lsbFirst);
+  std::vector<std::uint8_t> bytes(rowBytes * area.height);
+  bool complete = true;
+  for (const auto& band : bands) {
+    // Every reply is read, also after a failed band, so that none is left waiting.
+    if (!connection_.reply(xcb_shm_get_image_reply, band.cookie)) complete = false;
+    if (complete) {
+      convertRows(segment_.memory + band.top * rowBytes, rowBytes, area.width, band.rows, layout,
+                  bytes.data() + band.top * rowBytes);
+    }
+  }
+  if (!complete) return tl::unexpected(PixelReadError::failed);
+  return std::move(*PixelImage::adopt(area.width, area.height, rowBytes, std::move(bytes)));
 }
 
 Result<PixelImage, PixelReadError> X11WindowPixels::readInReply(const Area& area) {

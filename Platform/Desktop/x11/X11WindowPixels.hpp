@@ -63,8 +63,21 @@ class X11WindowPixels {
   } segment_;
 };
 
-// Converts 32-bit Z-format pixels with the visual's masks into BGRA; exposed for the benchmark and
-// tests. A depth below 32 means the pixels carry no alpha: they become opaque.
+// How 32-bit Z-format pixels of a visual lie in memory.
+struct PixelLayout {
+  std::uint32_t red = 0, green = 0, blue = 0, alpha = 0;
+  bool hasAlpha = false;    // depth 32; below it the pixels carry no alpha and become opaque
+  bool swapsBytes = false;  // the server's byte order differs from this machine's
+  bool isBGRA = false;      // already B, G, R, alpha (or padding) bytes
+
+  static PixelLayout of(const xcb_visualtype_t* visual, std::uint8_t depth, bool sourceIsLSBFirst);
+};
+
+// Converts `rows` rows of such pixels into BGRA rows of width x 4 bytes at `destination`.
+void convertRows(const std::uint8_t* source, std::size_t sourceBytesPerRow, std::size_t width, std::size_t rows,
+                 const PixelLayout& layout, std::uint8_t* destination);
+
+// Converts 32-bit Z-format pixels with the visual's masks into BGRA; for tests.
 PixelImage convertPixels(const std::uint8_t* source, std::size_t sourceBytesPerRow, std::size_t width, std::size_t height,
                          const xcb_visualtype_t* visual, std::uint8_t depth, bool sourceIsLSBFirst);
 
