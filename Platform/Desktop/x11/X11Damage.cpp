@@ -1,6 +1,7 @@
 #include "Platform/Desktop/x11/X11Damage.hpp"
 
 #include <algorithm>
+#include <utility>
 
 namespace zelvora::desktop::x11 {
 

@@ -7,6 +7,7 @@
 #include <xcb/res.h>
 
 #include <filesystem>
+#include <utility>
 
 #include "Platform/Foundation/DescriptorWatcher.hpp"
 

@@ -2,7 +2,8 @@
 // line, each answered with one line once the X server has carried it out:
 //   open <x> <y> <width> <height> <pattern|RRGGBB> <flags|-> <title as hex UTF-8|->
 //        flags (comma-separated): nopid, pid=<n>, wmname (the title only in WM_NAME, as Latin-1),
-//        type=<normal|dialog|dock|desktop|notification>, above, host=<name> (WM_CLIENT_MACHINE)
+//        type=<normal|dialog|dock|desktop|notification>, above, host=<name> (WM_CLIENT_MACHINE),
+//        opacity=<0...1> (_NET_WM_WINDOW_OPACITY)
 //        answers "window <id>" once the window is mapped and drawn
 //   fill <id> <x> <y> <width> <height> <RRGGBB>   answers "done" once drawn
 //   close <id>                                    answers "done" once destroyed
@@ -19,6 +20,7 @@
 #include <cstring>
 #include <iostream>
 #include <map>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -136,6 +138,7 @@ struct Program {
     char host[HOST_NAME_MAX + 1] = {};
     gethostname(host, HOST_NAME_MAX);
     std::string machine = host;
+    std::optional<std::uint32_t> opacity;
     std::istringstream flagWords(flags == "-" ? "" : flags);
     for (std::string flag; std::getline(flagWords, flag, ',');) {
       if (flag == "nopid") setPID = false;
@@ -144,6 +147,7 @@ struct Program {
       if (flag.starts_with("type=")) type = flag.substr(5);
       if (flag == "above") above = true;
       if (flag.starts_with("host=")) machine = flag.substr(5);
+      if (flag.starts_with("opacity=")) opacity = static_cast<std::uint32_t>(std::stod(flag.substr(8)) * 0xFFFFFFFFu);
     }
     if (!title.empty()) {
       if (legacyName) {
@@ -179,6 +183,7 @@ struct Program {
     }();
     const xcb_atom_t typeAtom = atom(typeName.c_str());
     setProperty(id, atom("_NET_WM_WINDOW_TYPE"), XCB_ATOM_ATOM, 32, 1, &typeAtom);
+    if (opacity) setProperty(id, atom("_NET_WM_WINDOW_OPACITY"), XCB_ATOM_CARDINAL, 32, 1, &*opacity);
     if (above) {
       const xcb_atom_t aboveAtom = atom("_NET_WM_STATE_ABOVE");
       setProperty(id, atom("_NET_WM_STATE"), XCB_ATOM_ATOM, 32, 1, &aboveAtom);

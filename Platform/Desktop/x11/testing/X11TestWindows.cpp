@@ -40,6 +40,7 @@ std::optional<xcb_window_t> X11TestWindows::open(const TestWindowSpec& spec) {
   if (spec.titleOnlyInWMName) add("wmname");
   if (spec.above) add("above");
   if (!spec.clientMachine.empty()) add("host=" + spec.clientMachine);
+  if (spec.opacity) add("opacity=" + std::to_string(*spec.opacity));
   add("type=" + spec.type);
   const std::string line = "open " + std::to_string(spec.x) + " " + std::to_string(spec.y) + " " + std::to_string(spec.width) +
                            " " + std::to_string(spec.height) + " " + (spec.color ? colorText(*spec.color) : "pattern") + " " +

@@ -31,6 +31,8 @@ struct TestWindowSpec {
   // _NET_WM_WINDOW_TYPE without its prefix: normal, dialog, dock, desktop, notification.
   std::string type = "normal";
   bool above = false;
+  // _NET_WM_WINDOW_OPACITY, 0...1; unset without one.
+  std::optional<double> opacity = std::nullopt;
   // WM_CLIENT_MACHINE; empty names this host.
   std::string clientMachine = "";
 };

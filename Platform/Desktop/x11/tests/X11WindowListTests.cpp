@@ -163,6 +163,8 @@ TEST_F(X11WindowListTest, LayersFollowTheWindowTypeAndState) {
     const auto window = open(c.spec);
     EXPECT_EQ(listed(window)->layer, c.layer) << c.spec.title;
   }
+  const auto translucent = open({.title = "translucent", .opacity = 0.25});
+  EXPECT_NEAR(listed(translucent)->alpha.value(), 0.25, 1e-6);
 }
 
 TEST_F(X11WindowListTest, AWindowDestroyedBetweenListingAndDescribingIsLeftOut) {
