@@ -20,7 +20,8 @@
 //     tooltip                          200
 // - "Applications" are the processes that own listed windows; an application's identifier is its
 //   desktop file id when its launcher or its window class names one, else its executable's name.
-//   Hiding an application minimises its windows; there is no "yield activation", and opening an
+//   Hiding an application minimises its windows; launches are not reported (a process is only
+//   seen once it shows a window); there is no "yield activation", and opening an
 //   application only reaches one that runs already (it is activated, if asked); anything else
 //   answers notFound: this backend starts no programs.
 // - The Accessibility tree is shallow: an application element per process and a window element
@@ -88,6 +89,9 @@ class X11Desktop final : public WindowServer, public Displays, public Accessibil
   AXError performAction(ElementRef element, std::string_view action) override;
   bool hasWindowNumberLookup() override;
   AXError windowNumber(ElementRef element, std::uint32_t& number) override;
+  // The window element of the frontmost on-screen window at the point (the tree has nothing
+  // deeper yet).
+  Result<ElementRef, AXError> elementAtPosition(Point point) override;
 
   // --- Workspace ---
   std::int32_t currentProcessID() override;
@@ -101,6 +105,9 @@ class X11Desktop final : public WindowServer, public Displays, public Accessibil
                        std::function<void(std::optional<OpenError>)> completion) override;
   Subscription observeActivations(runtime::Executor executor, std::function<void(RunningApplication)> handler) override;
   Subscription observeTerminations(runtime::Executor executor, std::function<void(RunningApplication)> handler) override;
+  std::vector<RunningApplication> runningApplications(std::string_view bundleID) override;
+  // Called on the thread that notices the end (a process watch on the I/O context).
+  Subscription observeTerminationsOnPostingThread(std::function<void(RunningApplication)> handler) override;
 
   // --- Window pixels ---
   // What the window's client area shows now, also where it is covered or off screen.

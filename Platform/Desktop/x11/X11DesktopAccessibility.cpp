@@ -246,6 +246,18 @@ AXError X11Desktop::performAction(ElementRef element, std::string_view action) {
 
 bool X11Desktop::hasWindowNumberLookup() { return true; }
 
+Result<ElementRef, AXError> X11Desktop::elementAtPosition(Point point) {
+  const auto listed = core_->listedWindows();
+  if (!listed) return tl::unexpected(AXError::cannotComplete);
+  const auto root = core_->coordinateSpace().toRoot(point);
+  for (const auto& window : *listed) {
+    if (window.isOnScreen() && window.pid && window.rootBounds.contains(root)) {
+      return ElementRef{*window.pid, window.id};
+    }
+  }
+  return tl::unexpected(AXError::noValue);
+}
+
 AXError X11Desktop::windowNumber(ElementRef element, std::uint32_t& number) {
   auto target = resolve(*core_, element);
   if (!target) return target.error();

@@ -285,6 +285,12 @@ void X11DesktopCore::processEnded(std::int32_t pid) {
       exitWatches_.erase(task);
     }
   }
+  std::vector<std::function<void(RunningApplication)>> direct;
+  {
+    std::lock_guard lock(directTerminationsMutex);
+    for (const auto& [id, handler] : directTerminations) direct.push_back(handler);
+  }
+  for (const auto& handler : direct) handler(ended);
   terminations.notify(ended);
 }
 

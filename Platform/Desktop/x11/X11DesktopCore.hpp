@@ -88,6 +88,10 @@ struct X11DesktopCore : std::enable_shared_from_this<X11DesktopCore> {
 
   X11Subscribers<RunningApplication> activations;
   X11Subscribers<RunningApplication> terminations;
+  // Handlers called on the thread that notices an end, outside the core's lock.
+  std::mutex directTerminationsMutex;
+  std::map<std::uint64_t, std::function<void(RunningApplication)>> directTerminations;
+  std::uint64_t nextDirectTermination = 1;
   X11Subscribers<Happened> displayChanges;
   X11Subscribers<Happened> connectionLoss;
 

@@ -1,5 +1,6 @@
 // The X11 backend's workspace: applications are the processes that own listed windows.
 #include <asio/post.hpp>
+#include <algorithm>
 
 #include "Platform/Desktop/x11/X11Desktop.hpp"
 #include "Platform/Desktop/x11/X11DesktopCore.hpp"
@@ -103,6 +104,38 @@ Subscription X11Desktop::observeActivations(runtime::Executor executor, std::fun
 
 Subscription X11Desktop::observeTerminations(runtime::Executor executor, std::function<void(RunningApplication)> handler) {
   return core_->terminations.add(std::move(executor), std::move(handler));
+}
+
+std::vector<RunningApplication> X11Desktop::runningApplications(std::string_view bundleID) {
+  std::vector<RunningApplication> matching;
+  const auto listed = core_->listedWindows();
+  if (!listed) return matching;
+  std::vector<std::int32_t> seen;
+  for (const auto& window : *listed) {
+    if (!window.pid || std::find(seen.begin(), seen.end(), *window.pid) != seen.end()) continue;
+    seen.push_back(*window.pid);
+    core_->learn(*window.pid, &window);
+    const auto known = core_->knownApplication(*window.pid);
+    if (known && !known->isTerminated && known->bundleID == bundleID) matching.push_back(*runningApplication(*window.pid));
+  }
+  return matching;
+}
+
+Subscription X11Desktop::observeTerminationsOnPostingThread(std::function<void(RunningApplication)> handler) {
+  std::uint64_t id = 0;
+  {
+    std::lock_guard lock(core_->directTerminationsMutex);
+    id = core_->nextDirectTermination++;
+    core_->directTerminations[id] = std::move(handler);
+  }
+  std::weak_ptr<X11DesktopCore> weak = core_;
+  auto unregister = [weak, id] {
+    if (auto core = weak.lock()) {
+      std::lock_guard lock(core->directTerminationsMutex);
+      core->directTerminations.erase(id);
+    }
+  };
+  return Subscription(std::make_shared<std::atomic<bool>>(true), std::move(unregister));
 }
 
 }  // namespace zelvora::desktop::x11

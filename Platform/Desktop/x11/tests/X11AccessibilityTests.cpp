@@ -51,6 +51,11 @@ TEST_F(X11AccessibilityTest, ApplicationAndWindowElements) {
                                                           AXValue(AXErrorEntry{AXError::attributeUnsupported}),
                                                           AXValue(false)}));
   EXPECT_EQ(desktop->setAttributeValue(window, "AXPosition", AXValue(std::string("here"))), AXError::illegalArgument);
+
+  // The hit test finds the frontmost window at a point, nothing where no window is.
+  const auto frontBounds = listed(front)->bounds.value();
+  EXPECT_EQ(desktop->elementAtPosition(Point{frontBounds.midX(), frontBounds.midY()}), window);
+  EXPECT_EQ(desktop->elementAtPosition(Point{1900, 1070}).error(), AXError::noValue);
   EXPECT_EQ(desktop->performAction(window, "AXPress"), AXError::actionUnsupported);
 }
 

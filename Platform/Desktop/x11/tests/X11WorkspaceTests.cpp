@@ -18,6 +18,10 @@ TEST_F(X11WorkspaceTest, AnApplicationIsAProcessThatOwnsWindows) {
   EXPECT_EQ(app->localizedName, "zelvora-x11-tes");
   EXPECT_FALSE(app->isTerminated);
   EXPECT_FALSE(desktop->runningApplication(0x7FFFFFF0));
+  const auto byIdentifier = desktop->runningApplications("zelvora-x11-test-window");
+  ASSERT_EQ(byIdentifier.size(), 1u);
+  EXPECT_EQ(byIdentifier.front().pid, windows->pid());
+  EXPECT_TRUE(desktop->runningApplications("org.example.None").empty());
   EXPECT_NE(window, 0u);
 }
 
@@ -70,8 +74,11 @@ TEST_F(X11WorkspaceTest, AKilledProcessEndsOnce) {
   std::vector<RunningApplication> ended;
   auto record = [&](RunningApplication app) { ended.push_back(app); };
   const auto subscription = desktop->observeTerminations(env.mainActor(), record);
+  int endedDirectly = 0;
+  const auto direct = desktop->observeTerminationsOnPostingThread([&](RunningApplication) { ++endedDirectly; });
   doomed->kill();
   EXPECT_TRUE(waitFor([&] { return !ended.empty(); }));
+  EXPECT_EQ(endedDirectly, 1);
   session->sync();
   env.runUntilIdle();
   ASSERT_EQ(ended.size(), 1u);
