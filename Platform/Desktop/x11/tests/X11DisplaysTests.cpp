@@ -48,10 +48,9 @@ TEST_F(X11DisplaysTest, TwoMonitorsThePrimaryFirstAndTheChangeNotified) {
 }
 
 TEST_F(X11DisplaysTest, ThePointerInBottomLeftCoordinates) {
-  ASSERT_EQ(session->tool({"xdotool", "mousemove", "100", "200"}).first, 0);
-  const auto location = desktop->mouseLocation();
-  EXPECT_EQ(location.x, 100);
-  EXPECT_EQ(location.y, 1080 - 200);
+  ASSERT_EQ(session->tool({"xdotool", "mousemove", "--sync", "100", "200"}).first, 0);
+  EXPECT_TRUE(waitFor([&] { return desktop->mouseLocation() == Point{100, 1080 - 200}; }))
+      << desktop->mouseLocation().x << "," << desktop->mouseLocation().y;
 }
 
 }  // namespace
