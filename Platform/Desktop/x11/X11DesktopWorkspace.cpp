@@ -41,6 +41,7 @@ bool X11Desktop::hide(std::int32_t pid) {
   if (!listed) return false;
   const auto owned = ownedBy(*listed, pid);
   if (owned.empty()) return false;
+  core_->learn(pid, &owned.front());
   core_->setHiddenByRequest(pid, true);
   for (const auto& window : owned) {
     if (!window.isHidden) core_->requestMinimize(window.id);
