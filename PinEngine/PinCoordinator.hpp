@@ -28,6 +28,7 @@
 #include "PinEngine/CaptureRefinement.hpp"
 #include "PinEngine/DeckStore.hpp"
 #include "PinEngine/EngineLog.hpp"
+#include "PinEngine/FrozenRefreshError.hpp"
 #include "PinEngine/FrozenSnapshotStore.hpp"
 #include "PinEngine/PinRuntimeControlling.hpp"
 #include "PinEngine/PinStore.hpp"
@@ -36,6 +37,7 @@
 #include "Platform/Runtime/Channel.hpp"
 #include "Platform/Runtime/Clocks.hpp"
 #include "Platform/Runtime/Env.hpp"
+#include "Platform/Runtime/SharedResult.hpp"
 #include "Platform/Runtime/Task.hpp"
 #include "Platform/Runtime/UniqueFunction.hpp"
 
@@ -122,6 +124,25 @@ class PinCoordinator : public std::enable_shared_from_this<PinCoordinator> {
   void setWebPreferDirectLoad(const PinID& id, bool value);
   void toggleWebDesktopScaledLayout(const PinID& id);
   void disableAllClickThrough();
+
+  // --- Frozen pins: a still image instead of live content, kept across restarts. ---
+  // Stores the image, then freezes the pin and stops what kept it live; the pin's new spec, or
+  // nothing for an unknown pin. An image that cannot be stored changes nothing.
+  Result<std::optional<PinSpec>, StoreError> freeze(const PinID& id, const PixelImage& image, Size contentSize,
+                                                    Date at);
+  // Ends the freeze; a capture pin captures again. The image stays while an archive write is owed.
+  void unfreeze(const PinID& id);
+  // Replaces a frozen pin's image and snapshot; nothing when the pin is unknown or not frozen.
+  Result<std::optional<PinSpec>, StoreError> updateFrozenSnapshot(const PinID& id, const PixelImage& image,
+                                                                  Size contentSize, Date at);
+  std::optional<PixelImage> frozenImage(const PinID& id) const;
+  // The stored PNG file's bytes as they are on disk.
+  std::optional<std::vector<std::uint8_t>> frozenPNGData(const PinID& id) const;
+  // Deletes the images of pins that are not frozen, now or in the archive, when every pin is known.
+  void pruneOrphanFrozenSnapshots();
+  // One fresh frame of a frozen capture pin's target, from a runtime of its own that lives only as
+  // long as the call; the pin itself is not touched.
+  runtime::Async<Result<CapturedFrame, FrozenRefreshError>> refreshFrozenCapture(PinID id, runtime::Duration timeout);
 
   // --- Decks. ---
   static constexpr std::size_t maximumDeckNameLength = 40;  // user-perceived characters
@@ -223,11 +244,21 @@ class PinCoordinator : public std::enable_shared_from_this<PinCoordinator> {
   bool isCurrentRuntime(const PinID& id, int token) const;
   bool capturePausedFor(const PinID& id, const ChangeAlert& alert) const;
 
+  // Work of source hiding that callers may wait for: binding or unbinding a pin's source.
+  struct HidingTask {
+    runtime::TaskHandle handle;
+    runtime::SharedResult<bool> finished;  // fulfilled when the work has ended
+  };
+
   // Links to source hiding and the covered-source keeper, and the capture settings; hooks that
   // the later parts of the coordinator fill.
   void bindSource(const PinID& id, const AppWindow& window);
+  // Ends the pin's source binding; the work that undoes the hiding side, when there is some.
+  std::optional<HidingTask> unbindSource(const PinID& id);
   void handleHidingForward(const PinEvent& event, const PinID& id);
-  void pruneOrphanFrozenSnapshots();
+
+  // Frozen pins.
+  void stopAfterFreeze(std::shared_ptr<PinRuntimeControlling> runtime, std::optional<HidingTask> unbinding);
 
   // Live refresh.
   bool allowsLiveRefresh(const PinID& id) const;

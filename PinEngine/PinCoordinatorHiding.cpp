@@ -10,6 +10,12 @@ void PinCoordinator::bindSource(const PinID& id, const AppWindow& window) {
   (void)window;
 }
 
+std::optional<PinCoordinator::HidingTask> PinCoordinator::unbindSource(const PinID& id) {
+  // Nothing was bound, so there is nothing to undo.
+  (void)id;
+  return std::nullopt;
+}
+
 void PinCoordinator::handleHidingForward(const PinEvent& event, const PinID& id) {
   const auto* frame = std::get_if<PinEvent::Frame>(&event.value);
   if (frame == nullptr) return;
