@@ -7,6 +7,7 @@
 #pragma once
 
 #include <array>
+#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -24,6 +25,7 @@
 #include "PinCore/PinSpec.hpp"
 #include "PinCore/WebPickPayload.hpp"
 #include "PinCore/WebSessionSnapshot.hpp"
+#include "PinCore/WebTabDetachResult.hpp"
 #include "PinCore/WindowPorts.hpp"
 #include "PinEngine/CaptureRefinement.hpp"
 #include "PinEngine/DeckStore.hpp"
@@ -144,6 +146,20 @@ class PinCoordinator : public std::enable_shared_from_this<PinCoordinator> {
   // long as the call; the pin itself is not touched.
   runtime::Async<Result<CapturedFrame, FrozenRefreshError>> refreshFrozenCapture(PinID id, runtime::Duration timeout);
 
+  // --- A web pin turned into a capture of its browser tab. ---
+  // Asks the browser extension to move the pin's tab into a window of its own.
+  using WebTabDetach = std::function<runtime::Async<WebTabDetachResult>(WebPinSpec)>;
+  // Asks whether the pin's tab still shows the pinned page.
+  using WebSourceConfirmation = std::function<runtime::Async<bool>(WebPinSpec)>;
+
+  // How long the detached tab's window is looked for.
+  runtime::Duration detachedWindowWait() const { return detachedWindowWait_; }
+  // Detaches the web pin's tab, finds its new window and the picked element in it, and makes the
+  // pin a capture of that window, keeping its id, title, look and deck. Every other outcome
+  // leaves the pin as it was. `confirmSource` may be empty: the tab is then never asked again.
+  runtime::Async<WebPinFallbackResult> fallbackWebPinToCapture(PinID id, WebTabDetach detach,
+                                                               WebSourceConfirmation confirmSource);
+
   // --- Decks. ---
   static constexpr std::size_t maximumDeckNameLength = 40;  // user-perceived characters
 
@@ -257,6 +273,22 @@ class PinCoordinator : public std::enable_shared_from_this<PinCoordinator> {
   std::optional<HidingTask> unbindSource(const PinID& id);
   void handleHidingForward(const PinEvent& event, const PinID& id);
 
+  // The web pin's fallback to a capture of its tab.
+  struct LocatedWebTarget {
+    TargetSpec target;
+    std::optional<ElementHandle> handle;
+  };
+  runtime::Async<std::vector<AppWindow>> browserWindows(WebPinSpec spec);
+  runtime::Async<std::optional<AppWindow>> detachedWindow(WebPinSpec spec, Rect frame,
+                                                          std::unordered_set<std::uint32_t> excluding);
+  runtime::Async<std::optional<LocatedWebTarget>> locateWebCaptureTarget(WebPinSpec spec, AppWindow window,
+                                                                        double pageZoom,
+                                                                        std::optional<Rect> anchorViewportRect);
+  WebPinFallbackResult commitWebCapture(const PinID& id, const WebPinSpec& replacing, const TargetSpec& target,
+                                        const AppWindow& window, std::optional<ElementHandle> handle);
+  runtime::Async<void> releaseLookup(std::optional<ElementHandle> handle);
+  bool stillShows(const PinID& id, const WebPinSpec& web) const;
+
   // Frozen pins.
   void stopAfterFreeze(std::shared_ptr<PinRuntimeControlling> runtime, std::optional<HidingTask> unbinding);
 
@@ -336,6 +368,8 @@ class PinCoordinator : public std::enable_shared_from_this<PinCoordinator> {
   std::optional<runtime::TaskHandle> decksRetryTask_;
   std::uint64_t decksRetryLoop_ = 0;  // names the loop in decksRetryTask_
   NewPinDefaults newPinDefaults_;
+
+  runtime::Duration detachedWindowWait_ = std::chrono::seconds(2);
 };
 
 }  // namespace zelvora
