@@ -277,6 +277,28 @@ TEST_F(PinCoordinatorFrozenTest, UpdatingTheSnapshotReplacesImageAndSnapshotOnly
   EXPECT_FALSE(coordinator->frozenPNGData(PinID(Uuid::random())));
 }
 
+TEST_F(PinCoordinatorFrozenTest, OrphanedImagesArePrunedOnlyWhenEveryStoredPinIsKnown) {
+  const PinID frozen = frozenPinOn(1);
+  runInTest(env, coordinator->shutdown());
+  coordinator.reset();
+  const PinID orphan(Uuid::random());
+  enum class Launch { beforeRestore, lostPinsMarker, everyPinKnown };
+  for (const Launch launch : {Launch::beforeRestore, Launch::lostPinsMarker, Launch::everyPinKnown}) {
+    FrozenSnapshotStore images = FrozenSnapshotStore::alongside(pinStore());
+    ASSERT_TRUE(images.save(solid(2, 2, 3), orphan));
+    if (launch == Launch::lostPinsMarker) writeFile(pinStore().lostPinsMarkerURL(), "");
+    coordinator = makeCoordinator();
+    if (launch != Launch::beforeRestore) coordinator->restoreSaved();
+    coordinator->pruneOrphanFrozenSnapshots();
+
+    EXPECT_EQ(images.exists(orphan), launch != Launch::everyPinKnown) << static_cast<int>(launch);
+    EXPECT_TRUE(images.exists(frozen)) << static_cast<int>(launch);
+    runInTest(env, coordinator->shutdown());
+    coordinator.reset();
+    fs::remove(pinStore().lostPinsMarkerURL());
+  }
+}
+
 // --- Refreshing a frozen capture pin ---
 
 class FrozenRefreshTest : public PinCoordinatorFrozenTest {
