@@ -5,6 +5,7 @@
 #include <asio/this_coro.hpp>
 
 #include "Platform/Runtime/ExecutorTarget.hpp"
+#include "Platform/Runtime/MainLoopExecutor.hpp"
 
 namespace zelvora::runtime {
 
@@ -16,6 +17,9 @@ bool isCurrent(const Executor& executor) {
   }
   if (const auto* pool = detail::executorTarget<asio::io_context::executor_type>(executor)) {
     return pool->running_in_this_thread();
+  }
+  if (const auto* main = detail::executorTarget<detail::MainLoopExecutor>(executor)) {
+    return main->runningInThisThread();
   }
   return false;
 }

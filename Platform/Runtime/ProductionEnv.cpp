@@ -2,6 +2,7 @@
 
 #include <asio/executor_work_guard.hpp>
 #include <asio/io_context.hpp>
+#include <asio/post.hpp>
 #include <asio/strand.hpp>
 #include <cstdio>
 #include <optional>
@@ -14,23 +15,48 @@
 
 namespace zelvora::runtime {
 
+namespace {
+
+// The main loop when there is no interface toolkit: an io_context run by the main thread.
+class AsioMainLoop final : public MainLoop {
+ public:
+  AsioMainLoop() : work_(context_.get_executor()) {}
+
+  void post(UniqueFunction<void()> work) override { asio::post(context_, std::move(work)); }
+  bool isLoopThread() const override { return context_.get_executor().running_in_this_thread(); }
+  void run() override { context_.run(); }
+  void leave() override {
+    // Ask the loop itself to let go, so that this is safe from any thread.
+    asio::post(context_, [this] {
+      work_.reset();
+      context_.stop();
+    });
+  }
+
+ private:
+  mutable asio::io_context context_{1};
+  std::optional<asio::executor_work_guard<asio::io_context::executor_type>> work_;
+};
+
+}  // namespace
+
 struct ProductionEnv::Impl {
-  explicit Impl(std::size_t poolThreads)
-      : pool(poolThreads),
-        timers(pool.executor()),
-        mainContext(std::make_unique<asio::io_context>(1)),
-        mainWork(mainContext->get_executor()),
-        main(asio::make_strand(*mainContext)) {}
+  Impl(std::shared_ptr<MainLoop> mainLoop, std::size_t poolThreads)
+      : pool(poolThreads), timers(pool.executor()), loop(std::move(mainLoop)), gate(loop), main(gate.executor()) {}
 
   ThreadPool pool;
   SystemTimers timers;
-  std::unique_ptr<asio::io_context> mainContext;
-  std::optional<asio::executor_work_guard<asio::io_context::executor_type>> mainWork;
+  std::shared_ptr<MainLoop> loop;
+  MainLoopGate gate;
   Executor main;
   bool poolJoined = false;
 };
 
-ProductionEnv::ProductionEnv(std::size_t poolThreads) : impl_(std::make_unique<Impl>(poolThreads)) {}
+ProductionEnv::ProductionEnv(std::size_t poolThreads)
+    : impl_(std::make_unique<Impl>(std::make_shared<AsioMainLoop>(), poolThreads)) {}
+
+ProductionEnv::ProductionEnv(std::shared_ptr<MainLoop> mainLoop, std::size_t poolThreads)
+    : impl_(std::make_unique<Impl>(std::move(mainLoop), poolThreads)) {}
 
 ProductionEnv::~ProductionEnv() {
   leaveMainLoop();
@@ -48,16 +74,11 @@ WallTime ProductionEnv::wallNow() const { return systemWallNow(); }
 HostTime ProductionEnv::hostNow() const { return systemHostNow(); }
 
 void ProductionEnv::runMainLoop() {
-  if (impl_->mainContext) impl_->mainContext->run();
+  if (impl_->loop) impl_->loop->run();
 }
 
 void ProductionEnv::leaveMainLoop() {
-  if (!impl_->mainContext) return;
-  // Ask the loop itself to let go, so that this is safe from any thread.
-  asio::post(*impl_->mainContext, [this] {
-    impl_->mainWork.reset();
-    impl_->mainContext->stop();
-  });
+  if (impl_->loop) impl_->loop->leave();
 }
 
 void ProductionEnv::joinPool() {
@@ -68,10 +89,10 @@ void ProductionEnv::joinPool() {
 }
 
 void ProductionEnv::destroyMainContext() {
-  if (!impl_->mainContext) return;
+  if (!impl_->loop) return;
+  impl_->gate.close();
   impl_->main = Executor();
-  impl_->mainWork.reset();
-  impl_->mainContext.reset();
+  impl_->loop.reset();
 }
 
 TimerId ProductionEnv::startTimer(Instant deadline, UniqueFunction<void()> onDeadline) {
