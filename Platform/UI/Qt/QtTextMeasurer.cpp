@@ -1,0 +1,23 @@
+#include "Platform/UI/Qt/QtTextMeasurer.hpp"
+
+#include <QFontMetricsF>
+#include <cmath>
+
+#include "Platform/UI/Qt/QtPaintConversions.hpp"
+
+namespace zelvora::ui::qt {
+
+namespace {
+// Wide enough for any line we show unwrapped.
+constexpr double kUnbounded = 1e7;
+}  // namespace
+
+Size QtTextMeasurer::size(std::string_view utf8, const FontSpec& font, std::optional<double> maxWidth) const {
+  const QFontMetricsF metrics(toQFont(font));
+  const QString string = QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size()));
+  const int flags = maxWidth ? Qt::TextWordWrap : 0;
+  const QRectF box = metrics.boundingRect(QRectF(0, 0, maxWidth.value_or(kUnbounded), kUnbounded), flags, string);
+  return {std::ceil(box.width()), std::ceil(box.height())};
+}
+
+}  // namespace zelvora::ui::qt

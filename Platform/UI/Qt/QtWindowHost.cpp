@@ -1,0 +1,279 @@
+#include "Platform/UI/Qt/QtWindowHost.hpp"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QStyleHints>
+#include <QWheelEvent>
+#include <QWindow>
+#include <algorithm>
+#include <cmath>
+
+#include "Platform/UI/Model/View.hpp"
+#include "Platform/UI/Qt/QtBackend.hpp"
+#include "Platform/UI/Qt/QtKeyMap.hpp"
+#include "Platform/UI/Qt/QtPaintConversions.hpp"
+#include "Platform/UI/Qt/QtWindowFlags.hpp"
+#include "Platform/UI/Qt/ViewTreePainter.hpp"
+#include "Platform/UI/Qt/X11WindowProperties.hpp"
+
+namespace zelvora::ui::qt {
+
+namespace {
+
+// Below this alpha a window is taken off the screen: without a compositor it could not be see-through.
+constexpr double kUnmapAlpha = 0.01;
+// A frame from the window manager that differs from the model's by at most this is the same frame.
+constexpr int kFrameSlop = 1;
+constexpr int kClickSlop = 4;
+
+bool layerTreeAnimates(const Layer& layer) {
+  if (layer.hasAnimations()) return true;
+  return std::any_of(layer.sublayers().begin(), layer.sublayers().end(),
+                     [](const auto& sublayer) { return layerTreeAnimates(*sublayer); });
+}
+
+bool viewTreeAnimates(const View& view) {
+  if (view.layer() && layerTreeAnimates(*view.layer())) return true;
+  return std::any_of(view.subviews().begin(), view.subviews().end(),
+                     [](const auto& subview) { return viewTreeAnimates(*subview); });
+}
+
+}  // namespace
+
+// Paints what lies above the embedded widgets; it is never hit by the mouse.
+class EmbedOverlay final : public QWidget {
+ public:
+  explicit EmbedOverlay(QtWindowHost& host) : QWidget(&host), host_(host) {
+    setAttribute(Qt::WA_TransparentForMouseEvents);
+    setAttribute(Qt::WA_NoSystemBackground);
+    setAttribute(Qt::WA_TranslucentBackground);
+  }
+
+ protected:
+  void paintEvent(QPaintEvent*) override {
+    QPainter painter(this);
+    host_.paintContent(painter, true);
+  }
+
+ private:
+  QtWindowHost& host_;
+};
+
+QtWindowHost::QtWindowHost(QtBackend& backend, const Window& window)
+    : QWidget(nullptr, windowFlagsFor(window)),
+      backend_(backend),
+      window_(window),
+      clicks_(QGuiApplication::styleHints()->mouseDoubleClickInterval(), kClickSlop) {
+  // Every host may be see-through: opaque windows paint their whole background themselves.
+  setAttribute(Qt::WA_TranslucentBackground);
+  setAttribute(Qt::WA_NoSystemBackground);
+  setAttribute(Qt::WA_ShowWithoutActivating, showsWithoutActivating(window));
+  setMouseTracking(true);
+  setFocusPolicy(window.canBecomeKey() ? Qt::StrongFocus : Qt::NoFocus);
+  setWindowTitle(QString::fromStdString(window.title()));
+  // The native window exists from the start, so run-time flags can go through its handle.
+  winId();
+  syncFrame();
+  syncX11Properties();
+}
+
+QtWindowHost::~QtWindowHost() = default;
+
+QRect QtWindowHost::modelGeometry() const {
+  // The window manager draws a titled window's title bar; the widget is the content.
+  const Rect frame = window_.frame();
+  return backend_.mapper().toQt(window_.style().titled ? window_.contentRect(frame) : frame);
+}
+
+void QtWindowHost::syncFrame() {
+  const QRect target = modelGeometry();
+  if (target == geometry()) return;
+  applyingFrame_ = true;
+  setGeometry(target);
+  applyingFrame_ = false;
+  layoutEmbeds();
+}
+
+void QtWindowHost::syncFlags() {
+  QWindow* handle = windowHandle();
+  if (!handle) return;
+  const Qt::WindowFlags wanted = windowFlagsFor(window_);
+  if (handle->flags() != wanted) handle->setFlags(wanted);
+  setAttribute(Qt::WA_ShowWithoutActivating, showsWithoutActivating(window_));
+}
+
+void QtWindowHost::syncVisibility(bool orderedIn) {
+  const double alpha = std::clamp(window_.alphaValue(), 0.0, 1.0);
+  if (QWindow* handle = windowHandle()) handle->setOpacity(alpha);
+  const bool shown = orderedIn && alpha >= kUnmapAlpha;
+  if (shown != isVisible()) setVisible(shown);
+}
+
+void QtWindowHost::syncX11Properties() {
+  if (QWindow* handle = windowHandle()) {
+    setX11WindowProperties(*handle, X11WindowState{
+                                        .allSpaces = (window_.collectionBehavior() & 1u) != 0,
+                                        .sharingNone = window_.sharingType() == SharingType::none,
+                                    });
+  }
+}
+
+void QtWindowHost::embed(const std::shared_ptr<View>& view, QWidget* widget) {
+  widget->setParent(this);
+  embeds_.push_back({view, widget});
+  if (!overlay_) overlay_ = new EmbedOverlay(*this);
+  overlay_->setGeometry(rect());
+  widget->show();
+  overlay_->raise();
+  overlay_->show();
+  layoutEmbeds();
+}
+
+void QtWindowHost::layoutEmbeds() {
+  const double height = window_.contentBounds().height();
+  for (const auto& embed : embeds_) {
+    auto view = embed.view.lock();
+    if (!view) {
+      embed.widget->hide();
+      continue;
+    }
+    const QRectF area = viewToWidget(*view, height).mapRect(
+        QRectF(view->bounds().minX(), view->bounds().minY(), view->bounds().width(), view->bounds().height()));
+    embed.widget->setGeometry(area.toAlignedRect());
+    embed.widget->setVisible(!view->isHiddenOrHasHiddenAncestor());
+  }
+  if (overlay_) overlay_->setGeometry(rect());
+}
+
+bool QtWindowHost::isEmbedded(const View& view) const {
+  return std::any_of(embeds_.begin(), embeds_.end(),
+                     [&](const Embed& embed) { return embed.view.lock().get() == &view; });
+}
+
+bool QtWindowHost::hasLayerAnimations() const {
+  const auto& content = window_.contentView();
+  return content && viewTreeAnimates(*content);
+}
+
+void QtWindowHost::paintContent(QPainter& painter, bool aboveEmbeds) {
+  const auto& content = window_.contentView();
+  if (!aboveEmbeds) {
+    const Color background = window_.backgroundColor();
+    if (window_.isOpaque() || background.alpha > 0) {
+      painter.save();
+      painter.setCompositionMode(QPainter::CompositionMode_Source);
+      painter.fillRect(rect(), toQColor(window_.isOpaque() ? background.withAlpha(1) : background));
+      painter.restore();
+    }
+  }
+  if (!content) return;
+  ViewPaintContext paintContext{
+      .now = backend_.now(),
+      .contentHeight = window_.contentBounds().height(),
+      .appearance = backend_.context().appearance().appearance(),
+      .isEmbedded = [this](const View& view) { return isEmbedded(view); },
+  };
+  const PaintPass pass = embeds_.empty() ? PaintPass::all : aboveEmbeds ? PaintPass::aboveEmbeds : PaintPass::belowEmbeds;
+  paintViewTree(painter, *content, paintContext, pass);
+}
+
+void QtWindowHost::paintEvent(QPaintEvent*) {
+  QPainter painter(this);
+  painter.setCompositionMode(QPainter::CompositionMode_Source);
+  painter.fillRect(rect(), Qt::transparent);
+  painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
+  paintContent(painter, false);
+  if (overlay_) overlay_->update();
+}
+
+void QtWindowHost::sendMouse(EventType type, QMouseEvent* event, int clickCount) {
+  const Point location = backend_.mapper().fromQt(event->globalPosition());
+  auto modelEvent =
+      makeMouseEvent(type, location, clickCount, modifierFlagsForQt(static_cast<unsigned>(event->modifiers())));
+  if (modelEvent) backend_.dispatch(*modelEvent);
+  event->accept();
+}
+
+void QtWindowHost::mousePressEvent(QMouseEvent* event) {
+  const int count = clicks_.press(event->globalPosition().toPoint(), event->timestamp(), int(event->button()));
+  if (event->button() == Qt::LeftButton) sendMouse(EventType::leftMouseDown, event, count);
+  if (event->button() == Qt::RightButton) sendMouse(EventType::rightMouseDown, event, count);
+}
+
+void QtWindowHost::mouseReleaseEvent(QMouseEvent* event) {
+  if (event->button() == Qt::LeftButton) sendMouse(EventType::leftMouseUp, event, clicks_.current());
+  if (event->button() == Qt::RightButton) sendMouse(EventType::rightMouseUp, event, clicks_.current());
+}
+
+void QtWindowHost::mouseMoveEvent(QMouseEvent* event) {
+  EventType type = EventType::mouseMoved;
+  if (event->buttons() & Qt::LeftButton) type = EventType::leftMouseDragged;
+  else if (event->buttons() & Qt::RightButton) type = EventType::rightMouseDragged;
+  sendMouse(type, event, 0);
+}
+
+void QtWindowHost::wheelEvent(QWheelEvent* event) {
+  auto modelEvent = makeMouseEvent(EventType::scrollWheel, backend_.mapper().fromQt(event->globalPosition()), 0,
+                                   modifierFlagsForQt(static_cast<unsigned>(event->modifiers())));
+  if (!modelEvent) return;
+  const bool precise = !event->pixelDelta().isNull();
+  const QPointF delta = precise ? QPointF(event->pixelDelta()) : QPointF(event->angleDelta()) / 120.0;
+  modelEvent->scrollingDeltaX = delta.x();
+  modelEvent->scrollingDeltaY = delta.y();
+  modelEvent->hasPreciseScrollingDeltas = precise;
+  modelEvent->isDirectionInvertedFromDevice = event->inverted();
+  backend_.dispatch(*modelEvent);
+  event->accept();
+}
+
+void QtWindowHost::sendKey(QKeyEvent* event, EventType type) {
+  const auto code = keyCodeForQtKey(event->key());
+  if (!code) {
+    event->ignore();
+    return;
+  }
+  auto modelEvent = makeKeyEvent(type, *code, modifierFlagsForQt(static_cast<unsigned>(event->modifiers())));
+  if (modelEvent) backend_.dispatch(*modelEvent);
+  event->accept();
+}
+
+void QtWindowHost::keyPressEvent(QKeyEvent* event) { sendKey(event, EventType::keyDown); }
+void QtWindowHost::keyReleaseEvent(QKeyEvent* event) { sendKey(event, EventType::keyUp); }
+
+void QtWindowHost::closeEvent(QCloseEvent* event) {
+  // The close button asks the model, which decides (and tells us through windowClosed).
+  event->ignore();
+  if (auto window = backend_.context().windows().window(window_.windowNumber())) window->close();
+}
+
+void QtWindowHost::moveEvent(QMoveEvent* event) {
+  QWidget::moveEvent(event);
+  reportFrameFromSystem();
+}
+
+void QtWindowHost::resizeEvent(QResizeEvent* event) {
+  QWidget::resizeEvent(event);
+  layoutEmbeds();
+  reportFrameFromSystem();
+}
+
+void QtWindowHost::reportFrameFromSystem() {
+  // Only titled windows have a frame the user can drag through the window manager; the others move
+  // only when the model moves them, so a late notice about an older position must not win.
+  if (applyingFrame_ || !window_.style().titled || !isVisible() || window_.isAnimating()) return;
+  const QRect wanted = modelGeometry();
+  const QRect actual = geometry();
+  const bool differs = std::abs(wanted.x() - actual.x()) > kFrameSlop || std::abs(wanted.y() - actual.y()) > kFrameSlop ||
+                       std::abs(wanted.width() - actual.width()) > kFrameSlop ||
+                       std::abs(wanted.height() - actual.height()) > kFrameSlop;
+  if (!differs) return;
+  auto window = backend_.context().windows().window(window_.windowNumber());
+  if (!window) return;
+  const Rect content = backend_.mapper().fromQt(actual);
+  window->setFrame(window_.style().titled ? window->frameRect(content) : content);
+}
+
+}  // namespace zelvora::ui::qt

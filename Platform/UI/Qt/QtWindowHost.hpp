@@ -1,0 +1,82 @@
+// QtWindowHost: the top-level widget that shows one model window: it takes the window's frame,
+// flags, opacity and visibility from the model, paints its views and layers, hosts the child
+// widgets of embedded views (with a transparent overlay for what lies above them), and turns Qt's
+// input into model events for the event router. It decides nothing itself. Created and destroyed
+// by QtBackend; GUI thread (the main actor) only.
+#pragma once
+
+#include <QWidget>
+#include <memory>
+#include <vector>
+
+#include "Platform/UI/Model/Event.hpp"
+#include "Platform/UI/Model/Window.hpp"
+#include "Platform/UI/Qt/ClickCounter.hpp"
+
+namespace zelvora::ui::qt {
+
+class QtBackend;
+class EmbedOverlay;
+
+class QtWindowHost final : public QWidget {
+ public:
+  QtWindowHost(QtBackend& backend, const Window& window);
+  ~QtWindowHost() override;
+
+  const Window& window() const { return window_; }
+
+  // Geometry from the model's frame now (the in-flight value while it animates).
+  void syncFrame();
+  // Flags that change while the window exists, through the window handle (never setWindowFlags,
+  // which would hide and recreate it).
+  void syncFlags();
+  // Opacity, and whether the window is mapped: shown while the model orders it in and its alpha is
+  // not nearly zero (without a compositor a window cannot be invisible and mapped).
+  void syncVisibility(bool orderedIn);
+  // X properties the toolkit has no word for: all spaces, capture exclusion.
+  void syncX11Properties();
+
+  // `widget` shows `view` from now on; the host owns it and keeps it on the view's frame.
+  void embed(const std::shared_ptr<View>& view, QWidget* widget);
+  void layoutEmbeds();
+  bool isEmbedded(const View& view) const;
+  bool hasEmbeds() const { return !embeds_.empty(); }
+  bool hasLayerAnimations() const;
+
+  // The whole content, painted: below the embeds, or above them (for the overlay).
+  void paintContent(QPainter& painter, bool aboveEmbeds);
+
+ protected:
+  void paintEvent(QPaintEvent* event) override;
+  void mousePressEvent(QMouseEvent* event) override;
+  void mouseReleaseEvent(QMouseEvent* event) override;
+  void mouseMoveEvent(QMouseEvent* event) override;
+  void wheelEvent(QWheelEvent* event) override;
+  void keyPressEvent(QKeyEvent* event) override;
+  void keyReleaseEvent(QKeyEvent* event) override;
+  void closeEvent(QCloseEvent* event) override;
+  void moveEvent(QMoveEvent* event) override;
+  void resizeEvent(QResizeEvent* event) override;
+
+ private:
+  struct Embed {
+    std::weak_ptr<View> view;
+    QWidget* widget;
+  };
+
+  void sendMouse(EventType type, QMouseEvent* event, int clickCount);
+  void sendKey(QKeyEvent* event, EventType type);
+  // A frame the window manager or the user gave the window: handed to the model when it differs
+  // from the model's by more than a pixel.
+  void reportFrameFromSystem();
+  QRect modelGeometry() const;
+
+  QtBackend& backend_;
+  const Window& window_;
+  bool applyingFrame_ = false;
+  std::vector<Embed> embeds_;
+  EmbedOverlay* overlay_ = nullptr;
+  ClickCounter clicks_;
+};
+
+}  // namespace zelvora::ui::qt

@@ -1,0 +1,77 @@
+#include "Platform/UI/Qt/X11WindowProperties.hpp"
+
+#include <xcb/xcb.h>
+
+#include <QGuiApplication>
+#include <cstring>
+#include <string_view>
+
+namespace zelvora::ui::qt {
+
+namespace {
+
+constexpr std::uint32_t kAllDesktops = 0xFFFFFFFF;
+
+xcb_connection_t* x11Connection() {
+  auto* x11 = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
+  return x11 ? x11->connection() : nullptr;
+}
+
+xcb_atom_t atom(xcb_connection_t* connection, std::string_view name) {
+  const auto cookie = xcb_intern_atom(connection, 0, static_cast<std::uint16_t>(name.size()), name.data());
+  xcb_intern_atom_reply_t* reply = xcb_intern_atom_reply(connection, cookie, nullptr);
+  if (!reply) return XCB_ATOM_NONE;
+  const xcb_atom_t result = reply->atom;
+  std::free(reply);
+  return result;
+}
+
+xcb_window_t rootOf(xcb_connection_t* connection) {
+  return xcb_setup_roots_iterator(xcb_get_setup(connection)).data->root;
+}
+
+void setDesktop(xcb_connection_t* connection, xcb_window_t window, bool mapped, bool allSpaces) {
+  const xcb_atom_t desktop = atom(connection, "_NET_WM_DESKTOP");
+  if (!allSpaces) {
+    xcb_delete_property(connection, window, desktop);
+    return;
+  }
+  // Before mapping the property is read by the window manager; afterwards it must be asked.
+  xcb_change_property(connection, XCB_PROP_MODE_REPLACE, window, desktop, XCB_ATOM_CARDINAL, 32, 1, &kAllDesktops);
+  if (!mapped) return;
+  xcb_client_message_event_t message{};
+  message.response_type = XCB_CLIENT_MESSAGE;
+  message.format = 32;
+  message.window = window;
+  message.type = desktop;
+  message.data.data32[0] = kAllDesktops;
+  message.data.data32[1] = 1;  // a normal application asks
+  xcb_send_event(connection, 0, rootOf(connection),
+                 XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY | XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT,
+                 reinterpret_cast<const char*>(&message));
+}
+
+void setSharingNone(xcb_connection_t* connection, xcb_window_t window, bool sharingNone) {
+  const xcb_atom_t property = atom(connection, kSharingNoneProperty);
+  if (!sharingNone) {
+    xcb_delete_property(connection, window, property);
+    return;
+  }
+  const std::uint32_t one = 1;
+  xcb_change_property(connection, XCB_PROP_MODE_REPLACE, window, property, XCB_ATOM_CARDINAL, 32, 1, &one);
+}
+
+}  // namespace
+
+bool isOnX11() { return x11Connection() != nullptr; }
+
+void setX11WindowProperties(QWindow& window, const X11WindowState& state) {
+  xcb_connection_t* connection = x11Connection();
+  if (!connection) return;
+  const auto id = static_cast<xcb_window_t>(window.winId());
+  setDesktop(connection, id, window.isVisible(), state.allSpaces);
+  setSharingNone(connection, id, state.sharingNone);
+  xcb_flush(connection);
+}
+
+}  // namespace zelvora::ui::qt
