@@ -138,6 +138,8 @@ void QtBackend::windowOrderChanged(const std::vector<const Window*>& bottomToTop
   for (const Window* window : bottomToTop) orderedIn_[window->windowNumber()] = true;
   for (auto& [number, host] : hosts_) host->syncVisibility(orderedIn_[number]);
   // X11 has no numeric levels: raising in the model's order, bottom first, leaves the top one on top.
+  // (Offscreen has no stacking to set.)
+  if (QGuiApplication::platformName() == QLatin1String("offscreen")) return;
   for (const Window* window : bottomToTop) {
     if (auto* found = host(window->windowNumber()); found && found->isVisible()) found->raise();
   }

@@ -1,0 +1,201 @@
+// Offscreen: every panel kind shows with the flags of its kind, its fill in the middle and a
+// transparent rounded corner; the layer painter draws borders, cropped contents and gradients
+// the right way up; an embedded widget sits under the layers painted above it.
+#include <gtest/gtest.h>
+
+#include <QWindow>
+
+#include "Platform/UI/Model/Layer.hpp"
+#include "Platform/UI/Qt/tests/QtTestUi.hpp"
+
+namespace zelvora::ui::qt {
+namespace {
+
+using testing::QtTestUi;
+
+constexpr Color kRed{1, 0, 0, 1};
+constexpr Color kBlue{0, 0, 1, 1};
+constexpr Color kGreen{0, 1, 0, 1};
+
+bool near(QRgb pixel, QColor expected, int tolerance = 8) {
+  return std::abs(qRed(pixel) - expected.red()) <= tolerance && std::abs(qGreen(pixel) - expected.green()) <= tolerance &&
+         std::abs(qBlue(pixel) - expected.blue()) <= tolerance && std::abs(qAlpha(pixel) - expected.alpha()) <= tolerance;
+}
+
+std::shared_ptr<View> viewWithLayer(QtTestUi& ui, Size size, std::shared_ptr<Layer> layer) {
+  auto view = std::make_shared<View>(Rect{0, 0, size.width, size.height});
+  layer->setFrame({0, 0, size.width, size.height});
+  view->setLayer(std::move(layer));
+  (void)ui;
+  return view;
+}
+
+struct PanelKind {
+  const char* name;
+  WindowStyle style;
+  int level;
+  bool ignoresMouse;
+  Qt::WindowType type;
+  Qt::WindowFlags required;
+  Qt::WindowFlags forbidden;
+};
+
+WindowStyle borderless(KeyPolicy key, bool nonActivating) {
+  return WindowStyle{.nonActivating = nonActivating, .keyPolicy = key};
+}
+
+TEST(QtPanels, EachPanelKindShowsItsFillWithTransparentRoundedCornersAndItsFlags) {
+  const PanelKind kinds[] = {
+      {"HUD toolbar", borderless(KeyPolicy::never, true), 3, false, Qt::Tool,
+       Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint, Qt::WindowTransparentForInput},
+      {"status badge", borderless(KeyPolicy::never, true), 3, true, Qt::Tool,
+       Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint | Qt::WindowTransparentForInput, {}},
+      {"pin panel", borderless(KeyPolicy::panel, true), 0, false, Qt::Tool, Qt::FramelessWindowHint,
+       Qt::WindowStaysOnTopHint | Qt::WindowDoesNotAcceptFocus},
+      {"guide card", borderless(KeyPolicy::never, true), 3, false, Qt::Tool,
+       Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint | Qt::WindowDoesNotAcceptFocus, {}},
+      {"glow", borderless(KeyPolicy::never, true), 4, true, Qt::Tool,
+       Qt::WindowStaysOnTopHint | Qt::WindowTransparentForInput, {}},
+      {"picker overlay", borderless(KeyPolicy::never, true), 1000, true, Qt::Tool,
+       Qt::X11BypassWindowManagerHint | Qt::WindowTransparentForInput, {}},
+      {"permission guide", WindowStyle{.titled = true, .closable = true, .utility = true}, 0, false, Qt::Tool,
+       Qt::WindowTitleHint, Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint},
+      {"manager", WindowStyle{.titled = true, .closable = true, .resizable = true}, 0, false, Qt::Window, {},
+       Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint},
+  };
+  QtTestUi ui;
+  for (const auto& kind : kinds) {
+    SCOPED_TRACE(kind.name);
+    auto layer = Layer::make(ui.context->compositor());
+    layer->update([](LayerState& s) {
+      s.backgroundColor = kRed;
+      s.cornerRadius = 12;
+      s.masksToBounds = true;
+    });
+    auto window = ui.context->windows().makeWindow({100, 100, 120, 80}, kind.style);
+    window->setLevel(kind.level);
+    window->setIgnoresMouseEvents(kind.ignoresMouse);
+    window->setOpaque(false);
+    window->setBackgroundColor(Color{0, 0, 0, 0});
+    window->setContentView(viewWithLayer(ui, window->contentBounds().size, layer));
+    window->orderFrontRegardless();
+    ui.env.runUntilIdle();
+
+    auto& host = ui.host(*window);
+    EXPECT_TRUE(host.isVisible());
+    const Qt::WindowFlags flags = host.windowHandle()->flags();
+    EXPECT_EQ(flags & Qt::WindowType_Mask, kind.type);
+    EXPECT_EQ(flags & kind.required, kind.required) << std::hex << int(flags);
+    EXPECT_EQ(flags & kind.forbidden, Qt::WindowFlags{}) << std::hex << int(flags);
+    EXPECT_EQ(host.testAttribute(Qt::WA_ShowWithoutActivating), kind.style.nonActivating);
+
+    const QImage image = ui.grab(*window);
+    ASSERT_FALSE(image.isNull());
+    EXPECT_TRUE(near(image.pixel(image.width() / 2, image.height() / 2), Qt::red));
+    EXPECT_EQ(qAlpha(image.pixel(0, 0)), 0);
+    EXPECT_EQ(qAlpha(image.pixel(image.width() - 1, image.height() - 1)), 0);
+    window->close();
+  }
+}
+
+TEST(QtLayerPainter, DrawsBorderCroppedContentsAndGradientAsTheTreeSays) {
+  QtTestUi ui;
+  auto& compositor = ui.context->compositor();
+  auto root = Layer::make(compositor);
+  root->update([](LayerState& s) { s.backgroundColor = Color::white(); });
+
+  // Left third: a white square with a 6 pt red border.
+  auto bordered = Layer::make(compositor);
+  bordered->setFrame({0, 0, 60, 60});
+  bordered->update([](LayerState& s) {
+    s.backgroundColor = Color::white();
+    s.borderWidth = 6;
+    s.borderColor = kRed;
+  });
+  // Middle: contents of two pixels, green then blue, cropped to the right half: all blue.
+  auto cropped = Layer::make(compositor);
+  cropped->setFrame({60, 0, 60, 60});
+  Image twoPixels;
+  twoPixels.pixelWidth = 2;
+  twoPixels.pixelHeight = 1;
+  twoPixels.rgba = {0, 255, 0, 255, 0, 0, 255, 255};
+  cropped->contents = std::make_shared<const Image>(twoPixels);
+  cropped->contentsRect = {0.5, 0, 0.5, 1};
+  // Right: a gradient from black at the bottom to white at the top (y up).
+  auto gradient = GradientLayer::make(compositor);
+  gradient->setFrame({120, 0, 60, 60});
+  gradient->stops = {{Color::black(), 0}, {Color::white(), 1}};
+  gradient->startPoint = {0.5, 0};
+  gradient->endPoint = {0.5, 1};
+  root->addSublayer(bordered);
+  root->addSublayer(cropped);
+  root->addSublayer(gradient);
+
+  auto window = ui.show({50, 50, 180, 60}, borderless(KeyPolicy::panel, true), 0, viewWithLayer(ui, {180, 60}, root));
+  const QImage image = ui.grab(*window);
+  ASSERT_EQ(image.size(), QSize(180, 60));
+  EXPECT_TRUE(near(image.pixel(2, 30), Qt::red));
+  EXPECT_TRUE(near(image.pixel(30, 2), Qt::red));
+  EXPECT_TRUE(near(image.pixel(30, 30), Qt::white));
+  for (const int x : {62, 90, 118}) EXPECT_TRUE(near(image.pixel(x, 30), Qt::blue)) << x;
+  // Widget rows run downward: the top row is the gradient's white end.
+  EXPECT_GT(qGray(image.pixel(150, 2)), 220);
+  EXPECT_LT(qGray(image.pixel(150, 57)), 35);
+  EXPECT_GT(qGray(image.pixel(150, 20)), qGray(image.pixel(150, 40)));
+}
+
+TEST(QtLayerPainter, RoundsOnlyTheMaskedCornersAndHidesTransparentLayers) {
+  QtTestUi ui;
+  auto layer = Layer::make(ui.context->compositor());
+  layer->update([](LayerState& s) {
+    s.backgroundColor = kBlue;
+    s.cornerRadius = 20;
+    // The top corners of a y-up layer: max y.
+    s.maskedCorners = CornerMask::minXMaxY | CornerMask::maxXMaxY;
+  });
+  auto hidden = Layer::make(ui.context->compositor());
+  hidden->setFrame({0, 0, 100, 100});
+  hidden->update([](LayerState& s) {
+    s.backgroundColor = kGreen;
+    s.opacity = 0;
+  });
+  layer->addSublayer(hidden);
+  auto window = ui.show({50, 50, 100, 100}, borderless(KeyPolicy::panel, true), 0, viewWithLayer(ui, {100, 100}, layer));
+  window->setOpaque(false);
+  window->setBackgroundColor(Color{0, 0, 0, 0});
+  const QImage image = ui.grab(*window);
+  EXPECT_EQ(qAlpha(image.pixel(1, 1)), 0);
+  EXPECT_EQ(qAlpha(image.pixel(98, 1)), 0);
+  EXPECT_TRUE(near(image.pixel(1, 98), Qt::blue));
+  EXPECT_TRUE(near(image.pixel(98, 98), Qt::blue));
+  EXPECT_TRUE(near(image.pixel(50, 50), Qt::blue));
+}
+
+TEST(QtEmbeds, AnEmbeddedWidgetSitsUnderTheLayersPaintedAboveIt) {
+  QtTestUi ui;
+  auto content = std::make_shared<View>(Rect{0, 0, 200, 100});
+  auto embedded = std::make_shared<View>(Rect{0, 0, 200, 100});
+  auto above = std::make_shared<View>(Rect{100, 0, 100, 100});
+  auto blue = Layer::make(ui.context->compositor());
+  blue->setFrame({0, 0, 100, 100});
+  blue->update([](LayerState& s) { s.backgroundColor = kBlue; });
+  above->setLayer(blue);
+  content->addSubview(embedded);
+  content->addSubview(above);
+  auto window = ui.show({50, 50, 200, 100}, borderless(KeyPolicy::panel, true), 0, content);
+
+  auto* widget = new QWidget();
+  widget->setAutoFillBackground(true);
+  QPalette palette = widget->palette();
+  palette.setColor(QPalette::Window, Qt::red);
+  widget->setPalette(palette);
+  ui.backend.embed(*window, embedded, widget);
+
+  EXPECT_EQ(widget->geometry(), QRect(0, 0, 200, 100));
+  const QImage image = ui.grab(*window);
+  EXPECT_TRUE(near(image.pixel(50, 50), Qt::red));
+  EXPECT_TRUE(near(image.pixel(150, 50), Qt::blue));
+}
+
+}  // namespace
+}  // namespace zelvora::ui::qt

@@ -1,0 +1,58 @@
+// The interface model over the Qt backend for tests: the runtime's manual clock (painting reads
+// it), the Qt backend and modal runner, the fake pointer and appearance, the Qt text measurer and
+// a headless symbol catalogue. Declare it first in a test so it goes last. Test (GUI) thread only.
+#pragma once
+
+#include <QApplication>
+#include <QImage>
+#include <memory>
+
+#include "Platform/Runtime/testing/TestEnv.hpp"
+#include "Platform/UI/Model/UiContext.hpp"
+#include "Platform/UI/Qt/QtBackend.hpp"
+#include "Platform/UI/Qt/QtModalRunner.hpp"
+#include "Platform/UI/Qt/QtTextMeasurer.hpp"
+#include "Platform/UI/Qt/QtWindowHost.hpp"
+#include "Platform/UI/testing/FakeAppearance.hpp"
+#include "Platform/UI/testing/FakePointer.hpp"
+
+namespace zelvora::ui::qt::testing {
+
+struct QtTestUi {
+  QtTestUi() : runner(backend) {
+    context = std::make_unique<UiContext>(
+        env, UiServices{backend, runner, pointer, appearance, appearance, measurer, symbols});
+    backend.attach(*context);
+  }
+  ~QtTestUi() {
+    context.reset();
+    env.runUntilIdle();
+  }
+
+  // A shown window of `style` at `level` whose content view is `content` (sized to the window).
+  std::shared_ptr<Window> show(const Rect& frame, WindowStyle style, int level, std::shared_ptr<View> content) {
+    auto window = context->windows().makeWindow(frame, style);
+    window->setLevel(level);
+    window->setContentView(std::move(content));
+    window->orderFrontRegardless();
+    env.runUntilIdle();
+    return window;
+  }
+
+  QtWindowHost& host(const Window& window) { return *backend.host(window.windowNumber()); }
+  QImage grab(const Window& window) {
+    QCoreApplication::processEvents();
+    return host(window).grab().toImage().convertToFormat(QImage::Format_ARGB32);
+  }
+
+  runtime::TestEnv env;
+  QtBackend backend;
+  QtModalRunner runner;
+  ui::testing::FakePointer pointer;
+  ui::testing::FakeAppearance appearance;
+  QtTextMeasurer measurer;
+  NamedSymbolCatalog symbols;
+  std::unique_ptr<UiContext> context;
+};
+
+}  // namespace zelvora::ui::qt::testing
