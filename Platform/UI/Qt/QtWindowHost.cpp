@@ -235,7 +235,12 @@ void QtWindowHost::sendKey(QKeyEvent* event, EventType type) {
     event->ignore();
     return;
   }
-  auto modelEvent = makeKeyEvent(type, *code, modifierFlagsForQt(static_cast<unsigned>(event->modifiers())));
+  // A modifier key on its own changes the flags; it is no key press of its own.
+  const bool modifierKey = event->key() == Qt::Key_Shift || event->key() == Qt::Key_Control ||
+                           event->key() == Qt::Key_Alt || event->key() == Qt::Key_Meta ||
+                           event->key() == Qt::Key_CapsLock;
+  auto modelEvent = makeKeyEvent(modifierKey ? EventType::flagsChanged : type, *code,
+                                 modifierFlagsForQt(static_cast<unsigned>(event->modifiers())));
   if (modelEvent) backend_.dispatch(*modelEvent);
   event->accept();
 }

@@ -1,0 +1,130 @@
+// Offscreen: Qt's keys reach the model as the stored key codes, clicks arrive at the model's
+// screen location; the coordinate flip round-trips with a primary screen away from (0, 0); CJK
+// text measures wider than Latin; the repaint tick runs only while something animates.
+#include <gtest/gtest.h>
+
+#include <QtTest/QTest>
+
+#include "Platform/UI/Model/Layer.hpp"
+#include "Platform/UI/Qt/QtCoordinateMapper.hpp"
+#include "Platform/UI/Qt/QtKeyMap.hpp"
+#include "Platform/UI/Qt/tests/QtTestUi.hpp"
+
+namespace zelvora::ui::qt {
+namespace {
+
+using namespace std::chrono_literals;
+using testing::QtTestUi;
+
+WindowStyle keyablePanel() { return WindowStyle{.nonActivating = true, .keyPolicy = KeyPolicy::panel}; }
+
+TEST(QtInput, KeysReachTheModelAsStoredKeyCodes) {
+  struct Case {
+    Qt::Key key;
+    std::uint16_t code;
+  };
+  const Case cases[] = {{Qt::Key_Escape, 53}, {Qt::Key_Up, 126},     {Qt::Key_Down, 125},
+                        {Qt::Key_Backspace, 51}, {Qt::Key_Delete, 117}, {Qt::Key_P, 35}};
+  QtTestUi ui;
+  auto window = ui.show({100, 100, 200, 100}, keyablePanel(), 0, std::make_shared<View>(Rect{0, 0, 200, 100}));
+  std::vector<Event> seen;
+  auto monitor = ui.context->events().addLocalMonitor(eventMask(EventType::keyDown), [&](const Event& event) {
+    seen.push_back(event);
+    return MonitorAnswer::swallow();
+  });
+  for (const auto& c : cases) {
+    seen.clear();
+    QTest::keyClick(&ui.host(*window), c.key, Qt::ShiftModifier);
+    ASSERT_EQ(seen.size(), 1u) << c.code;
+    EXPECT_EQ(seen.front().keyCode, c.code);
+    EXPECT_EQ(seen.front().modifierFlags, ModifierFlag::shift);
+  }
+  // A key of no stored code is left to Qt.
+  EXPECT_FALSE(keyCodeForQtKey(Qt::Key_Eacute));
+}
+
+TEST(QtInput, AClickArrivesAtItsModelScreenLocation) {
+  QtTestUi ui;
+  auto window = ui.show({100, 100, 200, 100}, keyablePanel(), 0, std::make_shared<View>(Rect{0, 0, 200, 100}));
+  std::vector<Event> seen;
+  auto monitor = ui.context->events().addLocalMonitor(eventMask(EventType::leftMouseDown), [&](const Event& event) {
+    seen.push_back(event);
+    return MonitorAnswer::swallow();
+  });
+  // 10 px right of the left edge, 20 px below the top edge: y up, that is 80 above the bottom.
+  QTest::mouseClick(&ui.host(*window), Qt::LeftButton, {}, QPoint(10, 20));
+  ASSERT_EQ(seen.size(), 1u);
+  EXPECT_DOUBLE_EQ(seen.front().locationInScreen.x, 110);
+  EXPECT_DOUBLE_EQ(seen.front().locationInScreen.y, 180);
+  EXPECT_EQ(seen.front().clickCount, 1);
+}
+
+TEST(QtCoordinates, TheFlipRoundTripsWithThePrimaryScreenAwayFromTheOrigin) {
+  struct Case {
+    QRect primary;
+    Rect frame;
+    QRect qt;
+  };
+  const Case cases[] = {
+      {QRect(0, 0, 1440, 900), {100, 100, 300, 200}, QRect(100, 600, 300, 200)},
+      {QRect(1920, 200, 1280, 1024), {0, 0, 100, 50}, QRect(1920, 1174, 100, 50)},
+      // Left of and above the primary screen: negative model x, y above its height.
+      {QRect(1920, 200, 1280, 1024), {-1920, 1024, 1920, 100}, QRect(0, 100, 1920, 100)},
+      // Each edge rounds on its own, half away from zero: 10.5 to 11, 111.25 to 111; 879.5 to 880.
+      {QRect(0, 0, 1440, 900), {10.5, 20.5, 100.75, 50.5}, QRect(11, 829, 100, 51)},
+  };
+  for (const auto& c : cases) {
+    const QtCoordinateMapper mapper(c.primary);
+    EXPECT_EQ(mapper.toQt(c.frame), c.qt);
+    const Rect back = mapper.fromQt(c.qt);
+    EXPECT_EQ(mapper.toQt(back), c.qt);
+    if (c.frame.origin.x == std::floor(c.frame.origin.x)) {
+      EXPECT_EQ(back, c.frame);
+    }
+    const Point corner = mapper.fromQt(QPointF(c.qt.x(), c.qt.y() + c.qt.height()));
+    EXPECT_DOUBLE_EQ(corner.x, back.origin.x);
+    EXPECT_DOUBLE_EQ(corner.y, back.origin.y);
+  }
+}
+
+TEST(QtText, CjkTextMeasuresWiderThanLatinOfTheSameLength) {
+  QtTestUi ui;
+  const FontSpec font{.size = 13};
+  const Size latin = ui.measurer.size("abcd", font);
+  const Size cjk = ui.measurer.size("漢字漢字", font);
+  EXPECT_GT(latin.width, 0);
+  EXPECT_GT(cjk.width, latin.width);
+  // Wrapped at a width, a long text takes more lines.
+  const Size wrapped = ui.measurer.size("one two three four five six seven", font, 60.0);
+  EXPECT_LE(wrapped.width, 60);
+  EXPECT_GT(wrapped.height, latin.height);
+}
+
+TEST(QtRepaintTick, RunsOnlyWhileAWindowOrALayerAnimates) {
+  QtTestUi ui;
+  auto content = std::make_shared<View>(Rect{0, 0, 100, 100});
+  auto layer = Layer::make(ui.context->compositor());
+  layer->setFrame({0, 0, 100, 100});
+  content->setLayer(layer);
+  auto window = ui.show({100, 100, 100, 100}, keyablePanel(), 0, content);
+  EXPECT_FALSE(ui.backend.isRepaintTicking());
+
+  layer->add(Animation::basic(KeyPath::opacity, 0.0, 1.0, 0.3), "fade");
+  ui.env.runUntilIdle();
+  EXPECT_TRUE(ui.backend.isRepaintTicking());
+  ui.env.advance(400ms);
+  EXPECT_FALSE(layer->hasAnimations());
+  EXPECT_FALSE(ui.backend.isRepaintTicking());
+
+  window->animateFrame({300, 100, 100, 100}, 200ms, CubicBezier{0.25, 0.1, 0.25, 1});
+  EXPECT_TRUE(ui.backend.isRepaintTicking());
+  ui.env.advance(100ms);
+  // The host follows the in-flight frame at each tick.
+  QCoreApplication::processEvents();
+  ui.env.advance(150ms);
+  EXPECT_FALSE(ui.backend.isRepaintTicking());
+  EXPECT_EQ(ui.host(*window).geometry(), ui.backend.mapper().toQt(Rect{300, 100, 100, 100}));
+}
+
+}  // namespace
+}  // namespace zelvora::ui::qt
