@@ -7,7 +7,15 @@ program=$1
 
 coproc app { exec env --default-signal=XFSZ "$program" 2>&1; }
 pid=$app_PID
-if ! read -r -t 20 line <&"${app[0]}"; then
+# The start line tells that it runs (a toolkit may say something first).
+started=0
+while read -r -t 20 line <&"${app[0]}"; do
+  if [[ "$line" == "Zelvora: started" ]]; then
+    started=1
+    break
+  fi
+done
+if ((started == 0)); then
   echo "no start line from $program" >&2
   exit 1
 fi

@@ -1,0 +1,78 @@
+#include "Platform/UI/Qt/QtApplication.hpp"
+
+#include <xcb/xcb.h>
+
+#include <QApplication>
+#include <cstdlib>
+
+#include "Platform/UI/Qt/QtBackend.hpp"
+#include "Platform/UI/Qt/QtMainLoop.hpp"
+#include "Platform/UI/Qt/QtModalRunner.hpp"
+#include "Platform/UI/Qt/QtSystemSources.hpp"
+#include "Platform/UI/Qt/QtTextMeasurer.hpp"
+
+namespace zelvora::ui::qt {
+
+namespace {
+
+// True when DISPLAY names an X server that accepts us.
+bool xServerAnswers() {
+  const char* display = std::getenv("DISPLAY");
+  if (!display || !*display) return false;
+  xcb_connection_t* connection = xcb_connect(display, nullptr);
+  const bool answers = connection && xcb_connection_has_error(connection) == 0;
+  if (connection) xcb_disconnect(connection);
+  return answers;
+}
+
+// Chooses the platform before Qt starts: the user's choice, else X11 when it answers, else
+// offscreen. Returns whether a display is there.
+bool chooseDisplay() {
+  // A platform the user named is the display asked for, offscreen included.
+  if (qEnvironmentVariableIsSet("QT_QPA_PLATFORM")) return true;
+  if (xServerAnswers()) {
+    qputenv("QT_QPA_PLATFORM", "xcb");
+    return true;
+  }
+  qputenv("QT_QPA_PLATFORM", "offscreen");
+  return false;
+}
+
+}  // namespace
+
+struct QtApplication::Impl {
+  Impl(int& argc, char** argv)
+      : hasDisplay(chooseDisplay()), application(argc, argv), loop(std::make_shared<QtMainLoop>()), runner(backend) {
+    // Closing the last window does not end the application: only a quit request does.
+    QApplication::setQuitOnLastWindowClosed(false);
+  }
+
+  bool hasDisplay;
+  QApplication application;
+  std::shared_ptr<QtMainLoop> loop;
+  QtBackend backend;
+  QtModalRunner runner;
+  QtPointer pointer;
+  QtAppearance appearance;
+  QtTextMeasurer measurer;
+  NamedSymbolCatalog symbols;
+};
+
+QtApplication::QtApplication(int& argc, char** argv) : impl_(std::make_unique<Impl>(argc, argv)) {}
+
+QtApplication::~QtApplication() = default;
+
+bool QtApplication::hasDisplay() const { return impl_->hasDisplay; }
+
+std::shared_ptr<runtime::MainLoop> QtApplication::mainLoop() const { return impl_->loop; }
+
+UiServices QtApplication::services() {
+  return UiServices{impl_->backend,    impl_->runner,   impl_->pointer, impl_->appearance,
+                    impl_->appearance, impl_->measurer, impl_->symbols};
+}
+
+void QtApplication::attach(UiContext& context) { impl_->backend.attach(context); }
+
+QtBackend& QtApplication::backend() { return impl_->backend; }
+
+}  // namespace zelvora::ui::qt

@@ -1,0 +1,39 @@
+// QtApplication: the application's Qt side in one owner, with no Qt in its header: it picks the
+// display (the X server DISPLAY names when it answers, else offscreen, unless QT_QPA_PLATFORM says
+// otherwise), makes the QApplication, the main loop the main actor posts into, the backend, the
+// modal runner and the system's pointer, appearance and text measuring. Build it first in main,
+// on the main thread, and keep it until the end; GUI thread only.
+#pragma once
+
+#include <memory>
+
+#include "Platform/Runtime/MainLoop.hpp"
+#include "Platform/UI/Model/UiContext.hpp"
+
+namespace zelvora::ui::qt {
+
+class QtBackend;
+
+class QtApplication {
+ public:
+  // `argc` and `argv` must outlive the application, as Qt requires.
+  QtApplication(int& argc, char** argv);
+  ~QtApplication();
+  QtApplication(const QtApplication&) = delete;
+  QtApplication& operator=(const QtApplication&) = delete;
+
+  // False when no display answered and the interface runs offscreen.
+  bool hasDisplay() const;
+  std::shared_ptr<runtime::MainLoop> mainLoop() const;
+  // What a UiContext is built on; all of it lives as long as this application.
+  UiServices services();
+  // The context the backend shows, once it is built.
+  void attach(UiContext& context);
+  QtBackend& backend();
+
+ private:
+  struct Impl;
+  std::unique_ptr<Impl> impl_;
+};
+
+}  // namespace zelvora::ui::qt
