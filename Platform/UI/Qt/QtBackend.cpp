@@ -105,8 +105,11 @@ void QtBackend::windowPropertyChanged(const Window& window, WindowProperty prope
   auto* found = host(window.windowNumber());
   if (!found) return;
   switch (property) {
-    case WindowProperty::level:
-    case WindowProperty::ignoresMouseEvents: found->syncFlags(); break;
+    case WindowProperty::level: found->syncFlags(); break;
+    case WindowProperty::ignoresMouseEvents:
+      found->syncFlags();
+      found->syncX11Properties();
+      break;
     case WindowProperty::alphaValue: found->syncVisibility(orderedIn_[window.windowNumber()]); break;
     case WindowProperty::collectionBehavior:
     case WindowProperty::sharingType: found->syncX11Properties(); break;

@@ -101,7 +101,11 @@ void QtWindowHost::syncFlags() {
   QWindow* handle = windowHandle();
   if (!handle) return;
   const Qt::WindowFlags wanted = windowFlagsFor(window_);
-  if (handle->flags() != wanted) handle->setFlags(wanted);
+  if (handle->flags() == wanted) return;
+  // The widget's own record follows without telling the window system (which setWindowFlags
+  // would do by hiding and recreating the window); the window handle tells it in place.
+  overrideWindowFlags(wanted);
+  handle->setFlags(wanted);
   setAttribute(Qt::WA_ShowWithoutActivating, showsWithoutActivating(window_));
 }
 
@@ -109,7 +113,10 @@ void QtWindowHost::syncVisibility(bool orderedIn) {
   const double alpha = std::clamp(window_.alphaValue(), 0.0, 1.0);
   if (QWindow* handle = windowHandle()) handle->setOpacity(alpha);
   const bool shown = orderedIn && alpha >= kUnmapAlpha;
-  if (shown != isVisible()) setVisible(shown);
+  if (shown == isVisible()) return;
+  setVisible(shown);
+  // Qt may have made the native window anew before its first showing: set our properties on it.
+  if (shown) syncX11Properties();
 }
 
 void QtWindowHost::syncX11Properties() {
@@ -117,6 +124,7 @@ void QtWindowHost::syncX11Properties() {
     setX11WindowProperties(*handle, X11WindowState{
                                         .allSpaces = (window_.collectionBehavior() & 1u) != 0,
                                         .sharingNone = window_.sharingType() == SharingType::none,
+                                        .ignoresMouse = window_.ignoresMouseEvents(),
                                     });
   }
 }

@@ -1,5 +1,6 @@
 #include "Platform/UI/Qt/X11WindowProperties.hpp"
 
+#include <xcb/shape.h>
 #include <xcb/xcb.h>
 
 #include <QGuiApplication>
@@ -61,6 +62,17 @@ void setSharingNone(xcb_connection_t* connection, xcb_window_t window, bool shar
   xcb_change_property(connection, XCB_PROP_MODE_REPLACE, window, property, XCB_ATOM_CARDINAL, 32, 1, &one);
 }
 
+void setInputShape(xcb_connection_t* connection, xcb_window_t window, bool ignoresMouse) {
+  if (ignoresMouse) {
+    // No rectangles: the window takes no pointer input at all.
+    xcb_shape_rectangles(connection, XCB_SHAPE_SO_SET, XCB_SHAPE_SK_INPUT, XCB_CLIP_ORDERING_UNSORTED, window, 0, 0, 0,
+                         nullptr);
+  } else {
+    // Back to the default input shape: the whole window.
+    xcb_shape_mask(connection, XCB_SHAPE_SO_SET, XCB_SHAPE_SK_INPUT, window, 0, 0, XCB_NONE);
+  }
+}
+
 }  // namespace
 
 bool isOnX11() { return x11Connection() != nullptr; }
@@ -71,6 +83,7 @@ void setX11WindowProperties(QWindow& window, const X11WindowState& state) {
   const auto id = static_cast<xcb_window_t>(window.winId());
   setDesktop(connection, id, window.isVisible(), state.allSpaces);
   setSharingNone(connection, id, state.sharingNone);
+  setInputShape(connection, id, state.ignoresMouse);
   xcb_flush(connection);
 }
 

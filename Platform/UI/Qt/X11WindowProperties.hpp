@@ -1,6 +1,8 @@
-// The X11 window properties that the toolkit has no word for: _NET_WM_DESKTOP 0xFFFFFFFF for a
-// window on every desktop, and our own _ZELVORA_SHARING_NONE, which our screen capture honours to
-// leave the window out (other tools do not know it). Does nothing off X11. GUI thread.
+// The X11 window state that the toolkit does not set reliably: _NET_WM_DESKTOP 0xFFFFFFFF for a
+// window on every desktop, our own _ZELVORA_SHARING_NONE, which our screen capture honours to leave
+// the window out (other tools do not know it), and an empty input shape for a window that ignores
+// the mouse, so clicks fall through to what lies below while it stays mapped. Does nothing off X11.
+// GUI thread.
 #pragma once
 
 #include <QWindow>
@@ -10,6 +12,7 @@ namespace zelvora::ui::qt {
 struct X11WindowState {
   bool allSpaces = false;
   bool sharingNone = false;
+  bool ignoresMouse = false;
 };
 
 // The name of the capture-exclusion property.

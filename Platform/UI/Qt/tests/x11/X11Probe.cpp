@@ -1,0 +1,132 @@
+#include "Platform/UI/Qt/tests/x11/X11Probe.hpp"
+
+#include <xcb/xtest.h>
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QTimer>
+#include <algorithm>
+#include <cstdlib>
+
+namespace zelvora::ui::qt::testing {
+
+namespace {
+constexpr int kRecheckMs = 10;
+}
+
+X11Probe::X11Probe(const std::string& display) : connection_(xcb_connect(display.c_str(), nullptr)) {
+  if (!xcb_connection_has_error(connection_)) root_ = xcb_setup_roots_iterator(xcb_get_setup(connection_)).data->root;
+}
+
+X11Probe::~X11Probe() { xcb_disconnect(connection_); }
+
+xcb_atom_t X11Probe::atom(const std::string& name) {
+  auto* reply = xcb_intern_atom_reply(
+      connection_, xcb_intern_atom(connection_, 0, static_cast<std::uint16_t>(name.size()), name.data()), nullptr);
+  const xcb_atom_t result = reply ? reply->atom : xcb_atom_t{XCB_ATOM_NONE};
+  std::free(reply);
+  return result;
+}
+
+std::string X11Probe::atomName(xcb_atom_t value) {
+  auto* reply = xcb_get_atom_name_reply(connection_, xcb_get_atom_name(connection_, value), nullptr);
+  if (!reply) return {};
+  std::string name(xcb_get_atom_name_name(reply), xcb_get_atom_name_name_length(reply));
+  std::free(reply);
+  return name;
+}
+
+std::vector<std::uint32_t> X11Probe::cardinals(xcb_window_t window, const std::string& property, xcb_atom_t type) {
+  auto* reply = xcb_get_property_reply(
+      connection_, xcb_get_property(connection_, 0, window, atom(property), type, 0, 1024), nullptr);
+  std::vector<std::uint32_t> values;
+  if (reply && reply->format == 32) {
+    const auto* data = static_cast<const std::uint32_t*>(xcb_get_property_value(reply));
+    values.assign(data, data + xcb_get_property_value_length(reply) / 4);
+  }
+  std::free(reply);
+  return values;
+}
+
+std::vector<std::string> X11Probe::atomList(xcb_window_t window, const std::string& property) {
+  std::vector<std::string> names;
+  for (const auto value : cardinals(window, property, XCB_ATOM_ATOM)) names.push_back(atomName(value));
+  return names;
+}
+
+bool X11Probe::isOverrideRedirect(xcb_window_t window) {
+  auto* reply = xcb_get_window_attributes_reply(connection_, xcb_get_window_attributes(connection_, window), nullptr);
+  const bool result = reply && reply->override_redirect;
+  std::free(reply);
+  return result;
+}
+
+bool X11Probe::isViewable(xcb_window_t window) {
+  auto* reply = xcb_get_window_attributes_reply(connection_, xcb_get_window_attributes(connection_, window), nullptr);
+  const bool result = reply && reply->map_state == XCB_MAP_STATE_VIEWABLE;
+  std::free(reply);
+  return result;
+}
+
+std::optional<bool> X11Probe::inputHint(xcb_window_t window) {
+  const auto hints = cardinals(window, "WM_HINTS", XCB_ATOM_WM_HINTS);
+  // flags first; bit 0 says the input field (the second word) is set.
+  if (hints.size() < 2 || (hints[0] & 1u) == 0) return std::nullopt;
+  return hints[1] != 0;
+}
+
+xcb_window_t X11Probe::activeWindow() {
+  const auto values = cardinals(root_, "_NET_ACTIVE_WINDOW", XCB_ATOM_WINDOW);
+  return values.empty() ? xcb_window_t{XCB_WINDOW_NONE} : values.front();
+}
+
+std::vector<xcb_window_t> X11Probe::stacking() {
+  const auto values = cardinals(root_, "_NET_CLIENT_LIST_STACKING", XCB_ATOM_WINDOW);
+  return {values.begin(), values.end()};
+}
+
+std::vector<xcb_window_t> X11Probe::clientList() {
+  const auto values = cardinals(root_, "_NET_CLIENT_LIST", XCB_ATOM_WINDOW);
+  return {values.begin(), values.end()};
+}
+
+xcb_window_t X11Probe::parent(xcb_window_t window) {
+  auto* reply = xcb_query_tree_reply(connection_, xcb_query_tree(connection_, window), nullptr);
+  const xcb_window_t result = reply ? reply->parent : xcb_window_t{XCB_WINDOW_NONE};
+  std::free(reply);
+  return result;
+}
+
+QRect X11Probe::geometry(xcb_window_t window) {
+  auto* geometry = xcb_get_geometry_reply(connection_, xcb_get_geometry(connection_, window), nullptr);
+  auto* origin = xcb_translate_coordinates_reply(connection_, xcb_translate_coordinates(connection_, window, root_, 0, 0),
+                                                 nullptr);
+  QRect result;
+  if (geometry && origin) result = QRect(origin->dst_x, origin->dst_y, geometry->width, geometry->height);
+  std::free(geometry);
+  std::free(origin);
+  return result;
+}
+
+void X11Probe::click(int x, int y) {
+  xcb_test_fake_input(connection_, XCB_MOTION_NOTIFY, 0, XCB_CURRENT_TIME, root_, static_cast<std::int16_t>(x),
+                      static_cast<std::int16_t>(y), 0);
+  xcb_test_fake_input(connection_, XCB_BUTTON_PRESS, 1, XCB_CURRENT_TIME, XCB_WINDOW_NONE, 0, 0, 0);
+  xcb_test_fake_input(connection_, XCB_BUTTON_RELEASE, 1, XCB_CURRENT_TIME, XCB_WINDOW_NONE, 0, 0, 0);
+  xcb_flush(connection_);
+}
+
+bool waitUntil(const std::function<bool()>& condition, int limitMs) {
+  QElapsedTimer elapsed;
+  elapsed.start();
+  while (!condition()) {
+    if (elapsed.elapsed() > limitMs) return false;
+    QEventLoop loop;
+    QTimer::singleShot(kRecheckMs, &loop, &QEventLoop::quit);
+    loop.exec();
+  }
+  return true;
+}
+
+}  // namespace zelvora::ui::qt::testing
