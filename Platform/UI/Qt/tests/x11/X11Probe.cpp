@@ -98,6 +98,18 @@ xcb_window_t X11Probe::parent(xcb_window_t window) {
   return result;
 }
 
+xcb_window_t X11Probe::topLevelOf(xcb_window_t window) {
+  for (xcb_window_t up = parent(window); up != XCB_WINDOW_NONE && up != root_; up = parent(window)) window = up;
+  return window;
+}
+
+xcb_window_t X11Probe::topLevelUnderPointer() {
+  auto* reply = xcb_query_pointer_reply(connection_, xcb_query_pointer(connection_, root_), nullptr);
+  const xcb_window_t child = reply ? reply->child : xcb_window_t{XCB_WINDOW_NONE};
+  std::free(reply);
+  return child;
+}
+
 QRect X11Probe::geometry(xcb_window_t window) {
   auto* geometry = xcb_get_geometry_reply(connection_, xcb_get_geometry(connection_, window), nullptr);
   auto* origin = xcb_translate_coordinates_reply(connection_, xcb_translate_coordinates(connection_, window, root_, 0, 0),

@@ -34,6 +34,10 @@ class X11Probe {
   std::vector<xcb_window_t> stacking();
   std::vector<xcb_window_t> clientList();
   xcb_window_t parent(xcb_window_t window);
+  // The child of the root that holds `window` (its window-manager frame when it is managed).
+  xcb_window_t topLevelOf(xcb_window_t window);
+  // The child of the root under the pointer.
+  xcb_window_t topLevelUnderPointer();
   xcb_window_t root() const { return root_; }
   // The window's area in root coordinates.
   QRect geometry(xcb_window_t window);

@@ -124,6 +124,7 @@ TEST(X11Windows, IgnoringTheMouseLetsAClickThroughWithoutUnmapping) {
   x.click(middle.x(), middle.y());
   ASSERT_TRUE(waitUntil([&] { return abovePresses.presses == 1; }));
   EXPECT_EQ(belowPresses.presses, 0);
+  EXPECT_EQ(x.topLevelUnderPointer(), x.topLevelOf(xid(ui, *above)));
 
   const auto aboveWindow = xid(ui, *above);
   above->setIgnoresMouseEvents(true);
@@ -131,8 +132,10 @@ TEST(X11Windows, IgnoringTheMouseLetsAClickThroughWithoutUnmapping) {
   QCoreApplication::processEvents();
   EXPECT_TRUE(x.isViewable(aboveWindow));
   EXPECT_EQ(xid(ui, *above), aboveWindow);
+  // Where the server now sends a click there: the window below (its window-manager frame).
   x.click(middle.x(), middle.y());
-  EXPECT_TRUE(waitUntil([&] { return belowPresses.presses == 1; }));
+  EXPECT_TRUE(waitUntil([&] { return x.topLevelUnderPointer() == x.topLevelOf(xid(ui, *below)); }));
+  QCoreApplication::processEvents();
   EXPECT_EQ(abovePresses.presses, 1);
 }
 
