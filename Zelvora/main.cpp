@@ -19,7 +19,7 @@ int main(int argc, char** argv) {
   constexpr auto kShutdownWatchdog = std::chrono::seconds(5);
 
   // Declared first: the interface's toolkit outlives everything that uses it.
-  ui::qt::QtApplication application(argc, argv);
+  ui::qt::QtApplication application(argc, argv, ZELVORA_SYMBOLS_DIR);
   runtime::ProductionEnv env(application.mainLoop());
   ui::UiContext ui(env, application.services());
   application.attach(ui);

@@ -8,6 +8,7 @@
 #include "Platform/UI/Qt/QtBackend.hpp"
 #include "Platform/UI/Qt/QtMainLoop.hpp"
 #include "Platform/UI/Qt/QtModalRunner.hpp"
+#include "Platform/UI/Qt/QtSymbolCatalog.hpp"
 #include "Platform/UI/Qt/QtSystemSources.hpp"
 #include "Platform/UI/Qt/QtTextMeasurer.hpp"
 
@@ -41,8 +42,12 @@ bool chooseDisplay() {
 }  // namespace
 
 struct QtApplication::Impl {
-  Impl(int& argc, char** argv)
-      : hasDisplay(chooseDisplay()), application(argc, argv), loop(std::make_shared<QtMainLoop>()), runner(backend) {
+  Impl(int& argc, char** argv, std::filesystem::path symbolsDirectory)
+      : hasDisplay(chooseDisplay()),
+        application(argc, argv),
+        loop(std::make_shared<QtMainLoop>()),
+        runner(backend),
+        symbols(std::move(symbolsDirectory)) {
     // Closing the last window does not end the application: only a quit request does.
     QApplication::setQuitOnLastWindowClosed(false);
   }
@@ -55,10 +60,11 @@ struct QtApplication::Impl {
   QtPointer pointer;
   QtAppearance appearance;
   QtTextMeasurer measurer;
-  NamedSymbolCatalog symbols;
+  QtSymbolCatalog symbols;
 };
 
-QtApplication::QtApplication(int& argc, char** argv) : impl_(std::make_unique<Impl>(argc, argv)) {}
+QtApplication::QtApplication(int& argc, char** argv, std::filesystem::path symbolsDirectory)
+    : impl_(std::make_unique<Impl>(argc, argv, std::move(symbolsDirectory))) {}
 
 QtApplication::~QtApplication() = default;
 

@@ -1,10 +1,11 @@
 // QtApplication: the application's Qt side in one owner, with no Qt in its header: it picks the
 // display (the X server DISPLAY names when it answers, else offscreen, unless QT_QPA_PLATFORM says
 // otherwise), makes the QApplication, the main loop the main actor posts into, the backend, the
-// modal runner and the system's pointer, appearance and text measuring. Build it first in main,
-// on the main thread, and keep it until the end; GUI thread only.
+// modal runner, the system's pointer, appearance and text measuring, and the symbols drawn from our
+// SVG set. Build it first in main, on the main thread, and keep it until the end; GUI thread only.
 #pragma once
 
+#include <filesystem>
 #include <memory>
 
 #include "Platform/Runtime/MainLoop.hpp"
@@ -16,8 +17,9 @@ class QtBackend;
 
 class QtApplication {
  public:
-  // `argc` and `argv` must outlive the application, as Qt requires.
-  QtApplication(int& argc, char** argv);
+  // `argc` and `argv` must outlive the application, as Qt requires; `symbolsDirectory` holds one
+  // SVG drawing a symbol name.
+  QtApplication(int& argc, char** argv, std::filesystem::path symbolsDirectory);
   ~QtApplication();
   QtApplication(const QtApplication&) = delete;
   QtApplication& operator=(const QtApplication&) = delete;

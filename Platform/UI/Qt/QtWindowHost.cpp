@@ -74,6 +74,9 @@ QtWindowHost::QtWindowHost(QtBackend& backend, const Window& window)
   setMouseTracking(true);
   setFocusPolicy(window.canBecomeKey() ? Qt::StrongFocus : Qt::NoFocus);
   setWindowTitle(QString::fromStdString(window.title()));
+  scrollEnd_.setSingleShot(true);
+  scrollEnd_.setInterval(scrollEndMs);
+  QObject::connect(&scrollEnd_, &QTimer::timeout, this, [this] { endScroll(); });
   // The native window exists from the start, so run-time flags can go through its handle.
   winId();
   syncFrame();
@@ -233,8 +236,21 @@ void QtWindowHost::wheelEvent(QWheelEvent* event) {
   modelEvent->scrollingDeltaY = delta.y();
   modelEvent->hasPreciseScrollingDeltas = precise;
   modelEvent->isDirectionInvertedFromDevice = event->inverted();
+  modelEvent->phase = scrolling_ ? EventPhase::changed : EventPhase::began;
+  scrolling_ = true;
+  lastScrollLocation_ = modelEvent->locationInScreen;
+  scrollEnd_.start();
   backend_.dispatch(*modelEvent);
   event->accept();
+}
+
+void QtWindowHost::endScroll() {
+  if (!scrolling_) return;
+  scrolling_ = false;
+  auto ended = makeMouseEvent(EventType::scrollWheel, lastScrollLocation_, 0);
+  if (!ended) return;
+  ended->phase = EventPhase::ended;
+  backend_.dispatch(*ended);
 }
 
 void QtWindowHost::sendKey(QKeyEvent* event, EventType type) {

@@ -5,6 +5,7 @@
 // by QtBackend; GUI thread (the main actor) only.
 #pragma once
 
+#include <QTimer>
 #include <QWidget>
 #include <memory>
 #include <vector>
@@ -66,13 +67,21 @@ class QtWindowHost final : public QWidget {
 
   void sendMouse(EventType type, QMouseEvent* event, int clickCount);
   void sendKey(QKeyEvent* event, EventType type);
+  void endScroll();
   // A frame the window manager or the user gave the window: handed to the model when it differs
   // from the model's by more than a pixel.
   void reportFrameFromSystem();
   QRect modelGeometry() const;
 
+  // X11 reports no scroll phases: a run of wheel steps begins with the first and ends after this
+  // long without another.
+  static constexpr int scrollEndMs = 100;
+
   QtBackend& backend_;
   const Window& window_;
+  QTimer scrollEnd_;
+  bool scrolling_ = false;
+  Point lastScrollLocation_;
   bool applyingFrame_ = false;
   std::vector<Embed> embeds_;
   EmbedOverlay* overlay_ = nullptr;

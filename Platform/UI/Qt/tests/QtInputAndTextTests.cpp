@@ -3,6 +3,7 @@
 // text measures wider than Latin; the repaint tick runs only while something animates.
 #include <gtest/gtest.h>
 
+#include <QWheelEvent>
 #include <QtTest/QTest>
 
 #include "Platform/UI/Model/Layer.hpp"
@@ -57,6 +58,28 @@ TEST(QtInput, AClickArrivesAtItsModelScreenLocation) {
   EXPECT_DOUBLE_EQ(seen.front().locationInScreen.x, 110);
   EXPECT_DOUBLE_EQ(seen.front().locationInScreen.y, 180);
   EXPECT_EQ(seen.front().clickCount, 1);
+}
+
+TEST(QtInput, WheelStepsGetTheScrollPhasesX11DoesNotReport) {
+  QtTestUi ui;
+  auto window = ui.show({100, 100, 200, 100}, keyablePanel(), 0, std::make_shared<View>(Rect{0, 0, 200, 100}));
+  std::vector<Event> seen;
+  auto monitor = ui.context->events().addLocalMonitor(eventMask(EventType::scrollWheel), [&](const Event& event) {
+    seen.push_back(event);
+    return MonitorAnswer::swallow();
+  });
+  auto& host = ui.host(*window);
+  for (int step = 0; step < 2; ++step) {
+    const QPointF inside(20, 20);
+    QWheelEvent wheel(inside, host.mapToGlobal(inside), QPoint(0, 6), QPoint(0, 120), Qt::NoButton, Qt::NoModifier,
+                      Qt::NoScrollPhase, false);
+    QApplication::sendEvent(&host, &wheel);
+  }
+  ASSERT_EQ(seen.size(), 2u);
+  EXPECT_EQ(seen[0].phase, EventPhase::began);
+  EXPECT_EQ(seen[1].phase, EventPhase::changed);
+  EXPECT_TRUE(seen[0].hasPreciseScrollingDeltas);
+  EXPECT_DOUBLE_EQ(seen[0].scrollingDeltaY, 6);
 }
 
 TEST(QtCoordinates, TheFlipRoundTripsWithThePrimaryScreenAwayFromTheOrigin) {

@@ -6,6 +6,7 @@
 #include <QWindow>
 
 #include "Platform/UI/Model/Layer.hpp"
+#include "Platform/UI/Qt/QtSymbolCatalog.hpp"
 #include "Platform/UI/Qt/tests/QtTestUi.hpp"
 
 namespace zelvora::ui::qt {
@@ -195,6 +196,21 @@ TEST(QtEmbeds, AnEmbeddedWidgetSitsUnderTheLayersPaintedAboveIt) {
   const QImage image = ui.grab(*window);
   EXPECT_TRUE(near(image.pixel(50, 50), Qt::red));
   EXPECT_TRUE(near(image.pixel(150, 50), Qt::blue));
+}
+
+TEST(QtSymbols, OurDrawingsRenderAtTheAskedSizeAndAnUnknownNameGivesNone) {
+  QtSymbolCatalog symbols(ZELVORA_SYMBOLS_DIR);
+  const auto image = symbols.image("accessibility", SymbolConfiguration{.pointSize = 18});
+  ASSERT_TRUE(image && *image);
+  EXPECT_EQ((*image)->pixelWidth, 18);
+  EXPECT_EQ((*image)->pixelHeight, 18);
+  EXPECT_TRUE((*image)->isTemplate);
+  std::size_t inked = 0;
+  for (std::size_t i = 3; i < (*image)->rgba.size(); i += 4) inked += (*image)->rgba[i] > 0;
+  EXPECT_GT(inked, 20u);
+  for (const char* name : {"no.such.symbol", "", "../Symbols/accessibility"}) {
+    EXPECT_FALSE(symbols.image(name, SymbolConfiguration{})) << name;
+  }
 }
 
 }  // namespace
