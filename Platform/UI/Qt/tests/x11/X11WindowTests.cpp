@@ -185,6 +185,29 @@ TEST(X11Windows, AChildWindowFollowsItsParent) {
   EXPECT_TRUE(waitUntil([&] { return x.geometry(xid(ui, *child)) == expected; })) << x.geometry(xid(ui, *child)).x();
 }
 
+TEST(X11Windows, TheRepaintTickMovesTheRealWindowOnlyWhileItAnimates) {
+  using namespace std::chrono_literals;
+  QtTestUi ui;
+  X11Probe x(X11TestSession::get().display());
+  auto window = ui.show({100, 300, 100, 100}, panel(KeyPolicy::panel), WindowLevel::normal, filled(ui, {100, 100}));
+  ASSERT_TRUE(waitUntil([&] { return x.isViewable(xid(ui, *window)); }));
+  EXPECT_FALSE(ui.backend.isRepaintTicking());
+
+  window->animateFrame({300, 300, 100, 100}, 200ms, CubicBezier{0, 0, 1, 1});
+  EXPECT_TRUE(ui.backend.isRepaintTicking());
+  ui.env.advance(100ms);
+  // Halfway on the project clock: the tick puts the real window at the in-flight frame.
+  const QRect halfway = ui.backend.mapper().toQt(window->frame());
+  EXPECT_EQ(halfway, ui.backend.mapper().toQt(Rect{200, 300, 100, 100}));
+  EXPECT_TRUE(waitUntil([&] { return x.geometry(xid(ui, *window)) == halfway; }));
+  EXPECT_TRUE(ui.backend.isRepaintTicking());
+
+  ui.env.advance(150ms);
+  EXPECT_FALSE(ui.backend.isRepaintTicking());
+  const QRect end = ui.backend.mapper().toQt(Rect{300, 300, 100, 100});
+  EXPECT_TRUE(waitUntil([&] { return x.geometry(xid(ui, *window)) == end; }));
+}
+
 TEST(X11StatusItem, AFallbackPanelWithoutATrayHostAndATrayIconUnderOne) {
   QtTestUi ui;
   X11Probe x(X11TestSession::get().display());
