@@ -30,7 +30,9 @@ DeckStore defaultDeckStore(const PinCoordinator::Setup& setup) {
 }  // namespace
 
 std::shared_ptr<PinCoordinator> PinCoordinator::make(runtime::Env& env, Setup setup) {
-  return std::make_shared<PinCoordinator>(env, std::move(setup));
+  auto made = std::make_shared<PinCoordinator>(env, std::move(setup));
+  made->observeHiddenSources();
+  return made;
 }
 
 PinCoordinator::PinCoordinator(runtime::Env& env, Setup setup)
@@ -42,12 +44,16 @@ PinCoordinator::PinCoordinator(runtime::Env& env, Setup setup)
       makeRuntime_(std::move(setup.makeRuntime)),
       log_(setup.log),
       persistRetryDelays_{1s, 3s, 10s},
-      deckStore_(defaultDeckStore(setup)) {}
+      deckStore_(defaultDeckStore(setup)),
+      hiding_(std::move(setup.hiding)),
+      coveredSources_(std::move(setup.coveredSources)) {}
 
 PinCoordinator::~PinCoordinator() {
   if (persistRetryTask_) persistRetryTask_->cancel();
   if (decksRetryTask_) decksRetryTask_->cancel();
   cancelLiveRefreshSettlement();
+  if (hiddenSourcesReader_) hiddenSourcesReader_->cancel();
+  if (hiddenSourcesStream_) hiddenSourcesStream_->close();
   for (auto& [id, pinSession] : sessions_) {
     pinSession.cancelTasks();
     pinSession.detachRuntime();
@@ -135,6 +141,7 @@ void PinCoordinator::close(const PinID& id) {
   std::erase(order_, id);
   auto found = sessions_.find(id);
   if (found == sessions_.end()) {
+    if (coveredSources_ != nullptr) coveredSources_->unbind(id);
     saveStep();
     return;
   }
@@ -144,8 +151,16 @@ void PinCoordinator::close(const PinID& id) {
 
   removed.cancelTasks();
   if (removed.spec.deckID) pruneEmptyDecks(std::unordered_set<PinDeckID>{*removed.spec.deckID});
-  if (auto runtime = removed.detachRuntime()) {
-    auto stopRuntime = [runtime]() -> runtime::Async<void> { co_await runtime->stop(); };
+  std::optional<HidingTask> unbinding = unbindSource(id, std::move(removed.hidingBinding));
+  std::shared_ptr<PinRuntimeControlling> runtime = removed.detachRuntime();
+  if (runtime || unbinding) {
+    auto stopRuntime = [runtime, unbinding]() -> runtime::Async<void> {
+      if (runtime) co_await runtime->stop();
+      if (unbinding) {
+        const auto unbound = co_await unbinding->finished.value();
+        (void)unbound;
+      }
+    };
     runtime::spawn(env_, env_.mainActor(), "stop closed pin's runtime", std::move(stopRuntime));
   }
   saveStep();
@@ -177,9 +192,10 @@ void PinCoordinator::bringSourceToFront(const PinID& id, std::optional<Rect> pin
   PinSession* pinSession = session(id);
   if (pinSession == nullptr || pinSession->spec.isFrozen() || pinSession->spec.capture() == nullptr) return;
   if (!PinOperations(pinSession->spec.content, pinCapabilities_()).bringSourceToFront.isAllowed()) return;
-  // Expanding a hidden source over its pin needs source hiding; until it is there, every pin
-  // brings its source to the front.
-  (void)pinFrame;
+  if (pinFrame) {
+    expandSourceInPlace(id, *pinFrame, std::move(control));
+    return;
+  }
   if (!pinSession->runtime || control == nullptr) return;
   auto runtime = pinSession->runtime->runtime;
   track(id, [runtime, control]() -> runtime::Async<void> {
@@ -204,6 +220,11 @@ runtime::Async<void> PinCoordinator::shutdown() {
   for (auto& [id, pinSession] : sessions_) pinSession.cancelTasks();
   for (auto& [id, pinSession] : sessions_) {
     if (auto runtime = pinSession.detachRuntime()) detached.push_back(std::move(runtime));
+  }
+  if (coveredSources_ != nullptr) coveredSources_->restoreAll();
+  if (hiding_ != nullptr) {
+    std::shared_ptr<SourceHidingPort> hiding = hiding_;
+    co_await hiding->restoreAllAndStop();
   }
 
   std::vector<runtime::UniqueFunction<runtime::Async<bool>()>> stops;

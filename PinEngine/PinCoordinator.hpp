@@ -19,6 +19,7 @@
 
 #include "PinCore/Capability.hpp"
 #include "PinCore/EngineServices.hpp"
+#include "PinCore/HiddenSourcesSnapshot.hpp"
 #include "PinCore/NewPinDefaults.hpp"
 #include "PinCore/PickResult.hpp"
 #include "PinCore/PinEvent.hpp"
@@ -28,6 +29,8 @@
 #include "PinCore/WebTabDetachResult.hpp"
 #include "PinCore/WindowPorts.hpp"
 #include "PinEngine/CaptureRefinement.hpp"
+#include "PinEngine/CoordinatorHidingPort.hpp"
+#include "PinEngine/CoveredSourceKeeping.hpp"
 #include "PinEngine/DeckStore.hpp"
 #include "PinEngine/EngineLog.hpp"
 #include "PinEngine/FrozenRefreshError.hpp"
@@ -58,6 +61,10 @@ class PinCoordinator : public std::enable_shared_from_this<PinCoordinator> {
     EngineLog log;
     std::optional<FrozenSnapshotStore> frozenSnapshots;
     std::optional<DeckStore> deckStore;
+    // Absent when the off-screen stage is unavailable: nothing is hidden then.
+    std::shared_ptr<SourceHidingPort> hiding;
+    // Absent when occlusion notifications cannot be switched off: no window keeps drawing then.
+    std::shared_ptr<CoveredSourceKeeping> coveredSources;
   };
 
   static std::shared_ptr<PinCoordinator> make(runtime::Env& env, Setup setup);
@@ -74,6 +81,7 @@ class PinCoordinator : public std::enable_shared_from_this<PinCoordinator> {
   std::function<void(const std::vector<PinSpec>&)> onSpecsChanged;
   std::function<void(const StoreError&)> onPersistError;
   std::function<void(const std::vector<PinDeck>&)> onDecksChanged;
+  std::function<void(const HiddenSourcesSnapshot&)> onHiddenSourcesChanged;
 
   // --- Read accessors. ---
   // The pins in display order.
@@ -115,6 +123,20 @@ class PinCoordinator : public std::enable_shared_from_this<PinCoordinator> {
   void setCapturePaused(bool paused);
   // The pins whose panels are hidden; those without a change alert stop capturing.
   void setHiddenPins(std::unordered_set<PinID> pins);
+
+  // --- Source hiding. ---
+  const HiddenSourcesSnapshot& hiddenSources() const { return hiddenSources_; }
+  void toggleAutoHideSource(const PinID& id);
+  // Stores the pin's auto-hide flag (also when unchanged) and hands it to source hiding.
+  void setAutoHideSource(const PinID& id, bool enabled);
+  // The shell stores the preference before it calls.
+  void setTakeOverSystemHiding(bool enabled);
+  // Puts every hidden source back and stores the auto-hide flags source hiding turned off.
+  runtime::Async<void> restoreAllHiddenSources();
+
+  // --- Covered sources kept drawing. ---
+  // The shell stores the preference "KeepCoveredSourcesDrawing" before it calls.
+  void setKeepCoveredSourcesDrawing(bool enabled);
 
   // --- Web pins. ---
   // Makes a web pin of a browser pick with its window's top-left corner at `origin`; no runtime.
@@ -210,6 +232,19 @@ class PinCoordinator : public std::enable_shared_from_this<PinCoordinator> {
     std::array<runtime::TaskHandle, 2> pumps;
   };
 
+  // Work of source hiding that callers may wait for: binding or unbinding a pin's source.
+  struct HidingTask {
+    runtime::TaskHandle handle;
+    runtime::SharedResult<bool> finished;  // fulfilled when the work has ended
+  };
+
+  // A pin's binding to source hiding, made for one window under one runtime token.
+  struct HidingBinding {
+    std::uint32_t windowID = 0;
+    int runtimeToken = 0;
+    HidingTask task;
+  };
+
   // One pin.
   struct PinSession {
     explicit PinSession(PinSpec pinSpec) : spec(std::move(pinSpec)) {}
@@ -218,6 +253,7 @@ class PinCoordinator : public std::enable_shared_from_this<PinCoordinator> {
     std::optional<RuntimeHandle> runtime;
     // The region of the last frame forwarded, in the source window's coordinates.
     std::optional<Rect> lastTargetRegion;
+    std::optional<HidingBinding> hidingBinding;
     // The browser session of a web pick, until the pin's window takes it.
     std::optional<WebSessionSnapshot> pendingWebSession;
     std::unordered_map<std::uint64_t, runtime::TaskHandle> tasks;
@@ -260,18 +296,29 @@ class PinCoordinator : public std::enable_shared_from_this<PinCoordinator> {
   bool isCurrentRuntime(const PinID& id, int token) const;
   bool capturePausedFor(const PinID& id, const ChangeAlert& alert) const;
 
-  // Work of source hiding that callers may wait for: binding or unbinding a pin's source.
-  struct HidingTask {
-    runtime::TaskHandle handle;
-    runtime::SharedResult<bool> finished;  // fulfilled when the work has ended
-  };
-
-  // Links to source hiding and the covered-source keeper, and the capture settings; hooks that
-  // the later parts of the coordinator fill.
-  void bindSource(const PinID& id, const AppWindow& window);
+  // Source hiding: binds the pin's resolved window; the binding work, when some was started or
+  // is still the current one.
+  std::optional<HidingTask> bindSource(const PinID& id, const AppWindow& window);
   // Ends the pin's source binding; the work that undoes the hiding side, when there is some.
   std::optional<HidingTask> unbindSource(const PinID& id);
+  std::optional<HidingTask> unbindSource(const PinID& id, std::optional<HidingBinding> binding);
+  HidingTask startHidingTask(std::string_view label, runtime::UniqueFunction<runtime::Async<void>()> work);
+  bool allowsAutoHide(const PinSpec& spec) const;
+  // The pin still runs `runtime` (not stopped, not replaced).
+  bool runs(const PinID& id, const PinRuntimeControlling* runtime) const;
+  // A change of the pin's auto-hide flag to `enabled` is still the latest one for `runtime`.
+  bool stillWantsAutoHide(const PinID& id, const PinRuntimeControlling* runtime, bool enabled) const;
+  // The pin's binding still names `windowID` for the runtime with `token`.
+  bool stillBound(const PinID& id, int token, std::uint32_t windowID) const;
+  void observeHiddenSources();
+  void receiveHiddenSources(const HiddenSourcesSnapshot& snapshot);
   void handleHidingForward(const PinEvent& event, const PinID& id);
+  void reportSourceHidden(const PinID& id, const RuntimeHandle& runtime);
+  void expandSourceInPlace(const PinID& id, Rect pinFrame, std::shared_ptr<WindowControl> fallbackControl);
+
+  // Covered sources.
+  void bindCoveredSource(const PinID& id, const AppWindow& window);
+  std::function<bool(std::uint32_t)> keepsDrawingOffscreen() const;
 
   // The web pin's fallback to a capture of its tab.
   struct LocatedWebTarget {
@@ -370,6 +417,12 @@ class PinCoordinator : public std::enable_shared_from_this<PinCoordinator> {
   NewPinDefaults newPinDefaults_;
 
   runtime::Duration detachedWindowWait_ = std::chrono::seconds(2);
+
+  std::shared_ptr<SourceHidingPort> hiding_;
+  std::shared_ptr<CoveredSourceKeeping> coveredSources_;
+  HiddenSourcesSnapshot hiddenSources_;
+  std::optional<runtime::TaskHandle> hiddenSourcesReader_;
+  std::optional<runtime::Channel<HiddenSourcesSnapshot>> hiddenSourcesStream_;
 };
 
 }  // namespace zelvora

@@ -73,8 +73,7 @@ void PinCoordinator::start(const PinID& id, CaptureSpec capture, std::optional<A
       std::move(window),
       handle,
       paused,
-      // No covered-source keeper yet: no window is kept drawing while covered.
-      [](std::uint32_t) { return false; },
+      keepsDrawingOffscreen(),
       [events, frames](PinEvent event) {
         if (std::holds_alternative<PinEvent::Frame>(event.value)) {
           frames.send(std::move(event));

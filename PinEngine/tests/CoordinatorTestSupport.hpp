@@ -65,7 +65,8 @@ class CoordinatorTest : public StoreFolderTest {
   // A coordinator on the test's folder with the archive read, as the shell makes it.
   std::shared_ptr<PinCoordinator> makeCoordinator(bool readArchive = true) {
     auto made = PinCoordinator::make(env, PinCoordinator::Setup{services(), pinStore(), runtimes.factory(),
-                                                                EngineLog(log.log), std::nullopt, std::nullopt});
+                                                                EngineLog(log.log), std::nullopt, std::nullopt,
+                                                                hiding, coveredSources});
     if (readArchive) made->readSavedArchive();
     made->onEvent = [this](const PinEvent& event) { events.push_back(event); };
     made->onSpecsChanged = [this](const std::vector<PinSpec>& specs) { specsChanges.push_back(specs); };
@@ -93,6 +94,9 @@ class CoordinatorTest : public StoreFolderTest {
   ManualWallClock clock_;
   CapturedLog log;
   FakePinRuntimes runtimes;
+  // Set before makeCoordinator() to give the coordinator source hiding or a covered-source keeper.
+  std::shared_ptr<SourceHidingPort> hiding;
+  std::shared_ptr<CoveredSourceKeeping> coveredSources;
   std::vector<PinEvent> events;
   std::vector<std::vector<PinSpec>> specsChanges;
   std::vector<StoreError> persistErrors;

@@ -15,7 +15,7 @@ class PinCoordinatorSettingsWithRuntimeTest : public CoordinatorTest {
     CoordinatorTest::SetUp();
     windows->show({sourceWindow(1), sourceWindow(2)});
     coordinator = PinCoordinator::make(env, PinCoordinator::Setup{services(), pinStore(), PinRuntime::factory(env),
-                                                                  EngineLog(log.log), std::nullopt, std::nullopt});
+                                                                  EngineLog(log.log), std::nullopt, std::nullopt, nullptr, nullptr});
     coordinator->readSavedArchive();
     coordinator->restoreSaved();
     env.runUntilIdle();

@@ -43,7 +43,7 @@ TEST_F(PinCoordinatorThreadedTest, AReplacedRuntimeReportingFromItsOwnThreadIsSi
                             std::make_shared<FakeCaptureProvider>(env));
     auto coordinator = PinCoordinator::make(
         env, PinCoordinator::Setup{services, PinStore(folder() / "pins.json", clock.clock()), runtimes.factory(),
-                                   EngineLog(log.log), std::nullopt, std::nullopt});
+                                   EngineLog(log.log), std::nullopt, std::nullopt, nullptr, nullptr});
     coordinator->readSavedArchive();
     coordinator->onEvent = [&](const PinEvent& event) { events.push_back(event); };
     coordinator->restoreSaved();

@@ -14,7 +14,7 @@ class PinCoordinatorWithRuntimeTest : public CoordinatorTest {
     CoordinatorTest::SetUp();
     windows->show({sourceWindow(1)});
     coordinator = PinCoordinator::make(env, PinCoordinator::Setup{services(), pinStore(), PinRuntime::factory(env),
-                                                                  EngineLog(log.log), std::nullopt, std::nullopt});
+                                                                  EngineLog(log.log), std::nullopt, std::nullopt, nullptr, nullptr});
     coordinator->readSavedArchive();
     coordinator->onEvent = [this](const PinEvent& event) { events.push_back(event); };
     coordinator->restoreSaved();

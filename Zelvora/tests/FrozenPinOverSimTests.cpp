@@ -60,7 +60,7 @@ class FrozenPinOverSimTest : public testing::CaptureFixture {
     EngineServices services(std::shared_ptr<WindowDirectory>(std::shared_ptr<void>(), &directory), elements, provider);
     coordinator = PinCoordinator::make(env, PinCoordinator::Setup{services, PinStore(folder / "pins.json", clock.clock()),
                                                                   PinRuntime::factory(env), EngineLog(log.log),
-                                                                  std::nullopt, std::nullopt});
+                                                                  std::nullopt, std::nullopt, nullptr, nullptr});
     coordinator->readSavedArchive();
     coordinator->onEvent = [this](const PinEvent& event) {
       if (const auto* frame = std::get_if<PinEvent::Frame>(&event.value)) lastFrame = frame->frame;
