@@ -64,6 +64,16 @@ struct SourceHidingManagerTestAccess {
     m.managedDidChange();
   }
   static bool isManaged(const Manager& m, std::uint32_t id) { return m.entry(id) != nullptr; }
+  // Puts the window in place over its pin as an expansion would, without moving it.
+  static void markExpanded(Manager& m, std::uint32_t id, Point originalOrigin, std::optional<runtime::Instant> at) {
+    Manager::ManagedWindow* window = m.entry(id);
+    window->placement = Manager::Placement{Manager::Placement::Expanded{originalOrigin, window->window.frame.origin}};
+    window->expandedAt = at;
+    m.managedDidChange();
+  }
+  static std::optional<runtime::Instant> expandedAt(const Manager& m, std::uint32_t id) {
+    return m.entry(id) != nullptr ? m.entry(id)->expandedAt : std::nullopt;
+  }
   static void handleEventsWith(Manager& m, std::function<runtime::Async<void>(WorkspaceEvent)> handler) {
     m.handlerForTesting_ = std::move(handler);
   }
