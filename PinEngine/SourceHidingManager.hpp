@@ -134,6 +134,15 @@ class SourceHidingManager : public std::enable_shared_from_this<SourceHidingMana
   int pinCount(std::uint32_t windowID) const;
   int autoHidePinCount(std::uint32_t windowID) const;
 
+  // --- Acting on all windows at once. ---
+  // At launch, before any pin binds: brings back the windows an earlier run left on the stage and
+  // drops stale records. Touches no manager state.
+  runtime::Async<void> recoverFromCrash();
+  // Reveals every idle hidden window; answers the pins whose auto-hide was turned off for it.
+  runtime::Async<std::set<PinID>> restoreAllHidden();
+  // Stops the manager for good and puts every managed window back.
+  runtime::Async<void> restoreAllAndStop();
+
   // --- Expanding in place. ---
   runtime::Async<void> collapseExpanded(std::uint32_t windowID, bool yieldFocus);
 
