@@ -67,6 +67,7 @@ SourceHidingManager::SourceHidingManager(runtime::Env& env, std::shared_ptr<Offs
 
 SourceHidingManager::~SourceHidingManager() {
   if (escapeRegistration_) escapeRegistration_->cancel();
+  if (stageAuditTask_) stageAuditTask_->cancel();
 }
 
 SourceHidingManager::ManagedWindow* SourceHidingManager::entry(std::uint32_t windowID) {

@@ -143,6 +143,11 @@ class SourceHidingManager : public std::enable_shared_from_this<SourceHidingMana
   // Stops the manager for good and puts every managed window back.
   runtime::Async<void> restoreAllAndStop();
 
+  // --- Stage audit. ---
+  // One audit pass, as the periodic task runs it.
+  runtime::Async<void> auditStage();
+  bool isStageAuditScheduled() const { return stageAuditTask_.has_value(); }
+
   // --- Expanding in place. ---
   runtime::Async<void> collapseExpanded(std::uint32_t windowID, bool yieldFocus);
 
@@ -245,6 +250,23 @@ class SourceHidingManager : public std::enable_shared_from_this<SourceHidingMana
   runtime::Async<void> handleAppTerminated(std::int32_t pid);
   runtime::Async<void> tryTakeOverWindow(std::uint32_t windowID, bool respectSettling);
   void scheduleStageAuditIfNeeded();
+
+  // --- Stage audit. ---
+  // The outcome of moving one hidden window to a fresh slot.
+  struct SlotRepair {
+    struct Moved {
+      Rect frame;
+    };
+    // Attempted by the still-current operation, without success.
+    struct Failed {};
+    // Nothing done, or the operation was superseded.
+    struct Skipped {};
+    std::variant<Moved, Failed, Skipped> value;
+  };
+  bool wantsStageAudit() const;
+  runtime::Async<void> evictForeignWindows(std::vector<AppWindow> list, std::vector<Rect> areas);
+  runtime::Async<void> repairStrayHiddenWindows(std::vector<AppWindow> list);
+  runtime::Async<SlotRepair> moveToFreshSlot(std::uint32_t windowID, Rect frame);
 
   runtime::Env& env_;
   runtime::Actor actor_;
