@@ -149,6 +149,9 @@ class SourceHidingManager : public std::enable_shared_from_this<SourceHidingMana
   bool isStageAuditScheduled() const { return stageAuditTask_.has_value(); }
 
   // --- Expanding in place. ---
+  // Brings the pin's source out over the pin (binding the pin first, with auto-hide off, when it is
+  // not bound to that window); any other expanded window collapses first.
+  runtime::Async<void> expandInPlace(PinID pin, AppWindow window, Rect targetRegion, Rect pinFrame);
   runtime::Async<void> collapseExpanded(std::uint32_t windowID, bool yieldFocus);
 
  private:
@@ -241,6 +244,19 @@ class SourceHidingManager : public std::enable_shared_from_this<SourceHidingMana
   runtime::Async<bool> revealToOriginalOrigin(std::uint32_t windowID, bool keepAutoHideWatch);
   runtime::Async<void> revealWhenAutoHideDisabled(std::uint32_t windowID);
   runtime::Async<void> awaitLeaveNotice(std::uint32_t windowID);
+
+  // --- Expanding in place. ---
+  // What an expansion starts from: the size to show, where the window belongs, the slot to give up.
+  struct ExpansionStart {
+    Size size;
+    Point originalOrigin;
+    std::optional<StageSlot> slot;
+  };
+  static ExpansionStart expansionStart(const ManagedWindow& window, const std::optional<WindowSystemState>& state);
+  // Not stopped, not cancelled, and the pin still bound to the window.
+  runtime::Async<bool> isExpansionValid(PinID pin, std::uint32_t windowID);
+  // The steps of an expansion inside its operation; the caller ends the operation.
+  runtime::Async<void> expandOperation(std::uint32_t windowID, int generation, Rect targetRegion, Rect pinFrame);
 
   // --- Filled by the parts that build on these: workspace handlers, take-over, stage audit. ---
   runtime::Async<void> handleAppActivated(std::int32_t pid, bool isOwnApp);
