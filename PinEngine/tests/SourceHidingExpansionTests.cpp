@@ -119,7 +119,9 @@ TEST_F(SourceHidingExpansionTest, CollapsingPutsTheWindowBackOrHidesItWhileAnAut
 
     EXPECT_EQ(isHidden(7), c.autoHide);
     EXPECT_EQ(placementOf(7)->isVisible(), !c.autoHide);
-    if (!c.autoHide) EXPECT_EQ(std::get<1>(manipulator->onMove.calls().back()), (Point{100, 80}));
+    if (!c.autoHide) {
+      EXPECT_EQ(std::get<1>(manipulator->onMove.calls().back()), (Point{100, 80}));
+    }
     EXPECT_FALSE(Access::hasEscape(*manager));
     ASSERT_TRUE(run(manager->unbindPin(pinNamed(1))));
   }
