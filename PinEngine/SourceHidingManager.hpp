@@ -13,6 +13,7 @@
 #include <memory>
 #include <optional>
 #include <set>
+#include <string>
 #include <variant>
 #include <vector>
 
@@ -257,6 +258,15 @@ class SourceHidingManager : public std::enable_shared_from_this<SourceHidingMana
   runtime::Async<bool> isExpansionValid(PinID pin, std::uint32_t windowID);
   // The steps of an expansion inside its operation; the caller ends the operation.
   runtime::Async<void> expandOperation(std::uint32_t windowID, int generation, Rect targetRegion, Rect pinFrame);
+
+  // --- Take-over of system hiding. ---
+  // The application's managed windows with the reason each is not taken over, as a list literal.
+  std::string whyNotTakenOver(std::int32_t pid) const;
+  // Begins the window's operation and parks it on a slot while its application is hidden; the
+  // operation stays open until the hide is finished.
+  runtime::Async<std::optional<PendingHide>> prepareAppTakeOver(std::uint32_t windowID);
+  // The steps of a window's take-over inside its operation; the caller ends the operation.
+  runtime::Async<void> takeOverWindowOperation(std::uint32_t windowID, int generation, WindowSystemState state);
 
   // --- Filled by the parts that build on these: workspace handlers, take-over, stage audit. ---
   runtime::Async<void> handleAppActivated(std::int32_t pid, bool isOwnApp);

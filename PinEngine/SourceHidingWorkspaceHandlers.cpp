@@ -146,10 +146,4 @@ runtime::Async<void> SourceHidingManager::handleAppTerminated(std::int32_t pid) 
   if (suppressedPinsChanged) sendSuppressedPins();
 }
 
-
-runtime::Async<void> SourceHidingManager::takeOverAppHidden(std::int32_t) { co_return; }
-
-
-runtime::Async<void> SourceHidingManager::tryTakeOverWindow(std::uint32_t, bool) { co_return; }
-
 }  // namespace zelvora

@@ -71,6 +71,10 @@ struct SourceHidingManagerTestAccess {
     window->expandedAt = at;
     m.managedDidChange();
   }
+  static void setSettlingUntil(Manager& m, std::uint32_t id, runtime::Instant until) {
+    m.entry(id)->settlingUntil = until;
+    m.managedDidChange();
+  }
   static std::optional<runtime::Instant> expandedAt(const Manager& m, std::uint32_t id) {
     return m.entry(id) != nullptr ? m.entry(id)->expandedAt : std::nullopt;
   }
