@@ -101,5 +101,24 @@ TEST_F(SourceHidingOverSimTest, AnAutoHiddenWindowGoesOntoTheStageAndComesBackWh
   EXPECT_TRUE(manager->placement(notes)->isVisible());
 }
 
+TEST_F(SourceHidingOverSimTest, AfterACrashTheNextManagerBringsAWindowLeftOnTheStageBack) {
+  const PinID pin(*Uuid::parse("00000000-0000-4000-8000-000000000001"));
+  runOnManager(manager->bindPin(pin, directory.describe(notes).value(), true));
+  ASSERT_FALSE(frameOfNotes().intersects(Rect(0, 0, 1440, 900)));
+
+  // The run ends without putting anything back: only the record on disk remains.
+  manager.reset();
+  env.runUntilIdle();
+  manager = SourceHidingManager::make(env, stage, manipulator, workspace, windows, nullptr,
+                                      HiddenWindowStore(folder / "hidden-windows.json", log.logger("hiding")), true,
+                                      SourceHidingTiming::defaults(), capture, EngineLog(log));
+  windows->onWindows.answer({directory.describe(notes).value()});
+
+  runOnManager(manager->recoverFromCrash());
+
+  EXPECT_EQ(frameOfNotes(), Rect(100, 120, 400, 300));
+  EXPECT_TRUE(HiddenWindowStore(folder / "hidden-windows.json", log.logger("hiding")).loadAll().empty());
+}
+
 }  // namespace
 }  // namespace zelvora
