@@ -1,5 +1,6 @@
 #include "PinSystem/ScreenCaptureProvider.hpp"
 
+#include <algorithm>
 #include <vector>
 
 namespace zelvora {
@@ -7,6 +8,13 @@ namespace zelvora {
 namespace {
 constexpr int kJoinAttempts = 3;
 constexpr int kMaxConsecutiveSnapshotFailures = 3;
+constexpr int kMaxConsecutiveScreenshotFailures = 3;
+constexpr auto kStreamStopMemory = std::chrono::seconds(1);
+
+StageTiming providerStageTiming() {
+  using namespace std::chrono_literals;
+  return StageTiming{.firstFrameTimeout = 2s, .leaveTimeout = 500ms, .badgePollInterval = 20ms, .badgeLinger = 1s};
+}
 }  // namespace
 
 std::shared_ptr<ScreenCaptureProvider> ScreenCaptureProvider::create(CaptureServices services,
@@ -26,8 +34,11 @@ std::shared_ptr<ScreenCaptureProvider> ScreenCaptureProvider::create(CaptureServ
   return provider;
 }
 
+// The keep-alive stream comes with the stage capture; until then the demand is only recorded.
 ScreenCaptureProvider::ScreenCaptureProvider(CaptureServices services, LiveEngineFactory makeLiveEngine)
-    : services_(services), makeLiveEngine_(std::move(makeLiveEngine)) {}
+    : services_(services),
+      makeLiveEngine_(std::move(makeLiveEngine)),
+      scheduler_(SnapshotScheduler::create(*services.env, nullptr)) {}
 
 ScreenCaptureProvider::~ScreenCaptureProvider() { launchObserver_.cancel(); }
 
@@ -58,9 +69,47 @@ runtime::Async<Result<CaptureStreamRef, CaptureFailure>> ScreenCaptureProvider::
   co_return co_await self->startLive(std::move(window), region);
 }
 
-// Periodic capture needs the snapshot engine, which this build does not have yet.
-runtime::Async<Result<CaptureStreamRef, CaptureFailure>> ScreenCaptureProvider::startSnapshots(AppWindow, Rect) {
-  co_return make_unexpected(CaptureFailure{CaptureError::streamFailed});
+runtime::Async<Result<CaptureStreamRef, CaptureFailure>> ScreenCaptureProvider::startSnapshots(AppWindow window,
+                                                                                               Rect region) {
+  auto self = shared_from_this();
+  const auto id = window.id;
+  for (int attempt = 0; attempt < kJoinAttempts; ++attempt) {
+    auto engine = snapshotEngineMaking(id);
+    // Without the permission the engine stays in the table and serves the next request.
+    auto subscribed = co_await engine->subscribe(region);
+    if (!subscribed) co_return make_unexpected(CaptureFailure{subscribed.error()});
+    if (*subscribed) co_return CaptureStreamRef(*subscribed);
+    removeSnapshot(id, engine.get());
+  }
+  co_return make_unexpected(CaptureFailure{CaptureError::displayNotFound});
+}
+
+std::shared_ptr<SnapshotCapture> ScreenCaptureProvider::snapshotEngineMaking(std::uint32_t windowID) {
+  std::lock_guard lock(lock_);
+  auto& slot = snapshots_[windowID];
+  if (!slot) {
+    std::weak_ptr<ScreenCaptureProvider> weak = weak_from_this();
+    auto onFinish = [weak](std::uint32_t id, const SnapshotCapture* ended) {
+      if (auto provider = weak.lock()) provider->removeSnapshot(id, ended);
+    };
+    slot = std::make_shared<SnapshotCapture>(windowID, scheduler_, SnapshotCapture::Dependencies::live(services_, windowID),
+                                             kMaxConsecutiveScreenshotFailures, stagedWindows_.contains(windowID),
+                                             providerStageTiming(), std::move(onFinish));
+  }
+  return slot;
+}
+
+void ScreenCaptureProvider::removeSnapshot(std::uint32_t windowID, const SnapshotCapture* engine) {
+  const auto stoppedAt = engine->lastStreamStopAt();
+  const auto now = services_.env->now();
+  std::lock_guard lock(lock_);
+  if (auto found = snapshots_.find(windowID); found != snapshots_.end() && found->second.get() == engine) {
+    snapshots_.erase(found);
+  }
+  if (!stoppedAt) return;
+  std::erase_if(streamStoppedAt_, [now](const auto& entry) { return now - entry.second >= kStreamStopMemory; });
+  auto [entry, inserted] = streamStoppedAt_.try_emplace(windowID, *stoppedAt);
+  if (!inserted) entry->second = std::max(entry->second, *stoppedAt);
 }
 
 runtime::Async<Result<CaptureStreamRef, CaptureFailure>> ScreenCaptureProvider::startLive(AppWindow window, Rect region) {
@@ -120,6 +169,12 @@ std::shared_ptr<WindowCapture> ScreenCaptureProvider::liveEngine(std::uint32_t w
   std::lock_guard lock(lock_);
   auto found = captures_.find(windowID);
   return found == captures_.end() ? nullptr : found->second;
+}
+
+std::shared_ptr<SnapshotCapture> ScreenCaptureProvider::snapshotEngine(std::uint32_t windowID) const {
+  std::lock_guard lock(lock_);
+  auto found = snapshots_.find(windowID);
+  return found == snapshots_.end() ? nullptr : found->second;
 }
 
 bool ScreenCaptureProvider::isOnStage(std::uint32_t windowID) const {

@@ -1,8 +1,10 @@
 // ScreenCaptureProvider: the one object through which the system captures other applications'
-// windows. It keeps at most one live engine (WindowCapture) per window, lets every live request for
-// that window join it as a subscription with its own region, and is told when source windows enter
-// or leave the off-screen stage. New applications make the live engines rebuild their content
-// filters on their next tick.
+// windows. It keeps at most one live engine (WindowCapture) and one snapshot engine
+// (SnapshotCapture) per window, lets every request for that window join the engine of its kind as a
+// subscription with its own region, owns the shared snapshot clock, and is told when source windows
+// enter or leave the off-screen stage. Periodic requests, and every request for a desktop widget,
+// go to the snapshot engine. New applications make the live engines rebuild their content filters
+// on their next tick.
 //
 // One per process, owned by std::shared_ptr (engines call back through a weak reference). All port
 // operations may be called from any task at once; one mutex guards the tables and is never held
@@ -18,6 +20,8 @@
 
 #include "PinCore/CapturePorts.hpp"
 #include "PinSystem/CaptureServices.hpp"
+#include "PinSystem/SnapshotCapture.hpp"
+#include "PinSystem/SnapshotScheduler.hpp"
 #include "PinSystem/WindowCapture.hpp"
 #include "Platform/Desktop/Subscription.hpp"
 #include "Platform/Desktop/Workspace.hpp"
@@ -51,6 +55,9 @@ class ScreenCaptureProvider final : public CaptureProvider,
   // --- Read back ---
   // The live engine of the window, if there is one.
   std::shared_ptr<WindowCapture> liveEngine(std::uint32_t windowID) const;
+  // The snapshot engine of the window, if there is one.
+  std::shared_ptr<SnapshotCapture> snapshotEngine(std::uint32_t windowID) const;
+  const SnapshotScheduler& scheduler() const { return *scheduler_; }
   bool isOnStage(std::uint32_t windowID) const;
 
  private:
@@ -61,14 +68,24 @@ class ScreenCaptureProvider final : public CaptureProvider,
   runtime::Async<Result<CaptureStreamRef, CaptureFailure>> startSnapshots(AppWindow window, Rect region);
   // Removes the window's live engine when the table still holds that very engine.
   void removeLive(std::uint32_t windowID, const WindowCapture* engine);
+  // The window's snapshot engine, made when there is none.
+  std::shared_ptr<SnapshotCapture> snapshotEngineMaking(std::uint32_t windowID);
+  // Removes the window's snapshot engine when the table still holds that very engine, and keeps
+  // when its stage stream last stopped.
+  void removeSnapshot(std::uint32_t windowID, const SnapshotCapture* engine);
   void markFiltersStale();
 
   const CaptureServices services_;
   const LiveEngineFactory makeLiveEngine_;
 
+  std::shared_ptr<SnapshotScheduler> scheduler_;
+
   mutable std::mutex lock_;
   std::map<std::uint32_t, std::shared_ptr<WindowCapture>> captures_;
+  std::map<std::uint32_t, std::shared_ptr<SnapshotCapture>> snapshots_;
   std::set<std::uint32_t> stagedWindows_;
+  // For windows whose snapshot engine ended: when its stage stream last stopped.
+  std::map<std::uint32_t, runtime::Instant> streamStoppedAt_;
   desktop::Subscription launchObserver_;
 };
 

@@ -1,13 +1,17 @@
 // WindowCapture::Dependencies::live: the engine's outside operations bound to the window server,
 // the occlusion checks and the capture service.
 #include "PinSystem/WindowCapture.hpp"
+#include "PinSystem/WindowSnapshotter.hpp"
 
 namespace zelvora {
 
 namespace {
 using namespace desktop::WindowListOption;
 
-runtime::Async<ImageRef> noWindowSnapshot(Rect, bool) { co_return nullptr; }
+runtime::Async<ImageRef> snapshotWith(std::shared_ptr<WindowSnapshotter> snapshotter, Rect region, bool resetFilter) {
+  if (resetFilter) snapshotter->resetFilter();
+  co_return co_await snapshotter->capture(region);
+}
 }  // namespace
 
 WindowCapture::Dependencies WindowCapture::Dependencies::live(const CaptureServices& services, std::uint32_t windowID) {
@@ -31,10 +35,10 @@ WindowCapture::Dependencies WindowCapture::Dependencies::live(const CaptureServi
   live.inspectTick = [occlusion, directory](std::uint32_t id, std::int32_t pid, Rect region) {
     return occlusion->inspectLiveTick(*directory, id, pid, region);
   };
-  // Single-window pictures come with the window snapshotter; until it is bound none is taken, and
-  // each attempt counts as a failed snapshot.
-  (void)windowID;
-  live.captureWindowSnapshot = noWindowSnapshot;
+  auto snapshotter = std::make_shared<WindowSnapshotter>(*capture, windowID);
+  live.captureWindowSnapshot = [snapshotter](Rect region, bool resetFilter) {
+    return snapshotWith(snapshotter, region, resetFilter);
+  };
   live.now = [env] { return env->now(); };
   live.startBackgroundTimer = true;
   return live;

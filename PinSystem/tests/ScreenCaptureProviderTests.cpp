@@ -3,6 +3,7 @@
 #include <deque>
 
 #include "PinSystem/ScreenCaptureProvider.hpp"
+#include "PinSystem/tests/CaptureFakes.hpp"
 #include "PinSystem/tests/CaptureFixture.hpp"
 
 namespace zelvora {
@@ -231,13 +232,63 @@ TEST_F(ScreenCaptureProviderTest, AStreamStoppedByTheSystemEndsTheEngine) {
   EXPECT_FALSE(provider->liveEngine(number));
 }
 
-TEST_F(ScreenCaptureProviderTest, PeriodicRequestsAreNotServedByTheLiveEngine) {
+TEST_F(ScreenCaptureProviderTest, PeriodicAndWidgetRequestsGoToTheSnapshotEngine) {
+  const auto number = sim.openWindow({.owner = kSourcePID, .bounds = {100, 200, 800, 600}});
+  sim.draw(number, *testing::greyPicture(1600, 1200, 90));
+  auto provider = makeProvider();
+  const auto window = appWindow(number);
+
+  auto periodic = start(*provider, window, {0, 0, 100, 50}, RefreshMode::periodic);
+  ASSERT_TRUE(periodic);
+  auto engine = provider->snapshotEngine(number);
+  ASSERT_TRUE(engine);
+  EXPECT_FALSE(provider->liveEngine(number));
+  EXPECT_TRUE(capture.streams().empty()) << "no display stream for snapshots";
+  EXPECT_EQ(capture.screenshotRequests(), 1u) << "the first screenshot is taken before the start returns";
+  auto first = await((*periodic)->frames().next());
+  ASSERT_TRUE(first && *first);
+  EXPECT_FALSE((*first)->changedRects) << "the first frame carries no change information";
+  EXPECT_EQ((*first)->region, Rect(0, 0, 100, 50));
+  EXPECT_EQ((*first)->pixelSize, Size(200, 100));
+
+  auto live = start(*provider, window, {0, 0, 100, 50}, RefreshMode::live);
+  ASSERT_TRUE(live);
+  EXPECT_TRUE(provider->liveEngine(number)) << "one engine of each kind";
+  EXPECT_EQ(provider->snapshotEngine(number), engine);
+  EXPECT_EQ(engine->subscriberCount(), 1u);
+
+  AppWindow widget = window;
+  widget.isDesktopWidget = true;
+  auto widgetCapture = start(*provider, widget, {0, 0, 100, 50}, RefreshMode::live);
+  ASSERT_TRUE(widgetCapture);
+  EXPECT_EQ(engine->subscriberCount(), 2u) << "a desktop widget is always served by snapshots";
+  EXPECT_EQ(capture.streams().size(), 1u);
+
+  awaitVoid((*periodic)->stop());
+  awaitVoid((*widgetCapture)->stop());
+  EXPECT_TRUE(engine->isFinished());
+  EXPECT_FALSE(provider->snapshotEngine(number)) << "the end callback took it out of the table";
+  EXPECT_EQ(provider->scheduler().memberCount(), 0u);
+  EXPECT_FALSE(provider->scheduler().hasTimer());
+}
+
+TEST_F(ScreenCaptureProviderTest, WithoutPermissionTheSnapshotEngineStaysForTheNextRequest) {
   const auto number = sim.openWindow({.owner = kSourcePID, .bounds = {100, 200, 800, 600}});
   auto provider = makeProvider();
-  auto periodic = start(*provider, appWindow(number), {0, 0, 100, 100}, RefreshMode::periodic);
-  EXPECT_FALSE(provider->liveEngine(number));
-  EXPECT_TRUE(capture.streams().empty());
-  EXPECT_FALSE(periodic);
+  capture.setPermission(false);
+  auto denied = start(*provider, appWindow(number), {0, 0, 100, 100}, RefreshMode::periodic);
+  ASSERT_FALSE(denied);
+  EXPECT_TRUE(denied.error().isScreenRecordingDenied());
+  auto engine = provider->snapshotEngine(number);
+  ASSERT_TRUE(engine) << "the engine stays in the table";
+  EXPECT_EQ(engine->subscriberCount(), 0u);
+  EXPECT_EQ(capture.screenshotRequests(), 0u);
+  EXPECT_EQ(provider->scheduler().memberCount(), 0u);
+
+  capture.setPermission(true);
+  ASSERT_TRUE(start(*provider, appWindow(number), {0, 0, 100, 100}, RefreshMode::periodic));
+  EXPECT_EQ(provider->snapshotEngine(number), engine) << "the later request used it";
+  EXPECT_EQ(provider->scheduler().memberCount(), 1u);
 }
 
 TEST_F(ScreenCaptureProviderTest, StageCallsRecordTheWindow) {

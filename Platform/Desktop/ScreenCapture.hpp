@@ -19,6 +19,7 @@
 #include "Platform/Desktop/CaptureSample.hpp"
 #include "Platform/Desktop/Displays.hpp"
 #include "Platform/Desktop/WindowServer.hpp"
+#include "Platform/Geometry/PixelImage.hpp"
 #include "Platform/Runtime/Clocks.hpp"
 #include "Platform/Runtime/Executor.hpp"
 
@@ -87,6 +88,32 @@ struct ContentFilter {
 
 enum class PixelFormat { bgra };
 
+// What a single-window screenshot shows: one window alone, independent of any display, with its own
+// pixels whether other windows cover it or not. Made by the service, which knows the pixel density
+// of the display that shows the window.
+struct WindowFilter {
+  WindowNumber windowID = 0;
+  // Pixels per point of the window's display.
+  double pointPixelScale = 1;
+
+  friend bool operator==(const WindowFilter&, const WindowFilter&) = default;
+};
+
+// How a single-window screenshot is taken.
+struct ScreenshotConfiguration {
+  // The part of the window to picture, in points relative to the window's top-left corner.
+  Rect sourceRect;
+  // The size of the picture in pixels; the source rectangle is scaled to it.
+  int width = 0;
+  int height = 0;
+  bool showsCursor = false;
+  // The window's shadow is left out of the picture.
+  bool ignoresShadows = true;
+  PixelFormat pixelFormat = PixelFormat::bgra;
+
+  friend bool operator==(const ScreenshotConfiguration&, const ScreenshotConfiguration&) = default;
+};
+
 struct StreamConfiguration {
   // The stream delivers at most one sample buffer per interval.
   runtime::Duration minimumFrameInterval{};
@@ -153,6 +180,23 @@ class ScreenCapture {
   // A stream that is not yet running; it tells `delegate` when it stops on its own.
   virtual Result<std::shared_ptr<DisplayStream>, ScreenCaptureError> makeStream(
       ContentFilter filter, StreamConfiguration configuration, std::weak_ptr<StreamDelegate> delegate) = 0;
+
+  // --- Single-window screenshots ---
+  // A filter of one window of the shareable content alone. A service without single-window
+  // screenshots answers `invalidParameters`.
+  virtual Result<WindowFilter, ScreenCaptureError> makeWindowFilter(const ShareableWindow& window) {
+    (void)window;
+    return make_unexpected(ScreenCaptureError::invalidParameters);
+  }
+  // One BGRA picture of what the filter shows, as configured; fails with `permissionDenied`,
+  // `invalidParameters` (the window is gone, the size is not positive) or `failed`. A service
+  // without single-window screenshots answers `failed`.
+  virtual runtime::Async<Result<std::shared_ptr<const PixelImage>, ScreenCaptureError>> captureImage(
+      WindowFilter filter, ScreenshotConfiguration configuration) {
+    (void)filter;
+    (void)configuration;
+    co_return make_unexpected(ScreenCaptureError::failed);
+  }
 };
 
 }  // namespace zelvora::desktop

@@ -41,6 +41,11 @@ struct SimCaptureState {
   SimFrameStyle frameStyle;
   int framesUnderOldConfiguration = 0;
   std::set<WindowNumber> stopsDrawingWhenCovered;
+  // Single-window screenshots.
+  bool screenshotsFail = false;
+  runtime::Duration screenshotDelay{};
+  std::set<WindowNumber> leftOutOfContent;
+  std::vector<ScreenshotConfiguration> screenshots;
 };
 
 }  // namespace zelvora::desktop::detail

@@ -240,6 +240,11 @@ bool SimScreenCapture::hasScreenCapturePermission() {
 
 ShareableContent SimScreenCapture::readContent(const ShareableContentOptions& options) const {
   ShareableContent content;
+  std::set<WindowNumber> leftOut;
+  {
+    Lock captureLock(state_->mutex);
+    leftOut = state_->leftOutOfContent;
+  }
   Lock lock(sim_.mutex_);
   const auto& state = *sim_.state_;
   for (const auto& display : state.displays) content.displays.push_back({display.id, display.bounds});
@@ -249,6 +254,7 @@ ShareableContent SimScreenCapture::readContent(const ShareableContentOptions& op
         {pid, app.info.bundleID.value_or(""), app.info.localizedName.value_or("")});
   }
   for (const auto& window : state.windows) {
+    if (leftOut.contains(window.number)) continue;
     const bool onScreen = state.isOnScreen(window);
     if (options.onScreenWindowsOnly && !onScreen) continue;
     if (options.excludeDesktopWindows && window.isDesktopElement) continue;

@@ -98,6 +98,17 @@ class SimScreenCapture final : public ScreenCapture {
   // The window draws nothing (blank pixels) while other windows fully cover it.
   void stopDrawingWhileCovered(WindowNumber window, bool stops);
 
+  // --- Single-window screenshots (SimScreenshots.cpp) ---
+  // Every screenshot fails with `failed` while switched on.
+  void failScreenshots(bool fails);
+  // Every screenshot answers only after this long on the environment's clock.
+  void setScreenshotDelay(runtime::Duration delay);
+  // The window is left out of the shareable content (it still exists and draws).
+  void leaveOutOfShareableContent(WindowNumber window, bool leftOut);
+  // Screenshots asked for so far, answered or not, and the configuration of each.
+  std::size_t screenshotRequests() const;
+  std::vector<ScreenshotConfiguration> screenshotConfigurations() const;
+
   // --- Read back ---
   // The streams made so far, oldest first.
   std::vector<std::shared_ptr<SimDisplayStream>> streams() const;
@@ -112,9 +123,14 @@ class SimScreenCapture final : public ScreenCapture {
   Result<std::shared_ptr<DisplayStream>, ScreenCaptureError> makeStream(ContentFilter filter,
                                                                         StreamConfiguration configuration,
                                                                         std::weak_ptr<StreamDelegate> delegate) override;
+  // The window's own pixels, covered or not, at the scale of the display that holds its centre.
+  Result<WindowFilter, ScreenCaptureError> makeWindowFilter(const ShareableWindow& window) override;
+  runtime::Async<Result<std::shared_ptr<const PixelImage>, ScreenCaptureError>> captureImage(
+      WindowFilter filter, ScreenshotConfiguration configuration) override;
 
  private:
   ShareableContent readContent(const ShareableContentOptions& options) const;
+  std::optional<PixelImage> renderWindow(const WindowFilter& filter, const ScreenshotConfiguration& configuration) const;
 
   Sim& sim_;
   std::shared_ptr<detail::SimCaptureState> state_;
