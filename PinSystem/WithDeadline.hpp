@@ -5,6 +5,7 @@
 // the caller's executor. ResumeOnce and DeadlineRace may be used from any thread.
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -47,7 +48,7 @@ class DeadlineRace {
   // The operation ended: its value goes to the waiter before the timer is cancelled, because a
   // cancelled timer wakes and answers "no value" at once; answered first, it would report a finished
   // operation as timed out.
-  void operationFinished(T value, const runtime::UniqueFunction<void()>& cancelTimer) {
+  void operationFinished(T value, const std::function<void()>& cancelTimer) {
     once_.resume(std::move(value));
     cancelTimer();
   }
@@ -71,7 +72,7 @@ template <class T>
 runtime::Async<void> deadlineOperation(std::shared_ptr<DeadlineRace<T>> race, runtime::TaskHandle timer,
                                        runtime::UniqueFunction<runtime::Async<T>()> operation) {
   T value = co_await operation();
-  const runtime::UniqueFunction<void()> cancelTimer = [timer] { timer.cancel(); };
+  const std::function<void()> cancelTimer = [timer] { timer.cancel(); };
   race->operationFinished(std::move(value), cancelTimer);
 }
 
