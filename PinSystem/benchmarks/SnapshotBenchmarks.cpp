@@ -1,0 +1,223 @@
+// The snapshot clock and the snapshot engines' frame pipeline, with 20 registered engines:
+// - the clock's own tick, once with every engine's screenshot held open (each tick skips them) and
+//   once with every engine due (each tick starts 20 shots); a slow screenshot must not make the
+//   tick dearer;
+// - one round of the frame pipeline (blank test, tiles at 32/4/1, the frame) over 20 prepared
+//   1600 x 1200 pictures, unchanged and with one tile changed, next to memcpy of the same bytes.
+#include <benchmark/benchmark.h>
+
+#include <atomic>
+#include <cstring>
+#include <future>
+#include <memory>
+#include <vector>
+
+#include "PinSystem/SnapshotCapture.hpp"
+#include "PinSystem/SnapshotScheduler.hpp"
+#include "Platform/Runtime/ProductionEnv.hpp"
+#include "Platform/Runtime/SharedResult.hpp"
+#include "Platform/Runtime/Task.hpp"
+
+namespace zelvora {
+namespace {
+
+using namespace std::chrono_literals;
+
+constexpr int kEngines = 20;
+constexpr int kWidth = 1600;
+constexpr int kHeight = 1200;
+
+std::shared_ptr<PixelImage> noisyPicture(int width, int height, std::uint32_t seed) {
+  auto picture = std::make_shared<PixelImage>(width, height, width * 4 + 64);
+  std::uint32_t state = seed;
+  for (int y = 0; y < height; ++y) {
+    for (auto& byte : picture->row(y)) {
+      state = state * 1103515245u + 12345u;
+      byte = static_cast<std::uint8_t>(state >> 24);
+    }
+  }
+  return picture;
+}
+
+template <class T>
+T awaitOnPool(runtime::Env& env, runtime::Async<T> call) {
+  std::promise<T> answer;
+  auto future = answer.get_future();
+  runtime::TaskBody body = [&answer, call = std::move(call)]() mutable -> runtime::Async<void> {
+    answer.set_value(co_await std::move(call));
+  };
+  runtime::spawn(env, env.concurrent(), "bench", std::move(body));
+  return future.get();
+}
+
+void awaitVoidOnPool(runtime::Env& env, runtime::Async<void> call) {
+  std::promise<void> done;
+  auto future = done.get_future();
+  runtime::TaskBody body = [&done, call = std::move(call)]() mutable -> runtime::Async<void> {
+    co_await std::move(call);
+    done.set_value();
+  };
+  runtime::spawn(env, env.concurrent(), "bench", std::move(body));
+  future.get();
+}
+
+// What the engines of one benchmark share: a small picture, a count of screenshots and a gate that
+// holds screenshots open while set.
+struct ShotWorld {
+  ImageRef picture = noisyPicture(64, 64, 7);
+  std::atomic<int> shots{0};
+  std::optional<runtime::SharedResult<bool>> gate;
+};
+
+SnapshotCapture::Dependencies benchDependencies(runtime::Env& env, std::shared_ptr<ShotWorld> world) {
+  SnapshotCapture::Dependencies d;
+  d.hasPermission = [] { return true; };
+  const AppWindow window(42, 501, std::nullopt, "Source", std::nullopt, Rect(0, 0, 800, 600), true);
+  d.windowInfo = [window](std::uint32_t) { return std::optional<AppWindow>(window); };
+  d.windowExists = [](std::uint32_t) { return true; };
+  d.isFullyCovered = [](std::uint32_t, Rect) { return true; };
+  d.captureImage = [world](Rect, bool) -> runtime::Async<ImageRef> {
+    if (world->gate) {
+      auto gate = *world->gate;
+      co_await gate.value();
+    }
+    world->shots.fetch_add(1);
+    co_return world->picture;
+  };
+  // Dates run an hour ahead: every picture counts as just changed, so every tick finds every engine due.
+  d.wallNow = [&env] { return env.wallNow() + 1h; };
+  return d;
+}
+
+struct ClockBench {
+  explicit ClockBench(runtime::Env& env) : env(env) {
+    scheduler = SnapshotScheduler::create(env, nullptr);
+    for (int i = 0; i < kEngines; ++i) {
+      auto engine = std::make_shared<SnapshotCapture>(100 + i, scheduler, benchDependencies(env, world), 3, false,
+                                                      StageTiming{}, nullptr);
+      auto joined = awaitOnPool(env, engine->subscribe(Rect(0, 0, 32, 32)));
+      subscriptions.push_back(*joined);
+      engines.push_back(engine);
+    }
+  }
+
+  ~ClockBench() {
+    if (world->gate) world->gate->fulfil(true);
+    waitUntilIdle();
+    for (const auto& engine : engines) awaitVoidOnPool(env, engine->stop());
+  }
+
+  void waitUntilIdle() {
+    for (const auto& engine : engines) {
+      while (engine->isInFlight()) {
+      }
+    }
+  }
+
+  runtime::Env& env;
+  std::shared_ptr<ShotWorld> world = std::make_shared<ShotWorld>();
+  std::shared_ptr<SnapshotScheduler> scheduler;
+  std::vector<std::shared_ptr<SnapshotCapture>> engines;
+  std::vector<std::shared_ptr<CaptureSubscription>> subscriptions;
+};
+
+void BM_SnapshotClockTick_ShotsHeldOpen(benchmark::State& state) {
+  runtime::ProductionEnv env(2);
+  {
+    ClockBench bench(env);
+    bench.world->gate = runtime::SharedResult<bool>();
+    bench.scheduler->fire();
+    for (const auto& engine : bench.engines) {
+      while (!engine->isInFlight()) {
+      }
+    }
+    for (auto _ : state) bench.scheduler->fire();
+  }
+}
+
+void BM_SnapshotClockTick_ShotsDue(benchmark::State& state) {
+  runtime::ProductionEnv env(2);
+  {
+    ClockBench bench(env);
+    int expected = bench.world->shots.load();
+    for (auto _ : state) {
+      bench.scheduler->fire();
+      state.PauseTiming();
+      expected += kEngines;
+      while (bench.world->shots.load() < expected) {
+      }
+      bench.waitUntilIdle();
+      state.ResumeTiming();
+    }
+  }
+}
+
+struct PipelineBench {
+  explicit PipelineBench(runtime::Env& env) {
+    auto world = std::make_shared<ShotWorld>();
+    for (int i = 0; i < kEngines; ++i) {
+      auto engine = std::make_shared<SnapshotCapture>(100 + i, nullptr, benchDependencies(env, world), 3, false,
+                                                      StageTiming{}, nullptr);
+      subscriptions.push_back(*engine->join(region));
+      engines.push_back(engine);
+      auto picture = noisyPicture(kWidth, kHeight, 1000 + i);
+      auto changed = std::make_shared<PixelImage>(*picture);
+      for (int y = 64; y < 96; ++y) {
+        for (int x = 128; x < 160; ++x) changed->row(y)[x * 4] ^= 0x80;
+      }
+      pictures.push_back(picture);
+      changedPictures.push_back(changed);
+      offer(i, picture);
+    }
+  }
+
+  void offer(int engine, const std::shared_ptr<PixelImage>& picture) {
+    const ImageRef image = picture;
+    benchmark::DoNotOptimize(engines[engine]->process(picture->bytes().data(), picture->bytesPerRow(), kWidth, kHeight,
+                                                      FrameContents::bitmap(image), region, Rect(0, 0, 800, 600), false,
+                                                      std::nullopt));
+  }
+
+  const Rect region{0, 0, 800, 600};
+  std::vector<std::shared_ptr<SnapshotCapture>> engines;
+  std::vector<std::shared_ptr<CaptureSubscription>> subscriptions;
+  std::vector<std::shared_ptr<PixelImage>> pictures;
+  std::vector<std::shared_ptr<PixelImage>> changedPictures;
+};
+
+void BM_SnapshotPipelineRound(benchmark::State& state, bool oneTileChanged) {
+  runtime::ProductionEnv env(2);
+  {
+    PipelineBench bench(env);
+    bool flip = false;
+    for (auto _ : state) {
+      flip = !flip;
+      for (int i = 0; i < kEngines; ++i) bench.offer(i, oneTileChanged && flip ? bench.changedPictures[i] : bench.pictures[i]);
+    }
+    state.SetBytesProcessed(state.iterations() * kEngines * static_cast<std::int64_t>(bench.pictures[0]->bytes().size()));
+    for (const auto& engine : bench.engines) awaitVoidOnPool(env, engine->stop());
+  }
+}
+
+void BM_SnapshotRoundMemcpy(benchmark::State& state) {
+  std::vector<std::shared_ptr<PixelImage>> pictures;
+  for (int i = 0; i < kEngines; ++i) pictures.push_back(noisyPicture(kWidth, kHeight, 1000 + i));
+  std::vector<std::uint8_t> copy(pictures[0]->bytes().size());
+  for (auto _ : state) {
+    for (const auto& picture : pictures) {
+      std::memcpy(copy.data(), picture->bytes().data(), copy.size());
+      benchmark::DoNotOptimize(copy.data());
+      benchmark::ClobberMemory();
+    }
+  }
+  state.SetBytesProcessed(state.iterations() * kEngines * static_cast<std::int64_t>(copy.size()));
+}
+
+BENCHMARK(BM_SnapshotClockTick_ShotsHeldOpen);
+BENCHMARK(BM_SnapshotClockTick_ShotsDue);
+BENCHMARK(BM_SnapshotRoundMemcpy)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_SnapshotPipelineRound, unchanged, false)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_SnapshotPipelineRound, oneTileChanged, true)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+}  // namespace zelvora
