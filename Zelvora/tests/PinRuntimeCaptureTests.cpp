@@ -159,5 +159,39 @@ TEST_F(PinRuntimeCaptureTest, ThePinShowsItsTargetsPixelsAndOnlyChangesInsideIt)
   env.runUntilIdle();
 }
 
+TEST_F(PinRuntimeCaptureTest, APeriodicPinShowsItsTargetFromScreenshotsAndLosesAClosedWindow) {
+  const auto number = sim.openWindow({.owner = kSourcePID, .bounds = {100, 200, 400, 300}, .title = "Doc"});
+  sim.draw(number, filledWith(400, 300, 0x20));
+  auto provider = ScreenCaptureProvider::create(services, sim);
+  const std::shared_ptr<WindowDirectory> windows(std::shared_ptr<void>(), &directory);
+  CaptureSpec spec;
+  spec.source = SourceIdentity(appWindow(number));
+  spec.target = TargetSpec::fixedRegion(Rect(10, 20, 100, 50));
+  spec.refresh = RefreshMode::periodic;
+  std::vector<CapturedFrame> shown;
+  auto onEvent = [&](PinEvent event) {
+    if (const auto* state = std::get_if<PinEvent::State>(&event.value)) states.push_back(state->state);
+    if (const auto* frame = std::get_if<PinEvent::Frame>(&event.value)) shown.push_back(frame->frame);
+  };
+  auto runtime = PinRuntime::make(env, PinID(Uuid::random()), spec,
+                                  EngineServices(windows, std::make_shared<FakeElementTree>(env), provider),
+                                  std::nullopt, std::nullopt, false, [](std::uint32_t) { return false; }, onEvent,
+                                  [](CaptureRefinement) {}, [](AppWindow) {});
+  ASSERT_TRUE(runInTest(env, runtime->start()));
+  env.advance(std::chrono::milliseconds(100));
+  ASSERT_FALSE(shown.empty()) << "the first screenshot is shown";
+  EXPECT_EQ(states, (std::vector<PinState>{PinState::binding, PinState::live}));
+  EXPECT_EQ(shown.back().region, Rect(10, 20, 100, 50));
+  const auto image = shown.back().makeImage();
+  ASSERT_TRUE(image);
+  EXPECT_EQ(image->row(10)[10 * 4], 0x20);
+
+  sim.closeWindow(number);
+  env.advance(std::chrono::seconds(3));
+  EXPECT_EQ(states.back(), PinState::sourceLost) << "a closed window ends the snapshots";
+  ASSERT_TRUE(runInTest(env, runtime->stop()));
+  env.runUntilIdle();
+}
+
 }  // namespace
 }  // namespace zelvora::testing
