@@ -19,7 +19,7 @@ namespace {
 
 using namespace std::chrono_literals;
 
-constexpr runtime::Duration kPatience = 10s;
+constexpr runtime::Duration kPatience = 60s;  // generous: under ThreadSanitizer on a busy machine a run takes several seconds
 // How long a notification handler waits for the desktop to answer another thread. Far more than a
 // free desktop ever needs; a handler called under the lock makes the answer wait for it instead.
 constexpr auto kProbePatience = 2s;
