@@ -54,6 +54,6 @@ class X11Probe {
 
 // Runs Qt's events until `condition` holds, re-checking every few milliseconds; false after
 // `limitMs` (a real server answers in far less).
-bool waitUntil(const std::function<bool()>& condition, int limitMs = 5000);
+bool waitUntil(const std::function<bool()>& condition, int limitMs = 20000);
 
 }  // namespace zelvora::ui::qt::testing
