@@ -187,4 +187,21 @@ std::optional<Element> window(Accessibility& ax, const AppWindow& matching) {
   return best;
 }
 
+std::pair<std::string, std::vector<Element>> roleAndChildren(Accessibility& ax, Element element) {
+  std::optional<std::string> role;
+  std::vector<Element> children;
+  if (const auto values = ax.copyMultipleAttributeValues(element, roleAndChildrenAttrs)) {
+    if (const auto value = validCFValue(*values, 0)) {
+      if (const auto* text = std::get_if<std::string>(&*value)) role = *text;
+    }
+    if (const auto value = validCFValue(*values, 1)) {
+      if (const auto* elements = std::get_if<std::vector<Element>>(&*value)) children = *elements;
+    }
+  } else {
+    role = string(ax, element, "AXRole");
+    children = AX::children(ax, element);
+  }
+  return {role.value_or(std::string(unknownRole)), std::move(children)};
+}
+
 }  // namespace zelvora::AX

@@ -54,6 +54,9 @@ std::optional<Rect> decodeRect(const std::optional<desktop::AXValue>& positionVa
 // The element's parent; nothing when it is not an element or is the element itself.
 std::optional<Element> parent(Accessibility& ax, Element element);
 std::vector<Element> children(Accessibility& ax, Element element);
+// Role and children in one batched read; single reads only when the batch fails as a whole. An
+// unreadable role is unknownRole, unreadable children none.
+std::pair<std::string, std::vector<Element>> roleAndChildren(Accessibility& ax, Element element);
 // The element's rectangle as it reports it, even without area.
 std::optional<Rect> rawRect(Accessibility& ax, Element element);
 // The element's rectangle, only when it has a positive width and height.

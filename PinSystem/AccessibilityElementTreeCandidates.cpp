@@ -17,23 +17,6 @@ namespace {
 
 using Element = desktop::ElementRef;
 
-// Role and children in one batched read; single reads only when the batch fails as a whole.
-std::pair<std::string, std::vector<Element>> roleAndChildren(desktop::Accessibility& ax, Element element) {
-  std::optional<std::string> role;
-  std::vector<Element> children;
-  if (const auto values = ax.copyMultipleAttributeValues(element, AX::roleAndChildrenAttrs)) {
-    if (const auto value = AX::validCFValue(*values, 0)) {
-      if (const auto* text = std::get_if<std::string>(&*value)) role = *text;
-    }
-    if (const auto value = AX::validCFValue(*values, 1)) {
-      if (const auto* elements = std::get_if<std::vector<Element>>(&*value)) children = *elements;
-    }
-  } else {
-    role = AX::string(ax, element, "AXRole");
-    children = AX::children(ax, element);
-  }
-  return {role.value_or(std::string(AX::unknownRole)), std::move(children)};
-}
 
 // One step of the walk from the hit outwards.
 struct ChainStep {
@@ -107,7 +90,7 @@ std::optional<AccessibilityElementTree::Element> AccessibilityElementTree::refin
       ax.applicationElementAtPosition(ax.applicationElement(pid), static_cast<float>(at.x), static_cast<float>(at.y));
   if (!hit) return std::nullopt;
   const auto same = [](Element a, Element b) { return a == b; };
-  const auto readRoleAndChildren = [&ax](Element element) { return roleAndChildren(ax, element); };
+  const auto readRoleAndChildren = [&ax](Element element) { return AX::roleAndChildren(ax, element); };
   const auto readFrame = [&ax](Element element) { return AX::frame(ax, element); };
   const auto readParent = [&ax](Element element) { return AX::parent(ax, element); };
   return refineHit(*hit, at, RefinementLimits{refinementMaxNodes, refinementMaxDepth}, same, readRoleAndChildren,

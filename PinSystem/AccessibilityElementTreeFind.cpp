@@ -18,22 +18,6 @@ namespace {
 
 using Element = desktop::ElementRef;
 
-std::pair<std::string, std::vector<Element>> roleAndChildren(desktop::Accessibility& ax, Element element) {
-  std::optional<std::string> role;
-  std::vector<Element> children;
-  if (const auto values = ax.copyMultipleAttributeValues(element, AX::roleAndChildrenAttrs)) {
-    if (const auto value = AX::validCFValue(*values, 0)) {
-      if (const auto* text = std::get_if<std::string>(&*value)) role = *text;
-    }
-    if (const auto value = AX::validCFValue(*values, 1)) {
-      if (const auto* elements = std::get_if<std::vector<Element>>(&*value)) children = *elements;
-    }
-  } else {
-    role = AX::string(ax, element, "AXRole");
-    children = AX::children(ax, element);
-  }
-  return {role.value_or(std::string(AX::unknownRole)), std::move(children)};
-}
 
 // Roles of the element's ancestors, nearest first, up to the window.
 std::vector<std::string> ancestorRoles(desktop::Accessibility& ax, Element element) {
@@ -58,7 +42,7 @@ std::optional<Element> AccessibilityElementTree::firstElement(desktop::Accessibi
   const auto deadline = env.now() + searchTime;
   std::vector<Element> queue{under};
   for (std::size_t index = 0; env.now() < deadline; ++index) {
-    auto [elementRole, children] = roleAndChildren(ax, queue[index]);
+    auto [elementRole, children] = AX::roleAndChildren(ax, queue[index]);
     if (elementRole == role) return queue[index];
     queue.insert(queue.end(), children.begin(), children.end());
     if (index + 1 >= roleSearchMaxNodes || index + 1 >= queue.size()) break;
@@ -105,7 +89,7 @@ std::optional<ElementCandidate> AccessibilityElementTree::search(const ElementFi
   const auto match = ElementTreeSearch::searchTree(
       windowElement, fingerprint, treeSearchMaxNodes, env_.now() + searchTime, now, notCancelled,
       [&](Element element) {
-        auto [role, children] = roleAndChildren(ax, element);
+        auto [role, children] = AX::roleAndChildren(ax, element);
         keptChildren = std::move(children);
         return role;
       },

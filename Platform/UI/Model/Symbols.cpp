@@ -5,6 +5,11 @@
 
 namespace zelvora::ui {
 
+std::string symbolFileName(const std::string& name) {
+  if (name == "puzzlepiece.extension") return "extension.puzzle.svg";
+  return name + ".svg";
+}
+
 std::optional<ImageRef> NamedSymbolCatalog::image(const std::string& name, const SymbolConfiguration& configuration) const {
   if (!names_.contains(name)) return std::nullopt;
   const int side = std::max(1, static_cast<int>(std::lround(configuration.pointSize)));

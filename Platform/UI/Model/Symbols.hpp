@@ -19,6 +19,10 @@ struct SymbolConfiguration {
   friend bool operator==(const SymbolConfiguration&, const SymbolConfiguration&) = default;
 };
 
+// The file that holds a symbol's drawing in a symbol set: its name and ".svg", except for the few
+// names the set keeps under a file name of its own.
+std::string symbolFileName(const std::string& name);
+
 class SymbolCatalog {
  public:
   virtual ~SymbolCatalog() = default;

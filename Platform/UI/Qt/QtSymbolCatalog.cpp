@@ -16,7 +16,7 @@ std::optional<ImageRef> QtSymbolCatalog::image(const std::string& name, const Sy
   const auto key = std::make_pair(name, side);
   if (const auto found = rendered_.find(key); found != rendered_.end()) return found->second;
 
-  const auto file = directory_ / (name + ".svg");
+  const auto file = directory_ / symbolFileName(name);
   std::error_code error;
   if (!std::filesystem::is_regular_file(file, error)) return std::nullopt;
   QSvgRenderer renderer(QString::fromStdString(file.string()));
