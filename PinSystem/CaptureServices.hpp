@@ -1,11 +1,13 @@
 // CaptureServices: what the capture engines reach the system through: the environment (executors
-// and clocks), the capture service, the occlusion checks and the window directory. Owned by the
-// shell, which keeps them alive longer than the capture provider. A plain value; any thread.
+// and clocks), the capture service, the occlusion checks, the window directory and the capture
+// logger. Owned by the shell, which keeps them alive longer than the capture provider. A plain
+// value; any thread.
 #pragma once
 
 #include "PinSystem/WindowOcclusion.hpp"
 #include "PinSystem/WindowServerDirectory.hpp"
 #include "Platform/Desktop/ScreenCapture.hpp"
+#include "Platform/Foundation/SystemLogger.hpp"
 #include "Platform/Runtime/Env.hpp"
 
 namespace zelvora {
@@ -15,6 +17,8 @@ struct CaptureServices {
   desktop::ScreenCapture* screenCapture = nullptr;
   const WindowOcclusion* occlusion = nullptr;
   const WindowServerDirectory* directory = nullptr;
+  // The capture subsystem's one logger, category "capture"; the default one writes nothing.
+  foundation::Logger log{};
 };
 
 }  // namespace zelvora

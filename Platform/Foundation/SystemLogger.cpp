@@ -39,7 +39,7 @@ Logger::Logger(std::shared_ptr<const SystemLog::Core> core, std::string category
     : core_(std::move(core)), category_(std::move(category)) {}
 
 void Logger::log(LogLevel level, std::string_view message) const {
-  if (!core_->verbose) return;
+  if (!core_ || !core_->verbose) return;
   std::string line;
   line.reserve(SystemLog::subsystem.size() + category_.size() + message.size() + 16);
   line.append("[").append(SystemLog::subsystem).append(":").append(category_).append("] ");

@@ -52,6 +52,9 @@ class SystemLog {
 // "[com.zelvora.app:<category>] <level>: <message>", line breaks folded into blanks.
 class Logger {
  public:
+  // A logger that writes nothing, for parts built without a log (tests that do not read lines).
+  Logger() = default;
+
   void log(LogLevel level, std::string_view message) const;
   void debug(std::string_view message) const { log(LogLevel::debug, message); }
   void info(std::string_view message) const { log(LogLevel::info, message); }
