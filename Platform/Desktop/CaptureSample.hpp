@@ -1,6 +1,6 @@
-// CaptureSample: one sample buffer of a display stream: its attachments (frame status and the
-// screen rectangle it shows), its presentation time on the host clock, and a pixel buffer over a
-// shared BGRA surface. A pixel buffer is read through a read-only lock; whoever keeps the picture
+// CaptureSample: one sample buffer of a display or window stream: its attachments (frame status,
+// the screen rectangle it shows and the rectangles that changed), its presentation time on the host
+// clock, and a pixel buffer over a shared BGRA surface. A pixel buffer is read through a read-only lock; whoever keeps the picture
 // beyond the callback keeps the surface, never the locked memory. Values; any thread.
 #pragma once
 
@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <variant>
 #include <vector>
 
 #include "Platform/Geometry/PixelImage.hpp"
@@ -26,6 +27,17 @@ inline constexpr std::int64_t started = 4;
 inline constexpr std::int64_t stopped = 5;
 }  // namespace FrameStatus
 
+// The dirty-rectangles attachment as an array of dictionaries, in buffer pixels: each element is
+// the rectangle it reads as, or nothing when that dictionary does not read as a rectangle.
+using DirtyRectArray = std::vector<std::optional<Rect>>;
+
+// The dirty-rectangles attachment when it holds something other than an array of dictionaries.
+struct UnreadableDirtyRects {
+  friend bool operator==(const UnreadableDirtyRects&, const UnreadableDirtyRects&) = default;
+};
+
+using DirtyRectsAttachment = std::variant<DirtyRectArray, UnreadableDirtyRects>;
+
 // One attachment dictionary of a sample buffer.
 struct FrameInfo {
   // Absent when the dictionary has no status.
@@ -33,6 +45,9 @@ struct FrameInfo {
   // The part of the screen the picture shows, in points: relative to the display's origin or
   // global, as the service gives it; absent when missing or unreadable.
   std::optional<Rect> screenRect = std::nullopt;
+  // The parts of the picture that changed since the stream's previous frame; absent when the
+  // dictionary has no such entry. Window streams give it; display streams may leave it out.
+  std::optional<DirtyRectsAttachment> dirtyRects = std::nullopt;
 };
 
 // A picture over a BGRA surface (rows may be padded). Any thread; locks may overlap.

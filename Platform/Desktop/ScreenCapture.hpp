@@ -1,10 +1,12 @@
 // ScreenCapture: the system's screen-capture service as the capture engines use it: the permission
 // to record the screen, the shareable content (displays, applications, windows), content filters
-// with their point-to-pixel scale, and display streams that deliver BGRA sample buffers of a
-// rectangle of one display to an output on a serial queue of the caller's choice.
+// with their point-to-pixel scale, display streams that deliver BGRA sample buffers of a rectangle
+// of one display, and window streams that deliver those of a rectangle of one window wherever it
+// stands, to an output on a serial queue of the caller's choice.
 //
-// Coordinates are global top-left points, as in WindowServer; a stream's source rectangle is in
-// points relative to its display's origin. Every call may come from any thread; the asynchronous
+// Coordinates are global top-left points, as in WindowServer; a display stream's source rectangle
+// is in points relative to its display's origin, a window stream's relative to the window's
+// top-left corner. Every call may come from any thread; the asynchronous
 // operations resume their caller on the caller's executor. Sample buffers arrive on the queue given
 // with the output, one at a time; the stop report arrives on a thread of the implementation's choice.
 #pragma once
@@ -88,8 +90,8 @@ struct ContentFilter {
 
 enum class PixelFormat { bgra };
 
-// What a single-window screenshot shows: one window alone, independent of any display, with its own
-// pixels whether other windows cover it or not. Made by the service, which knows the pixel density
+// What a single-window screenshot or window stream shows: one window alone, independent of any
+// display, with its own pixels whether other windows cover it or not. Made by the service, which knows the pixel density
 // of the display that shows the window.
 struct WindowFilter {
   WindowNumber windowID = 0;
@@ -121,8 +123,11 @@ struct StreamConfiguration {
   bool showsCursor = true;
   // Buffers the stream may have outstanding at once.
   int queueDepth = 3;
-  // The part of the display to capture, in points relative to its origin; absent: all of it.
+  // The part to capture, in points relative to the display's origin (display streams) or to the
+  // window's top-left corner (window streams); absent: all of it.
   std::optional<Rect> sourceRect = std::nullopt;
+  // A window stream leaves its window's shadow out of the pictures.
+  bool ignoresShadowsOfSingleWindow = false;
   // The size of the delivered pictures in pixels; the source rectangle is scaled to it.
   int width = 0;
   int height = 0;
@@ -148,7 +153,8 @@ class StreamDelegate {
   virtual void didStopWithError(DisplayStream& stream, ScreenCaptureError error) = 0;
 };
 
-// One display stream. Holds its output and delegate weakly: it never keeps them alive. Any thread.
+// One stream, of a display or of a single window. Holds its output and delegate weakly: it never
+// keeps them alive. Any thread.
 class DisplayStream {
  public:
   virtual ~DisplayStream() = default;
@@ -159,6 +165,7 @@ class DisplayStream {
   virtual runtime::Async<Result<void, ScreenCaptureError>> startCapture() = 0;
   virtual runtime::Async<Result<void, ScreenCaptureError>> stopCapture() = 0;
   virtual runtime::Async<Result<void, ScreenCaptureError>> updateConfiguration(StreamConfiguration configuration) = 0;
+  // Display streams only; a window stream answers `invalidParameters`.
   virtual runtime::Async<Result<void, ScreenCaptureError>> updateContentFilter(ContentFilter filter) = 0;
 };
 
@@ -196,6 +203,22 @@ class ScreenCapture {
     (void)filter;
     (void)configuration;
     co_return make_unexpected(ScreenCaptureError::failed);
+  }
+
+  // --- Window streams ---
+  // A stream of the window of `filter` (made by makeWindowFilter) alone, independent of any
+  // display: it keeps delivering while the window is covered, stands on an off-screen display or
+  // on no display at all. Its configuration's source rectangle is in window points and its width
+  // and height in pixels; every screen sample carries a frame status and, for complete frames, a
+  // pixel buffer of the configured size and the dirty rectangles (in buffer pixels) when the
+  // service knows them. It tells `delegate` when the system ends it. The stream is not yet
+  // running. A service without window streams answers `invalidParameters`.
+  virtual Result<std::shared_ptr<DisplayStream>, ScreenCaptureError> makeWindowStream(
+      WindowFilter filter, StreamConfiguration configuration, std::weak_ptr<StreamDelegate> delegate) {
+    (void)filter;
+    (void)configuration;
+    (void)delegate;
+    return make_unexpected(ScreenCaptureError::invalidParameters);
   }
 };
 
