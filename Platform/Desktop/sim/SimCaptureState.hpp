@@ -13,9 +13,12 @@
 
 #include "Platform/Desktop/ScreenCapture.hpp"
 #include "Platform/Desktop/sim/SimScreenCapture.hpp"
+#include "Platform/Runtime/DelayedWork.hpp"
 #include "Platform/Runtime/Env.hpp"
 
 namespace zelvora::desktop::detail {
+
+struct SimState;
 
 // What the frames of every stream carry.
 struct SimFrameStyle {
@@ -25,6 +28,14 @@ struct SimFrameStyle {
   runtime::Duration presentationLag{};
   bool hasImageBuffer = true;
   bool locksFail = false;
+};
+
+// The sharing badge of one process: on screen while any of its windows is streamed, and for the
+// linger time after the last such stream stopped.
+struct SimSharingBadge {
+  int runningStreams = 0;
+  std::optional<WindowNumber> window;
+  std::unique_ptr<runtime::DelayedWork> removal;
 };
 
 struct SimCaptureState {
@@ -46,6 +57,19 @@ struct SimCaptureState {
   runtime::Duration screenshotDelay{};
   std::set<WindowNumber> leftOutOfContent;
   std::vector<ScreenshotConfiguration> screenshots;
+  // Window streams: what their complete frames say changed.
+  SimDirtyRectsForm dirtyRectsForm = SimDirtyRectsForm::fromDrawing;
+  DirtyRectArray givenDirtyRects;
+  // Sharing badges by process. Their own lock, taken before the Sim's (never while holding
+  // `mutex`), so that showing and removing a badge window is one step.
+  mutable std::mutex badgeMutex;
+  std::map<std::int32_t, SimSharingBadge> badges;
+  runtime::Duration badgeLinger{};
 };
+
+// The window's own pixels in `source` (window points), scaled to width x height with rows
+// bytesPerRow apart; nothing for an unknown window or a size without pixels. Under the Sim's lock.
+std::optional<PixelImage> renderWindowPictureLocked(const SimState& state, WindowNumber windowID, const Rect& source,
+                                                    int width, int height, std::size_t bytesPerRow);
 
 }  // namespace zelvora::desktop::detail

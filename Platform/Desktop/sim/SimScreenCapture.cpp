@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <asio/post.hpp>
+#include <utility>
 
 #include "Platform/Desktop/sim/SimCaptureState.hpp"
 #include "Platform/Desktop/sim/SimModel.hpp"
@@ -19,6 +20,14 @@ SimDisplayStream::SimDisplayStream(std::shared_ptr<detail::SimCaptureState> stat
                                    StreamConfiguration configuration, std::weak_ptr<StreamDelegate> delegate)
     : state_(std::move(state)), inner_(std::make_shared<Inner>()) {
   inner_->filter = std::move(filter);
+  inner_->configuration = std::move(configuration);
+  inner_->delegate = std::move(delegate);
+}
+
+SimDisplayStream::SimDisplayStream(std::shared_ptr<detail::SimCaptureState> state, WindowFilter filter,
+                                   StreamConfiguration configuration, std::weak_ptr<StreamDelegate> delegate)
+    : state_(std::move(state)), inner_(std::make_shared<Inner>()) {
+  inner_->windowFilter = filter;
   inner_->configuration = std::move(configuration);
   inner_->delegate = std::move(delegate);
 }
@@ -50,19 +59,23 @@ runtime::Async<Result<void, ScreenCaptureError>> SimDisplayStream::startCapture(
     if (inner_->running || inner_->stopped) co_return make_unexpected(ScreenCaptureError::failed);
     inner_->running = true;
   }
+  showSharingBadge();
   startFrames();
   co_return Result<void, ScreenCaptureError>();
 }
 
 runtime::Async<Result<void, ScreenCaptureError>> SimDisplayStream::stopCapture() {
   if (auto failure = enter(SimStreamCall::stop)) co_return make_unexpected(*failure);
+  std::optional<std::int32_t> badgeOwner;
   {
     Lock lock(state_->mutex);
     if (!inner_->running) co_return make_unexpected(ScreenCaptureError::failed);
     inner_->running = false;
     inner_->stopped = true;
+    badgeOwner = std::exchange(inner_->badgeOwner, std::nullopt);
   }
   stopFrames();
+  if (badgeOwner) releaseSharingBadge(*badgeOwner);
   co_return Result<void, ScreenCaptureError>();
 }
 
@@ -85,6 +98,7 @@ runtime::Async<Result<void, ScreenCaptureError>> SimDisplayStream::updateContent
   if (auto failure = enter(SimStreamCall::updateContentFilter)) co_return make_unexpected(*failure);
   {
     Lock lock(state_->mutex);
+    if (inner_->windowFilter) co_return make_unexpected(ScreenCaptureError::invalidParameters);
     if (!inner_->running) co_return make_unexpected(ScreenCaptureError::failed);
     inner_->filter = std::move(filter);
   }
@@ -110,6 +124,11 @@ bool SimDisplayStream::hasStopped() const {
 ContentFilter SimDisplayStream::filter() const {
   Lock lock(state_->mutex);
   return inner_->filter;
+}
+
+std::optional<WindowFilter> SimDisplayStream::windowFilter() const {
+  Lock lock(state_->mutex);
+  return inner_->windowFilter;
 }
 
 StreamConfiguration SimDisplayStream::configuration() const {
@@ -157,14 +176,17 @@ void SimScreenCapture::failCalls(SimStreamCall call, bool fails) {
 
 bool SimScreenCapture::stopBySystem(SimDisplayStream& stream, ScreenCaptureError error) {
   std::weak_ptr<StreamDelegate> delegate;
+  std::optional<std::int32_t> badgeOwner;
   {
     Lock lock(state_->mutex);
     if (!stream.inner_->running) return false;
     stream.inner_->running = false;
     stream.inner_->stopped = true;
     delegate = stream.inner_->delegate;
+    badgeOwner = std::exchange(stream.inner_->badgeOwner, std::nullopt);
   }
   stream.stopFrames();
+  if (badgeOwner) stream.releaseSharingBadge(*badgeOwner);
   std::shared_ptr<SimDisplayStream> held;
   {
     Lock lock(state_->mutex);

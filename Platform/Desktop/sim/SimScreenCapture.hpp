@@ -1,8 +1,10 @@
 // SimScreenCapture: the screen-capture service of the simulated desktop. Its shareable content is
 // the Sim's displays, applications and windows; its display streams show what a display filter lets
-// through of the Sim's windows over a plain display background, and deliver sample buffers on the
-// output's queue on the environment's clock. Tests switch the permission, make any stream call fail
-// on demand, stop a stream as the system would and read back what was asked.
+// through of the Sim's windows over a plain display background, its window streams one window's
+// own pixels wherever it stands; both deliver sample buffers on the output's queue on the
+// environment's clock. While a window stream runs, and for a settable time after, the streamed
+// window's process shows a small sharing badge window. Tests switch the permission, make any
+// stream call fail on demand, stop a stream as the system would and read back what was asked.
 //
 // Thread-safe: its own lock guards the capture state and is never held while the Sim's lock is
 // taken or a callback runs. Any thread.
@@ -28,9 +30,22 @@ enum class SimStreamCall { addOutput, start, stop, updateConfiguration, updateCo
 // How frames tell the screen rectangle they show.
 enum class SimScreenRectForm { displayRelative, global, none };
 
+// What a window stream's complete frames say changed: the bounding box of the pixels that differ
+// from the stream's previous complete frame (the whole frame for the first one or after a size
+// change; an empty array when nothing changed), no entry at all, always an empty array, an entry
+// that is not an array of dictionaries, or the rectangles a test gave.
+enum class SimDirtyRectsForm { fromDrawing, absent, empty, unreadable, given };
+
+// The sharing badge window the sim shows for a process whose window is streamed.
+inline constexpr double kSimSharingBadgeWidth = 100;
+inline constexpr double kSimSharingBadgeHeight = 30;
+
 class SimDisplayStream final : public DisplayStream, public std::enable_shared_from_this<SimDisplayStream> {
  public:
   SimDisplayStream(std::shared_ptr<detail::SimCaptureState> state, ContentFilter filter,
+                   StreamConfiguration configuration, std::weak_ptr<StreamDelegate> delegate);
+  // A window stream.
+  SimDisplayStream(std::shared_ptr<detail::SimCaptureState> state, WindowFilter filter,
                    StreamConfiguration configuration, std::weak_ptr<StreamDelegate> delegate);
   ~SimDisplayStream() override;
 
@@ -48,6 +63,8 @@ class SimDisplayStream final : public DisplayStream, public std::enable_shared_f
   // Stopped by stopCapture() or by the system.
   bool hasStopped() const;
   ContentFilter filter() const;
+  // Set for a window stream.
+  std::optional<WindowFilter> windowFilter() const;
   StreamConfiguration configuration() const;
   std::size_t framesDelivered() const;
 
@@ -61,6 +78,12 @@ class SimDisplayStream final : public DisplayStream, public std::enable_shared_f
   void stopFrames();
   // Composes one picture and hands it to the output; on the output's queue.
   void deliverFrame();
+  // A window stream's sample: the window's picture and what changed (SimWindowStreams.cpp).
+  std::optional<SampleBuffer> windowSample(const WindowFilter& filter, const StreamConfiguration& configuration);
+  // The sharing badge of a window stream's process (SimSharingBadge.cpp): shown when the stream
+  // starts, removed after the linger once its process has no running window stream left.
+  void showSharingBadge();
+  void releaseSharingBadge(std::int32_t owner);
 
   std::shared_ptr<detail::SimCaptureState> state_;
   std::shared_ptr<Inner> inner_;
@@ -109,8 +132,17 @@ class SimScreenCapture final : public ScreenCapture {
   std::size_t screenshotRequests() const;
   std::vector<ScreenshotConfiguration> screenshotConfigurations() const;
 
+  // --- Window streams and the sharing badge (SimWindowStreams.cpp, SimSharingBadge.cpp) ---
+  // What the next complete frames of every window stream say changed; `given` rectangles (buffer
+  // pixels, an absent element being one that does not read as a rectangle) with SimDirtyRectsForm::given.
+  void setDirtyRects(SimDirtyRectsForm form, DirtyRectArray given = {});
+  // How long a process's badge stays after its last window stream stopped (none at first).
+  void setSharingBadgeLinger(runtime::Duration linger);
+  // The badge window of the process, while one is shown.
+  std::optional<WindowNumber> sharingBadge(std::int32_t pid) const;
+
   // --- Read back ---
-  // The streams made so far, oldest first.
+  // The streams made so far, display and window streams, oldest first.
   std::vector<std::shared_ptr<SimDisplayStream>> streams() const;
   std::size_t shareableContentRequests() const;
 
@@ -127,6 +159,9 @@ class SimScreenCapture final : public ScreenCapture {
   Result<WindowFilter, ScreenCaptureError> makeWindowFilter(const ShareableWindow& window) override;
   runtime::Async<Result<std::shared_ptr<const PixelImage>, ScreenCaptureError>> captureImage(
       WindowFilter filter, ScreenshotConfiguration configuration) override;
+  // The window's own pixels wherever it stands, covered, off every display or on none.
+  Result<std::shared_ptr<DisplayStream>, ScreenCaptureError> makeWindowStream(
+      WindowFilter filter, StreamConfiguration configuration, std::weak_ptr<StreamDelegate> delegate) override;
 
  private:
   ShareableContent readContent(const ShareableContentOptions& options) const;

@@ -146,6 +146,7 @@ void SimDisplayStream::stopFrames() {
 
 void SimDisplayStream::deliverFrame() {
   ContentFilter filter;
+  std::optional<WindowFilter> windowFilter;
   StreamConfiguration configuration;
   std::weak_ptr<StreamOutput> output;
   detail::SimFrameStyle style;
@@ -154,6 +155,7 @@ void SimDisplayStream::deliverFrame() {
     Lock lock(state_->mutex);
     if (!inner_->running) return;
     filter = inner_->filter;
+    windowFilter = inner_->windowFilter;
     configuration = inner_->configuration;
     if (inner_->oldConfiguration && inner_->oldFramesLeft > 0) {
       configuration = *inner_->oldConfiguration;
@@ -165,6 +167,17 @@ void SimDisplayStream::deliverFrame() {
   }
   auto receiver = output.lock();
   if (!receiver) return;
+
+  if (windowFilter) {
+    auto sample = windowSample(*windowFilter, configuration);
+    if (!sample) return;
+    {
+      Lock lock(state_->mutex);
+      ++inner_->framesDelivered;
+    }
+    receiver->didOutputSampleBuffer(*this, *sample, StreamOutputType::screen);
+    return;
+  }
 
   std::optional<Picture> picture;
   {

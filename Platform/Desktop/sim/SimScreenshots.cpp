@@ -91,13 +91,19 @@ runtime::Async<Result<std::shared_ptr<const PixelImage>, ScreenCaptureError>> Si
 std::optional<PixelImage> SimScreenCapture::renderWindow(const WindowFilter& filter,
                                                          const ScreenshotConfiguration& configuration) const {
   const int width = configuration.width;
-  const int height = configuration.height;
-  const Rect& source = configuration.sourceRect;
-  if (width <= 0 || height <= 0 || source.isNull() || source.width() <= 0 || source.height() <= 0) return std::nullopt;
   Lock lock(sim_.mutex_);
-  const auto* window = sim_.state_->window(filter.windowID);
+  return detail::renderWindowPictureLocked(*sim_.state_, filter.windowID, configuration.sourceRect, width,
+                                           configuration.height, static_cast<std::size_t>(std::max(width, 0)) * 4);
+}
+
+namespace detail {
+
+std::optional<PixelImage> renderWindowPictureLocked(const SimState& state, WindowNumber windowID, const Rect& source,
+                                                    int width, int height, std::size_t bytesPerRow) {
+  if (width <= 0 || height <= 0 || source.isNull() || source.width() <= 0 || source.height() <= 0) return std::nullopt;
+  const auto* window = state.window(windowID);
   if (!window) return std::nullopt;
-  PixelImage picture(width, height);
+  PixelImage picture(width, height, std::max(bytesPerRow, static_cast<std::size_t>(width) * 4));
   const auto& pixels = window->pixels;
   if (pixels.isEmpty() || window->bounds.width() <= 0 || window->bounds.height() <= 0) return picture;
   const double pixelsPerPointX = pixels.width() / window->bounds.width();
@@ -119,5 +125,7 @@ std::optional<PixelImage> SimScreenCapture::renderWindow(const WindowFilter& fil
   }
   return picture;
 }
+
+}  // namespace detail
 
 }  // namespace zelvora::desktop

@@ -1,5 +1,5 @@
-// What one simulated display stream holds: its filter and configuration, its output and queue,
-// whether it runs, and the calls it answered. Internal to the simulated desktop; used under the
+// What one simulated stream holds: its filter (of a display or of one window) and configuration,
+// its output and queue, whether it runs, and the calls it answered. Internal to the simulated desktop; used under the
 // capture state's lock.
 #pragma once
 
@@ -17,6 +17,12 @@ namespace zelvora::desktop {
 
 struct SimDisplayStream::Inner {
   ContentFilter filter;
+  // Set for a window stream, which shows this window alone and ignores `filter`.
+  std::optional<WindowFilter> windowFilter;
+  // A running window stream's process, whose sharing badge it keeps on screen.
+  std::optional<std::int32_t> badgeOwner;
+  // A window stream's last complete picture, against which the next one finds what changed.
+  std::shared_ptr<const PixelImage> lastPicture;
   StreamConfiguration configuration;
   std::weak_ptr<StreamDelegate> delegate;
   std::weak_ptr<StreamOutput> output;
