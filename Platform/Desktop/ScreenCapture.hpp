@@ -84,6 +84,9 @@ struct ContentFilter {
   std::vector<WindowNumber> exceptedWindows;
   // Pixels per point of the display.
   double pointPixelScale = 1;
+  // When present, the stream shows only these windows over the display's background (the two
+  // lists above are then empty); an empty list shows no window at all.
+  std::optional<std::vector<WindowNumber>> includedWindows = std::nullopt;
 
   friend bool operator==(const ContentFilter&, const ContentFilter&) = default;
 };
@@ -183,6 +186,16 @@ class ScreenCapture {
   virtual Result<ContentFilter, ScreenCaptureError> makeDisplayFilter(
       const ShareableDisplay& display, std::vector<std::int32_t> excludingApplications,
       std::vector<WindowNumber> exceptingWindows) = 0;
+
+  // A filter of one display of the shareable content that shows only the given windows (none when
+  // the list is empty), with the display's pixel density. A service that cannot include windows
+  // answers `invalidParameters`.
+  virtual Result<ContentFilter, ScreenCaptureError> makeDisplayFilterIncluding(const ShareableDisplay& display,
+                                                                               std::vector<WindowNumber> includingWindows) {
+    (void)display;
+    (void)includingWindows;
+    return make_unexpected(ScreenCaptureError::invalidParameters);
+  }
 
   // A stream that is not yet running; it tells `delegate` when it stops on its own.
   virtual Result<std::shared_ptr<DisplayStream>, ScreenCaptureError> makeStream(

@@ -306,6 +306,13 @@ Result<ContentFilter, ScreenCaptureError> SimScreenCapture::makeDisplayFilter(
   return ContentFilter{display.displayID, std::move(excludingApplications), std::move(exceptingWindows), found->scale};
 }
 
+Result<ContentFilter, ScreenCaptureError> SimScreenCapture::makeDisplayFilterIncluding(
+    const ShareableDisplay& display, std::vector<WindowNumber> includingWindows) {
+  auto filter = makeDisplayFilter(display, {}, {});
+  if (filter) filter->includedWindows = std::move(includingWindows);
+  return filter;
+}
+
 Result<std::shared_ptr<DisplayStream>, ScreenCaptureError> SimScreenCapture::makeStream(
     ContentFilter filter, StreamConfiguration configuration, std::weak_ptr<StreamDelegate> delegate) {
   auto stream = std::make_shared<SimDisplayStream>(state_, std::move(filter), std::move(configuration),

@@ -152,6 +152,8 @@ class SimScreenCapture final : public ScreenCapture {
   Result<ContentFilter, ScreenCaptureError> makeDisplayFilter(const ShareableDisplay& display,
                                                               std::vector<std::int32_t> excludingApplications,
                                                               std::vector<WindowNumber> exceptingWindows) override;
+  Result<ContentFilter, ScreenCaptureError> makeDisplayFilterIncluding(const ShareableDisplay& display,
+                                                                       std::vector<WindowNumber> includingWindows) override;
   Result<std::shared_ptr<DisplayStream>, ScreenCaptureError> makeStream(ContentFilter filter,
                                                                         StreamConfiguration configuration,
                                                                         std::weak_ptr<StreamDelegate> delegate) override;

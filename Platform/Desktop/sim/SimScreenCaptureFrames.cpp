@@ -91,6 +91,10 @@ std::optional<Picture> compose(const detail::SimState& state, const ContentFilte
     if (!state.isOnScreen(*window) || window->pixels.isEmpty() || !window->bounds.intersects(global)) continue;
     if (std::find(excluded.begin(), excluded.end(), window->owner) != excluded.end()) continue;
     if (std::find(excepted.begin(), excepted.end(), window->number) != excepted.end()) continue;
+    if (const auto& included = filter.includedWindows;
+        included && std::find(included->begin(), included->end(), window->number) == included->end()) {
+      continue;
+    }
     // A window that stops drawing while hidden leaves its pixels blank.
     if (stopsWhenCovered.contains(window->number) && isCoveredLocked(state, *window)) continue;
     const auto& pixels = window->pixels;

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <thread>
 
@@ -122,6 +123,45 @@ TEST_F(SimScreenCaptureTest, ASystemStopReachesTheDelegateOnce) {
   EXPECT_EQ(delegate->stopped, stream.get());
   EXPECT_EQ(delegate->reported, ScreenCaptureError::stoppedBySystem);
   EXPECT_FALSE(stream->isRunning());
+}
+
+// A window-including filter shows the listed windows only: none at all when the list is empty.
+TEST_F(SimScreenCaptureTest, AnIncludingFilterShowsOnlyTheListedWindows) {
+  struct Output : StreamOutput {
+    void didOutputSampleBuffer(DisplayStream&, const SampleBuffer& buffer, StreamOutputType) override {
+      const auto& surface = buffer.imageBuffer->surface();
+      firstPixel.assign(surface->row(0).begin(), surface->row(0).begin() + 4);
+    }
+    std::vector<std::uint8_t> firstPixel;
+  };
+  const auto window = sim.openWindow({.owner = 501, .bounds = {0, 0, 100, 100}});
+  PixelImage white(200, 200);
+  std::fill(white.bytes().begin(), white.bytes().end(), 255);
+  sim.draw(window, std::move(white));
+
+  const std::vector<std::uint8_t> black{0, 0, 0, 255};
+  const std::vector<std::uint8_t> shown{255, 255, 255, 255};
+  const std::pair<std::vector<WindowNumber>, std::vector<std::uint8_t>> cases[] = {{{}, black}, {{window}, shown}};
+  for (const auto& [included, expected] : cases) {
+    auto filter = capture.makeDisplayFilterIncluding({main, {0, 0, 1920, 1080}}, included);
+    ASSERT_TRUE(filter);
+    EXPECT_EQ(filter->pointPixelScale, 2);
+    EXPECT_EQ(filter->includedWindows, included);
+    StreamConfiguration configuration;
+    configuration.minimumFrameInterval = std::chrono::seconds(1);
+    configuration.sourceRect = Rect(0, 0, 2, 2);
+    configuration.width = 2;
+    configuration.height = 2;
+    auto made = capture.makeStream(*filter, configuration, {});
+    auto stream = capture.streams().back();
+    auto output = std::make_shared<Output>();
+    ASSERT_TRUE(stream->addStreamOutput(output, StreamOutputType::screen, env.makeSerial("out")));
+    await(stream->startCapture());
+    env.advance(std::chrono::seconds(1));
+    EXPECT_EQ(output->firstPixel, expected);
+    await(stream->stopCapture());
+  }
+  EXPECT_EQ(capture.makeDisplayFilterIncluding({99, {}}, {}).error(), ScreenCaptureError::invalidParameters);
 }
 
 TEST_F(SimScreenCaptureTest, LaunchesAreReportedOnTheLaunchingThread) {
