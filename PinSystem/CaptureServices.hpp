@@ -6,6 +6,7 @@
 
 #include "PinSystem/WindowOcclusion.hpp"
 #include "PinSystem/WindowServerDirectory.hpp"
+#include "Platform/Desktop/Displays.hpp"
 #include "Platform/Desktop/ScreenCapture.hpp"
 #include "Platform/Foundation/SystemLogger.hpp"
 #include "Platform/Runtime/Env.hpp"
@@ -19,6 +20,9 @@ struct CaptureServices {
   const WindowServerDirectory* directory = nullptr;
   // The capture subsystem's one logger, category "capture"; the default one writes nothing.
   foundation::Logger log{};
+  // Which display is the main one (the keepalive stream shows it); without it the first display
+  // of the shareable content is taken.
+  desktop::Displays* displays = nullptr;
 };
 
 }  // namespace zelvora

@@ -29,16 +29,38 @@ std::shared_ptr<ScreenCaptureProvider> ScreenCaptureProvider::create(CaptureServ
 std::shared_ptr<ScreenCaptureProvider> ScreenCaptureProvider::create(CaptureServices services,
                                                                      desktop::Workspace& workspace,
                                                                      LiveEngineFactory makeLiveEngine) {
-  std::shared_ptr<ScreenCaptureProvider> provider(new ScreenCaptureProvider(services, std::move(makeLiveEngine)));
+  auto keepalive = CaptureAttributionKeepalive::live(services, keepaliveTiming());
+  return create(services, workspace, std::move(makeLiveEngine), std::move(keepalive));
+}
+
+std::shared_ptr<ScreenCaptureProvider> ScreenCaptureProvider::create(
+    CaptureServices services, desktop::Workspace& workspace, LiveEngineFactory makeLiveEngine,
+    std::shared_ptr<CaptureAttributionKeepalive> keepalive) {
+  std::shared_ptr<ScreenCaptureProvider> provider(
+      new ScreenCaptureProvider(services, std::move(makeLiveEngine), std::move(keepalive)));
   provider->observeLaunches(workspace);
   return provider;
 }
 
-// The keep-alive stream comes with the stage capture; until then the demand is only recorded.
-ScreenCaptureProvider::ScreenCaptureProvider(CaptureServices services, LiveEngineFactory makeLiveEngine)
+CaptureAttributionKeepalive::Timing ScreenCaptureProvider::keepaliveTiming() {
+  using namespace std::chrono_literals;
+  return CaptureAttributionKeepalive::Timing{
+      .stopDelay = 3s, .retryDelay = 10s, .maxRetryDelay = 60s, .maxConsecutiveRetries = 5};
+}
+
+namespace {
+// The clock reports demand under its own lock; the keepalive takes only its own lock and never waits.
+SnapshotScheduler::DemandCallback forwardDemand(std::shared_ptr<CaptureAttributionKeepalive> keepalive) {
+  return [keepalive = std::move(keepalive)](bool active) { keepalive->setActive(active); };
+}
+}  // namespace
+
+ScreenCaptureProvider::ScreenCaptureProvider(CaptureServices services, LiveEngineFactory makeLiveEngine,
+                                             std::shared_ptr<CaptureAttributionKeepalive> keepalive)
     : services_(services),
       makeLiveEngine_(std::move(makeLiveEngine)),
-      scheduler_(SnapshotScheduler::create(*services.env, nullptr)) {}
+      keepalive_(std::move(keepalive)),
+      scheduler_(SnapshotScheduler::create(*services.env, forwardDemand(keepalive_))) {}
 
 ScreenCaptureProvider::~ScreenCaptureProvider() { launchObserver_.cancel(); }
 

@@ -1,8 +1,8 @@
 // ScreenCaptureProvider: the one object through which the system captures other applications'
 // windows. It keeps at most one live engine (WindowCapture) and one snapshot engine
 // (SnapshotCapture) per window, lets every request for that window join the engine of its kind as a
-// subscription with its own region, owns the shared snapshot clock, and is told when source windows
-// enter or leave the off-screen stage. Periodic requests, and every request for a desktop widget,
+// subscription with its own region, owns the shared snapshot clock and the capture keepalive that
+// follows its demand, and is told when source windows enter or leave the off-screen stage. Periodic requests, and every request for a desktop widget,
 // go to the snapshot engine. New applications make the live engines rebuild their content filters
 // on their next tick.
 //
@@ -19,6 +19,7 @@
 #include <set>
 
 #include "PinCore/CapturePorts.hpp"
+#include "PinSystem/CaptureAttributionKeepalive.hpp"
 #include "PinSystem/CaptureServices.hpp"
 #include "PinSystem/SnapshotCapture.hpp"
 #include "PinSystem/SnapshotScheduler.hpp"
@@ -41,6 +42,12 @@ class ScreenCaptureProvider final : public CaptureProvider,
   // The same with another maker of live engines (tests drive engines without a window server).
   static std::shared_ptr<ScreenCaptureProvider> create(CaptureServices services, desktop::Workspace& workspace,
                                                        LiveEngineFactory makeLiveEngine);
+  // The same with a keepalive of the caller's own, which follows the snapshot clock's demand.
+  static std::shared_ptr<ScreenCaptureProvider> create(CaptureServices services, desktop::Workspace& workspace,
+                                                       LiveEngineFactory makeLiveEngine,
+                                                       std::shared_ptr<CaptureAttributionKeepalive> keepalive);
+  // The keepalive's timing: closed 3 s after demand ends; reopened after 10, 20, 40, 60, 60 s.
+  static CaptureAttributionKeepalive::Timing keepaliveTiming();
   ~ScreenCaptureProvider() override;
 
   // --- CaptureProvider ---
@@ -61,7 +68,8 @@ class ScreenCaptureProvider final : public CaptureProvider,
   bool isOnStage(std::uint32_t windowID) const;
 
  private:
-  ScreenCaptureProvider(CaptureServices services, LiveEngineFactory makeLiveEngine);
+  ScreenCaptureProvider(CaptureServices services, LiveEngineFactory makeLiveEngine,
+                        std::shared_ptr<CaptureAttributionKeepalive> keepalive);
   void observeLaunches(desktop::Workspace& workspace);
 
   runtime::Async<Result<CaptureStreamRef, CaptureFailure>> startLive(AppWindow window, Rect region);
@@ -78,6 +86,7 @@ class ScreenCaptureProvider final : public CaptureProvider,
   const CaptureServices services_;
   const LiveEngineFactory makeLiveEngine_;
 
+  const std::shared_ptr<CaptureAttributionKeepalive> keepalive_;
   std::shared_ptr<SnapshotScheduler> scheduler_;
 
   mutable std::mutex lock_;

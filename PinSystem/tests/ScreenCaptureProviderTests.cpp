@@ -243,7 +243,8 @@ TEST_F(ScreenCaptureProviderTest, PeriodicAndWidgetRequestsGoToTheSnapshotEngine
   auto engine = provider->snapshotEngine(number);
   ASSERT_TRUE(engine);
   EXPECT_FALSE(provider->liveEngine(number));
-  EXPECT_TRUE(capture.streams().empty()) << "no display stream for snapshots";
+  ASSERT_EQ(capture.streams().size(), 1u) << "no display stream for snapshots, only the keepalive";
+  EXPECT_EQ(capture.streams()[0]->filter().includedWindows, std::vector<desktop::WindowNumber>{});
   EXPECT_EQ(capture.screenshotRequests(), 1u) << "the first screenshot is taken before the start returns";
   auto first = await((*periodic)->frames().next());
   ASSERT_TRUE(first && *first);
@@ -262,7 +263,7 @@ TEST_F(ScreenCaptureProviderTest, PeriodicAndWidgetRequestsGoToTheSnapshotEngine
   auto widgetCapture = start(*provider, widget, {0, 0, 100, 50}, RefreshMode::live);
   ASSERT_TRUE(widgetCapture);
   EXPECT_EQ(engine->subscriberCount(), 2u) << "a desktop widget is always served by snapshots";
-  EXPECT_EQ(capture.streams().size(), 1u);
+  EXPECT_EQ(capture.streams().size(), 2u) << "the keepalive and the live engine's";
 
   awaitVoid((*periodic)->stop());
   awaitVoid((*widgetCapture)->stop());
