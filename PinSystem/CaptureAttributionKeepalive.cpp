@@ -143,7 +143,7 @@ runtime::Async<void> CaptureAttributionKeepalive::openStream(std::weak_ptr<Captu
   auto opening = makeStream(std::move(onStop));
   auto result = co_await std::move(opening);
   if (!result) {
-    log.error("录屏归属保活流开启失败，定时快照继续运行：" + describe(result.error()));
+    log.error("录屏归属保活流开启失败，定时快照继续运行：" + describeKeepaliveFailure(result.error()));
     if (auto self = weak.lock()) self->openFailed(generation);
     co_return;
   }

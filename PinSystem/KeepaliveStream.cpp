@@ -2,7 +2,7 @@
 
 namespace zelvora {
 
-std::string describe(const KeepaliveStreamFailure& failure) {
+std::string describeKeepaliveFailure(const KeepaliveStreamFailure& failure) {
   if (std::holds_alternative<KeepaliveStreamError>(failure)) return "displayNotFound";
   switch (std::get<desktop::ScreenCaptureError>(failure)) {
     case desktop::ScreenCaptureError::permissionDenied:

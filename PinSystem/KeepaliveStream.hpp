@@ -27,6 +27,6 @@ enum class KeepaliveStreamError {
 using KeepaliveStreamFailure = std::variant<KeepaliveStreamError, desktop::ScreenCaptureError>;
 
 // The textual description a log line gives a failure.
-std::string describe(const KeepaliveStreamFailure& failure);
+std::string describeKeepaliveFailure(const KeepaliveStreamFailure& failure);
 
 }  // namespace zelvora

@@ -107,7 +107,7 @@ void SCKeepaliveStream::didStopWithError(desktop::DisplayStream&, desktop::Scree
     isStopped_ = true;
     stopped = std::move(stream_);
   }
-  log_.error("录屏归属保活流被系统停止：" + describe(KeepaliveStreamFailure(error)));
+  log_.error("录屏归属保活流被系统停止：" + describeKeepaliveFailure(KeepaliveStreamFailure(error)));
   if (onUnexpectedStop_) onUnexpectedStop_();
 }
 
