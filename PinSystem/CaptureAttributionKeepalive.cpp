@@ -1,5 +1,6 @@
 #include "PinSystem/CaptureAttributionKeepalive.hpp"
 
+#include <algorithm>
 #include <string>
 #include <utility>
 
