@@ -2,9 +2,9 @@
 // windows. It keeps at most one live engine (WindowCapture) and one snapshot engine
 // (SnapshotCapture) per window, lets every request for that window join the engine of its kind as a
 // subscription with its own region, owns the shared snapshot clock and the capture keepalive that
-// follows its demand, and is told when source windows enter or leave the off-screen stage. Periodic requests, and every request for a desktop widget,
-// go to the snapshot engine. New applications make the live engines rebuild their content filters
-// on their next tick.
+// follows its demand, and is told when source windows enter or leave the off-screen stage. Periodic
+// requests, and every request for a desktop widget, go to the snapshot engine. New applications make
+// the live engines rebuild their content filters on their next tick.
 //
 // One per process, owned by std::shared_ptr (engines call back through a weak reference). All port
 // operations may be called from any task at once; one mutex guards the tables and is never held
