@@ -1,7 +1,15 @@
-// Zelvora: starts the runtime on Qt's main loop (on the X display when one answers, else
-// offscreen, which it says), and ends cleanly on SIGINT or SIGTERM.
+// Zelvora: reads its options, starts the runtime on Qt's main loop (on the X display when one
+// answers, else offscreen), runs on the desktop it chose (the X11 desktop, or the simulated one
+// for --demo and when no X display answers) and says which in one line, and ends cleanly on SIGINT
+// or SIGTERM.
+#include <unistd.h>
+
 #include <chrono>
 #include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <string_view>
+#include <vector>
 
 #include "Platform/Foundation/SystemLogger.hpp"
 #include "Platform/Runtime/ProductionEnv.hpp"
@@ -9,31 +17,64 @@
 #include "Platform/Runtime/ShutdownSequence.hpp"
 #include "Platform/UI/Model/UiContext.hpp"
 #include "Platform/UI/Qt/QtApplication.hpp"
+#include "Zelvora/CommandLine.hpp"
+#include "Zelvora/DebugLog.hpp"
+#include "Zelvora/DesktopChoice.hpp"
+
+namespace {
+
+std::optional<std::string> environmentValue(const char* name) {
+  const char* value = std::getenv(name);
+  return value ? std::optional<std::string>(value) : std::nullopt;
+}
+
+}  // namespace
 
 int main(int argc, char** argv) {
   using namespace zelvora;
   // Under a file-size limit, a write past it must fail with EFBIG, so that the store's failure path
   // removes its temporary file and reports; by default SIGXFSZ would end the program mid-save.
   std::signal(SIGXFSZ, SIG_IGN);
+  // xcb writes to its socket without MSG_NOSIGNAL: an X server that goes away must be a lost
+  // connection the desktop reports, not the end of the program.
+  std::signal(SIGPIPE, SIG_IGN);
   // How long the main actor may take to wind down before the application ends regardless.
   constexpr auto kShutdownWatchdog = std::chrono::seconds(5);
 
+  const std::vector<std::string_view> arguments(argv + (argc > 0 ? 1 : 0), argv + argc);
+  const auto options = parseCommandLine(arguments);
+  if (!options) {
+    foundation::writeLineToStandardError(describe(options.error()));
+    std::fputs(usageText().c_str(), stderr);
+    return kUsageErrorExitStatus;
+  }
+  if (options->help) {
+    std::fputs(usageText().c_str(), stdout);
+    return 0;
+  }
+
+  // Qt sees only the program's name: every argument was ours.
+  int toolkitArgc = argc > 0 ? 1 : 0;
   // Declared first: the interface's toolkit outlives everything that uses it.
-  ui::qt::QtApplication application(argc, argv, ZELVORA_SYMBOLS_DIR);
+  ui::qt::QtApplication application(toolkitArgc, argv, ZELVORA_SYMBOLS_DIR);
   runtime::ProductionEnv env(application.mainLoop());
   ui::UiContext ui(env, application.services());
   application.attach(ui);
+  const foundation::SystemLog log(DebugLog::isVerboseValue(std::getenv("PIN_DEBUG")));
+
+  DesktopChoice desktop = DesktopChoice::choose(
+      env, log, DesktopRequest{.demo = options->demo, .displayName = environmentValue("DISPLAY"), .ownPID = getpid()});
 
   runtime::TaskBody shutdownWork = []() -> runtime::Async<void> { co_return; };
   runtime::ShutdownSequence shutdown(env, env, kShutdownWatchdog, std::move(shutdownWork));
   auto onQuit = [&shutdown](int) { shutdown.requestQuit(); };
   runtime::QuitSignals quitSignals(env.io(), std::move(onQuit));
 
+  foundation::writeLineToStandardError(describeDesktop(desktop.chosen(), !application.hasDisplay()));
   foundation::writeLineToStandardError("Zelvora: started");
-  if (!application.hasDisplay()) {
-    foundation::writeLineToStandardError("Zelvora: no display reachable, running offscreen");
-  }
   env.runMainLoop();
+  // The desktop goes while the pool still runs: the X11 backend's tasks end there.
+  desktop.release();
   shutdown.finish();
   return 0;
 }

@@ -1,0 +1,93 @@
+#include "Zelvora/DesktopChoice.hpp"
+
+#include "Platform/Base/Check.hpp"
+#include "Zelvora/DemoDesktop.hpp"
+#include "Zelvora/PrintableText.hpp"
+
+namespace zelvora {
+
+namespace {
+
+DesktopReason reasonFor(desktop::x11::X11OpenError error) {
+  switch (error) {
+    case desktop::x11::X11OpenError::noDisplayNamed: return DesktopReason::noDisplayNamed;
+    case desktop::x11::X11OpenError::cannotConnect: return DesktopReason::displayUnreachable;
+  }
+  return DesktopReason::displayUnreachable;
+}
+
+// Why there is no X11 desktop, for the launch line.
+std::string whyNoX11(const ChosenDesktop& chosen) {
+  if (chosen.reason == DesktopReason::noDisplayNamed) return "DISPLAY is unset or empty";
+  return "no X server answers at DISPLAY=\"" + printableText(chosen.displayName.value_or("")) + "\"";
+}
+
+}  // namespace
+
+DesktopChoice::DesktopChoice(ChosenDesktop chosen) : chosen_(std::move(chosen)) {}
+
+DesktopChoice::~DesktopChoice() { release(); }
+
+DesktopChoice DesktopChoice::choose(runtime::Env& env, const foundation::SystemLog& log, DesktopRequest request) {
+  const bool named = request.displayName && !request.displayName->empty();
+  ChosenDesktop chosen{.kind = DesktopKind::simulated, .reason = DesktopReason::demoRequested,
+                       .displayName = named ? request.displayName : std::nullopt};
+  if (!request.demo) {
+    // An empty name is no name: the backend is never left to fall back on the environment.
+    auto opened = named ? desktop::x11::openX11Desktop(env, log, *request.displayName)
+                        : Result<std::unique_ptr<desktop::x11::X11Desktop>, desktop::x11::X11OpenError>(
+                              unexpected(desktop::x11::X11OpenError::noDisplayNamed));
+    if (opened) {
+      chosen.kind = DesktopKind::x11;
+      chosen.reason = DesktopReason::displayAnswered;
+      DesktopChoice choice(std::move(chosen));
+      choice.x11_ = std::move(*opened);
+      return choice;
+    }
+    chosen.reason = reasonFor(opened.error());
+  }
+  DesktopChoice choice(std::move(chosen));
+  choice.sim_ = std::make_unique<desktop::Sim>(request.ownPID);
+  fillDemoDesktop(*choice.sim_, request.ownPID);
+  return choice;
+}
+
+namespace {
+template <class Interface, class X11, class Simulated>
+Interface& either(const std::unique_ptr<X11>& x11, const std::unique_ptr<Simulated>& sim) {
+  ZELVORA_CHECK(x11 || sim, "the desktop was used after it was released");
+  if (x11) return *x11;
+  return *sim;
+}
+}  // namespace
+
+desktop::WindowServer& DesktopChoice::windowServer() { return either<desktop::WindowServer>(x11_, sim_); }
+desktop::Displays& DesktopChoice::displays() { return either<desktop::Displays>(x11_, sim_); }
+desktop::Accessibility& DesktopChoice::accessibility() { return either<desktop::Accessibility>(x11_, sim_); }
+desktop::Workspace& DesktopChoice::workspace() { return either<desktop::Workspace>(x11_, sim_); }
+desktop::x11::X11Desktop* DesktopChoice::x11() { return x11_.get(); }
+desktop::Sim* DesktopChoice::simulated() { return sim_.get(); }
+
+void DesktopChoice::release() {
+  x11_.reset();
+  sim_.reset();
+}
+
+std::string describeDesktop(const ChosenDesktop& chosen, bool interfaceOffscreen) {
+  if (chosen.kind == DesktopKind::x11) {
+    std::string line = "Zelvora: running on the X11 desktop of " + printableText(chosen.displayName.value_or(""));
+    if (interfaceOffscreen) line += ", its interface offscreen";
+    return line;
+  }
+  if (chosen.reason == DesktopReason::demoRequested) {
+    std::string line = "Zelvora: demo mode (--demo): running on the simulated desktop";
+    if (interfaceOffscreen) line += ", offscreen (no display reachable)";
+    return line;
+  }
+  if (interfaceOffscreen) {
+    return "Zelvora: no display reachable, running offscreen on the simulated desktop (" + whyNoX11(chosen) + ")";
+  }
+  return "Zelvora: no X display reachable (" + whyNoX11(chosen) + "): running on the simulated desktop";
+}
+
+}  // namespace zelvora
