@@ -1,6 +1,6 @@
 #include "Zelvora/DemoDesktop.hpp"
 
-#include <array>
+#include <algorithm>
 #include <cmath>
 #include <string>
 #include <vector>

@@ -32,11 +32,11 @@ DesktopChoice DesktopChoice::choose(runtime::Env& env, const foundation::SystemL
   const bool named = request.displayName && !request.displayName->empty();
   ChosenDesktop chosen{.kind = DesktopKind::simulated, .reason = DesktopReason::demoRequested,
                        .displayName = named ? request.displayName : std::nullopt};
-  if (!request.demo) {
+  if (!request.demo && !named) {
     // An empty name is no name: the backend is never left to fall back on the environment.
-    auto opened = named ? desktop::x11::openX11Desktop(env, log, *request.displayName)
-                        : Result<std::unique_ptr<desktop::x11::X11Desktop>, desktop::x11::X11OpenError>(
-                              unexpected(desktop::x11::X11OpenError::noDisplayNamed));
+    chosen.reason = DesktopReason::noDisplayNamed;
+  } else if (!request.demo) {
+    auto opened = desktop::x11::openX11Desktop(env, log, *request.displayName);
     if (opened) {
       chosen.kind = DesktopKind::x11;
       chosen.reason = DesktopReason::displayAnswered;
