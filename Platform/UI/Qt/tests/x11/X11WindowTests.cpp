@@ -88,8 +88,14 @@ TEST(X11Windows, ANonActivatingShowLeavesTheActiveWindowAlone) {
   X11Probe x(X11TestSession::get().display());
   auto manager = ui.show({400, 200, 300, 200}, WindowStyle{.titled = true, .closable = true}, WindowLevel::normal,
                          filled(ui, {300, 200}));
-  ui.host(*manager).windowHandle()->requestActivate();
-  ASSERT_TRUE(waitUntil([&] { return x.activeWindow() == xid(ui, *manager); }));
+  // The window manager ignores an activation request for a window it has not taken in yet, which a
+  // busy machine makes likely: wait for the mapping, and ask again until it is active.
+  ASSERT_TRUE(waitUntil([&] { return x.isViewable(xid(ui, *manager)); }));
+  ASSERT_TRUE(waitUntil([&] {
+    if (x.activeWindow() == xid(ui, *manager)) return true;
+    ui.host(*manager).windowHandle()->requestActivate();
+    return false;
+  }));
 
   auto hud = ui.show({100, 500, 200, 40}, panel(KeyPolicy::never), WindowLevel::floating, filled(ui, {200, 40}));
   ASSERT_TRUE(waitUntil([&] { return x.isViewable(xid(ui, *hud)) && x.hasState(xid(ui, *hud), "_NET_WM_STATE_ABOVE"); }));

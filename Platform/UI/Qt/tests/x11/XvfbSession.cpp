@@ -8,6 +8,7 @@
 #include <unistd.h>
 #include <xcb/xcb.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
@@ -87,6 +88,41 @@ bool waitOnRoot(const std::string& display, Ready ready) {
   return done;
 }
 
+// openbox announces itself before it is ready, and a window mapped in between is never managed:
+// a probe window is mapped (again and again) until the window manager frames it. Bounded.
+bool windowManagerFramesWindows(const std::string& display) {
+  xcb_connection_t* connection = xcb_connect(display.c_str(), nullptr);
+  if (xcb_connection_has_error(connection)) {
+    xcb_disconnect(connection);
+    return false;
+  }
+  const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(connection)).data->root;
+  const xcb_window_t probe = xcb_generate_id(connection);
+  const std::uint32_t mask = XCB_EVENT_MASK_STRUCTURE_NOTIFY;
+  xcb_create_window(connection, XCB_COPY_FROM_PARENT, probe, root, 0, 0, 1, 1, 0, XCB_WINDOW_CLASS_INPUT_OUTPUT,
+                    XCB_COPY_FROM_PARENT, XCB_CW_EVENT_MASK, &mask);
+  auto framed = [&] {
+    auto* tree = xcb_query_tree_reply(connection, xcb_query_tree(connection, probe), nullptr);
+    const bool reparented = tree != nullptr && tree->parent != root;
+    std::free(tree);
+    return reparented;
+  };
+  const auto deadline = Clock::now() + kStartLimit;
+  bool managed = false;
+  while (!managed && remainingMs(deadline) > 0) {
+    xcb_map_window(connection, probe);
+    xcb_flush(connection);
+    // A reparenting arrives as an event on the probe; recheck at least every quarter second.
+    pollfd descriptor{xcb_get_file_descriptor(connection), POLLIN, 0};
+    poll(&descriptor, 1, std::min(remainingMs(deadline), 250));
+    while (xcb_generic_event_t* event = xcb_poll_for_event(connection)) std::free(event);
+    managed = framed();
+  }
+  xcb_destroy_window(connection, probe);
+  xcb_disconnect(connection);
+  return managed;
+}
+
 }  // namespace
 
 XvfbSession::XvfbSession() {
@@ -121,7 +157,7 @@ XvfbSession::XvfbSession() {
     std::free(reply);
     return present;
   });
-  if (!managed) stop(windowManager_);
+  if (!managed || !windowManagerFramesWindows(display_)) stop(windowManager_);
 }
 
 XvfbSession::~XvfbSession() {
