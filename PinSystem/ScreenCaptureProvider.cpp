@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <vector>
 
+#include "PinSystem/SharingBadge.hpp"
+
 namespace zelvora {
 
 namespace {
@@ -10,6 +12,9 @@ constexpr int kJoinAttempts = 3;
 constexpr int kMaxConsecutiveSnapshotFailures = 3;
 constexpr int kMaxConsecutiveScreenshotFailures = 3;
 constexpr auto kStreamStopMemory = std::chrono::seconds(1);
+// Leaving without a snapshot engine: how long, and how often, the sharing badge is watched.
+constexpr auto kOrphanBadgeWait = std::chrono::milliseconds(500);
+constexpr auto kOrphanBadgePoll = std::chrono::milliseconds(20);
 
 StageTiming providerStageTiming() {
   using namespace std::chrono_literals;
@@ -35,9 +40,14 @@ std::shared_ptr<ScreenCaptureProvider> ScreenCaptureProvider::create(CaptureServ
 
 std::shared_ptr<ScreenCaptureProvider> ScreenCaptureProvider::create(
     CaptureServices services, desktop::Workspace& workspace, LiveEngineFactory makeLiveEngine,
-    std::shared_ptr<CaptureAttributionKeepalive> keepalive) {
-  std::shared_ptr<ScreenCaptureProvider> provider(
-      new ScreenCaptureProvider(services, std::move(makeLiveEngine), std::move(keepalive)));
+    std::shared_ptr<CaptureAttributionKeepalive> keepalive, SnapshotDependenciesFactory makeSnapshotDependencies) {
+  if (!makeSnapshotDependencies) {
+    makeSnapshotDependencies = [services](std::uint32_t windowID) {
+      return SnapshotCapture::Dependencies::live(services, windowID);
+    };
+  }
+  std::shared_ptr<ScreenCaptureProvider> provider(new ScreenCaptureProvider(
+      services, std::move(makeLiveEngine), std::move(keepalive), std::move(makeSnapshotDependencies)));
   provider->observeLaunches(workspace);
   return provider;
 }
@@ -56,9 +66,11 @@ SnapshotScheduler::DemandCallback forwardDemand(std::shared_ptr<CaptureAttributi
 }  // namespace
 
 ScreenCaptureProvider::ScreenCaptureProvider(CaptureServices services, LiveEngineFactory makeLiveEngine,
-                                             std::shared_ptr<CaptureAttributionKeepalive> keepalive)
+                                             std::shared_ptr<CaptureAttributionKeepalive> keepalive,
+                                             SnapshotDependenciesFactory makeSnapshotDependencies)
     : services_(services),
       makeLiveEngine_(std::move(makeLiveEngine)),
+      makeSnapshotDependencies_(std::move(makeSnapshotDependencies)),
       keepalive_(std::move(keepalive)),
       scheduler_(SnapshotScheduler::create(*services.env, forwardDemand(keepalive_))) {}
 
@@ -114,7 +126,7 @@ std::shared_ptr<SnapshotCapture> ScreenCaptureProvider::snapshotEngineMaking(std
     auto onFinish = [weak](std::uint32_t id, const SnapshotCapture* ended) {
       if (auto provider = weak.lock()) provider->removeSnapshot(id, ended);
     };
-    slot = std::make_shared<SnapshotCapture>(windowID, scheduler_, SnapshotCapture::Dependencies::live(services_, windowID),
+    slot = std::make_shared<SnapshotCapture>(windowID, scheduler_, makeSnapshotDependencies_(windowID),
                                              kMaxConsecutiveScreenshotFailures, stagedWindows_.contains(windowID),
                                              providerStageTiming(), std::move(onFinish));
   }
@@ -174,17 +186,49 @@ void ScreenCaptureProvider::removeLive(std::uint32_t windowID, const WindowCaptu
   }
 }
 
-// Live engines are not told about the stage; the window is remembered for the snapshot engines.
+// Live engines are not told about the stage; an engine made later starts on the stage.
 runtime::Async<void> ScreenCaptureProvider::sourceDidEnterStage(std::uint32_t windowID) {
-  std::lock_guard lock(lock_);
-  stagedWindows_.insert(windowID);
-  co_return;
+  auto self = shared_from_this();
+  std::shared_ptr<SnapshotCapture> engine;
+  {
+    std::lock_guard lock(lock_);
+    stagedWindows_.insert(windowID);
+    if (auto found = snapshots_.find(windowID); found != snapshots_.end()) engine = found->second;
+  }
+  if (!engine || !engine->enterStage()) co_return;
+  // On the stage with a stream the engine takes no screenshots.
+  scheduler_->syncKeepalive();
+  const bool streaming = co_await engine->driveStageStream();
+  (void)streaming;
 }
 
 runtime::Async<void> ScreenCaptureProvider::sourceWillLeaveStage(std::uint32_t windowID) {
-  std::lock_guard lock(lock_);
-  stagedWindows_.erase(windowID);
-  co_return;
+  auto self = shared_from_this();
+  std::shared_ptr<SnapshotCapture> engine;
+  std::optional<runtime::Instant> stoppedAt;
+  {
+    std::lock_guard lock(lock_);
+    stagedWindows_.erase(windowID);
+    if (auto found = snapshots_.find(windowID); found != snapshots_.end()) engine = found->second;
+    if (auto found = streamStoppedAt_.find(windowID); found != streamStoppedAt_.end()) {
+      stoppedAt = found->second;
+      streamStoppedAt_.erase(found);
+    }
+  }
+  if (engine) {
+    co_await engine->leaveStage();
+    co_return;
+  }
+  runtime::Env& env = *services_.env;
+  // A stream of an ended engine stopped lately: its badge may still show.
+  if (!stoppedAt || env.now() - *stoppedAt >= kStreamStopMemory) co_return;
+  const auto* directory = services_.directory;
+  std::function<bool()> isBadgeVisible = [directory, windowID] {
+    return SharingBadge::isVisible(directory->windowServer(), windowID);
+  };
+  auto waiting = SharingBadge::waitUntilCleared(env, env.now() + kOrphanBadgeWait, kOrphanBadgePoll, std::move(isBadgeVisible));
+  const bool cleared = co_await std::move(waiting);
+  (void)cleared;
 }
 
 std::shared_ptr<WindowCapture> ScreenCaptureProvider::liveEngine(std::uint32_t windowID) const {

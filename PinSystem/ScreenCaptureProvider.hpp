@@ -37,15 +37,20 @@ class ScreenCaptureProvider final : public CaptureProvider,
   using LiveEngineFactory =
       std::function<std::shared_ptr<WindowCapture>(const AppWindow& window, WindowCapture::FinishCallback onFinish)>;
 
+  // The outside operations of a new snapshot engine for a window.
+  using SnapshotDependenciesFactory = std::function<SnapshotCapture::Dependencies(std::uint32_t windowID)>;
+
   // The provider with engines bound to the live system, observing launches in `workspace`.
   static std::shared_ptr<ScreenCaptureProvider> create(CaptureServices services, desktop::Workspace& workspace);
   // The same with another maker of live engines (tests drive engines without a window server).
   static std::shared_ptr<ScreenCaptureProvider> create(CaptureServices services, desktop::Workspace& workspace,
                                                        LiveEngineFactory makeLiveEngine);
-  // The same with a keepalive of the caller's own, which follows the snapshot clock's demand.
+  // The same with a keepalive of the caller's own, which follows the snapshot clock's demand, and
+  // optionally another source of snapshot engines' operations (tests drive stage streams with it).
   static std::shared_ptr<ScreenCaptureProvider> create(CaptureServices services, desktop::Workspace& workspace,
                                                        LiveEngineFactory makeLiveEngine,
-                                                       std::shared_ptr<CaptureAttributionKeepalive> keepalive);
+                                                       std::shared_ptr<CaptureAttributionKeepalive> keepalive,
+                                                       SnapshotDependenciesFactory makeSnapshotDependencies = {});
   // The keepalive's timing: closed 3 s after demand ends; reopened after 10, 20, 40, 60, 60 s.
   static CaptureAttributionKeepalive::Timing keepaliveTiming();
   ~ScreenCaptureProvider() override;
@@ -56,7 +61,11 @@ class ScreenCaptureProvider final : public CaptureProvider,
                                                                         RefreshMode refresh) override;
 
   // --- OffstageCaptureControl ---
+  // The window stands on the stage: its snapshot engine, if any, switches to a window stream.
   runtime::Async<void> sourceDidEnterStage(std::uint32_t windowID) override;
+  // Returns when the window may leave the stage: its snapshot engine has stopped its stream and the
+  // sharing badge is gone, or the wait gave up. Without an engine, a stream of an ended engine that
+  // stopped within the last second makes it wait (at most 0.5 s) for the badge.
   runtime::Async<void> sourceWillLeaveStage(std::uint32_t windowID) override;
 
   // --- Read back ---
@@ -69,7 +78,8 @@ class ScreenCaptureProvider final : public CaptureProvider,
 
  private:
   ScreenCaptureProvider(CaptureServices services, LiveEngineFactory makeLiveEngine,
-                        std::shared_ptr<CaptureAttributionKeepalive> keepalive);
+                        std::shared_ptr<CaptureAttributionKeepalive> keepalive,
+                        SnapshotDependenciesFactory makeSnapshotDependencies);
   void observeLaunches(desktop::Workspace& workspace);
 
   runtime::Async<Result<CaptureStreamRef, CaptureFailure>> startLive(AppWindow window, Rect region);
@@ -85,6 +95,7 @@ class ScreenCaptureProvider final : public CaptureProvider,
 
   const CaptureServices services_;
   const LiveEngineFactory makeLiveEngine_;
+  const SnapshotDependenciesFactory makeSnapshotDependencies_;
 
   const std::shared_ptr<CaptureAttributionKeepalive> keepalive_;
   std::shared_ptr<SnapshotScheduler> scheduler_;

@@ -2,6 +2,7 @@
 #include "PinSystem/SnapshotCapture.hpp"
 
 #include <algorithm>
+#include <utility>
 
 #include "PinSystem/SnapshotScheduler.hpp"
 
@@ -97,6 +98,7 @@ runtime::Async<void> SnapshotCapture::unsubscribe(Uuid id) {
 runtime::Async<void> SnapshotCapture::stop() {
   auto self = shared_from_this();
   std::vector<Subscriber> ended;
+  std::optional<StageTask> streamStop;
   {
     Lock lock(lock_);
     if (isFinished_) co_return;
@@ -104,10 +106,16 @@ runtime::Async<void> SnapshotCapture::stop() {
     for (auto& [id, subscriber] : subscribers_) ended.push_back(std::move(subscriber));
     subscribers_.clear();
     lastFrame_.reset();
+    // A stream still opening stops itself once it finds the engine ended.
+    if (stage_ == StageStreamState::streaming) streamStop = detachLocked(std::exchange(stageHandle_, nullptr));
     stage_ = StageStreamState::off;
+    stageOpening_.reset();
+    firstFrameWatchdog_.cancel();
   }
   if (scheduler_) scheduler_->remove(*this);
   for (const auto& subscriber : ended) subscriber.subscription->sinks().finish();
+  // The stop's instant must be recorded before the provider reads it in the end callback.
+  if (streamStop) co_await finished(*streamStop);
   if (onFinish_) onFinish_(windowID_, this);
 }
 
@@ -237,19 +245,6 @@ bool SnapshotCapture::isDueOnTick(int tick, runtime::WallTime now) const {
 bool SnapshotCapture::takesScreenshots() const {
   Lock lock(lock_);
   return !isFinished_ && (!isOnStage_ || stage_ == StageStreamState::unavailable);
-}
-
-// --- Stage half ---
-
-// The stage window stream comes with the stage capture; until then every window is served by
-// screenshots, on the stage or not.
-runtime::Async<bool> SnapshotCapture::driveStageStream() { co_return false; }
-
-runtime::Async<void> SnapshotCapture::syncStreamRegion() { co_return; }
-
-void SnapshotCapture::setOnStage(bool onStage) {
-  Lock lock(lock_);
-  isOnStage_ = onStage;
 }
 
 // --- Helpers and read back ---

@@ -5,7 +5,10 @@
 // subscriber joins or changes its region. Every picture passes one pipeline: a test for a source
 // that stopped drawing, a changed-tile comparison and a frame with change rectangles in window
 // points, yielded to every subscriber. It reports the window's visibility, and ends when its last
-// subscriber leaves, the window is gone or screenshots keep failing.
+// subscriber leaves, the window is gone or screenshots keep failing. While the window stands on the
+// off-screen stage, a window stream of it replaces the screenshots (the stage half,
+// SnapshotCaptureStage.cpp); a stream that fails sends the engine back to screenshots for the rest
+// of that stay, and the engine stops its stream before the window leaves.
 //
 // Every operation may be called from any task at once; `lock_` guards the state and `diffLock_` the
 // tile comparison (never both at once); neither is held across a wait, a dependency call or the end
@@ -18,6 +21,7 @@
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <string>
 #include <vector>
 
 #include "PinCore/AppWindow.hpp"
@@ -27,7 +31,12 @@
 #include "PinSkyLight/TileDiff.hpp"
 #include "PinSystem/CaptureServices.hpp"
 #include "PinSystem/CaptureSubscription.hpp"
+#include "PinSystem/WindowStream.hpp"
+#include "Platform/Foundation/SystemLogger.hpp"
 #include "Platform/Runtime/Clocks.hpp"
+#include "Platform/Runtime/Env.hpp"
+#include "Platform/Runtime/SharedResult.hpp"
+#include "Platform/Runtime/Task.hpp"
 
 namespace zelvora {
 
@@ -49,6 +58,10 @@ class SnapshotCapture final : public SubscriptionOwner, public std::enable_share
  public:
   // Every outside operation the engine uses; each may be called from any thread.
   struct Dependencies {
+    // The environment the stage half runs its tasks in and reads the continuous clock from.
+    runtime::Env* env = nullptr;
+    // The capture logger; the stage half logs its fall-backs and slow leaves there.
+    foundation::Logger log{};
     std::function<bool()> hasPermission;
     std::function<std::optional<AppWindow>(std::uint32_t)> windowInfo;
     std::function<bool(std::uint32_t)> windowExists;
@@ -58,6 +71,12 @@ class SnapshotCapture final : public SubscriptionOwner, public std::enable_share
     std::function<runtime::Async<ImageRef>(Rect, bool resetFilter)> captureImage;
     // Dates of frames and changes.
     std::function<runtime::WallTime()> wallNow;
+    // Opens a window stream of the window over the region (window points), at one frame per second,
+    // reporting every event to the handler.
+    using StreamOpening = runtime::Async<Result<std::shared_ptr<WindowStreamHandle>, WindowStreamFailure>>;
+    std::function<StreamOpening(Rect, WindowStreamEventHandler)> makeWindowStream;
+    // Whether the system's screen-sharing badge of the window's process is on screen.
+    std::function<bool()> isSharingBadgeVisible;
 
     // The bindings to the window server, the occlusion checks and one window snapshotter.
     static Dependencies live(const CaptureServices& services, std::uint32_t windowID);
@@ -107,11 +126,19 @@ class SnapshotCapture final : public SubscriptionOwner, public std::enable_share
   bool takesScreenshots() const;
 
   // --- Stage half: a window stream while the window stands on the stage ---
-  // Starts or resumes the stage stream; false while the engine serves its window by screenshots.
+  // Starts or resumes the stage stream; true while the stream is in charge of the pictures (it is
+  // opening, or runs and had its region brought up to date), false while the engine serves its
+  // window by screenshots.
   runtime::Async<bool> driveStageStream();
-  // Brings the stage stream's region up to date; nothing in snapshot mode.
+  // Brings the stage stream's region up to date; nothing in snapshot mode. Updates never overlap:
+  // requests during one fold into one more pass.
   runtime::Async<void> syncStreamRegion();
-  void setOnStage(bool onStage);
+  // Marks the window as standing on the stage; false when the engine has already ended.
+  bool enterStage();
+  // Stops the stage stream and waits, no longer than the leave timeout, until the stream has stopped
+  // and the sharing badge is gone; screenshots resume afterwards. Never fails.
+  runtime::Async<void> leaveStage();
+  StageStreamState stageState() const;
 
   // --- Read back ---
   std::uint32_t windowID() const { return windowID_; }
@@ -144,6 +171,27 @@ class SnapshotCapture final : public SubscriptionOwner, public std::enable_share
   // A screenshot that gave no usable picture; ends the engine at the limit.
   runtime::Async<void> countFailure();
 
+  // Stage half (SnapshotCaptureStage.cpp). A stage task is awaited by any number of callers.
+  using StageTask = runtime::SharedResult<bool>;
+  // Waits until the task has run to its end (or the waiting task is cancelled).
+  static runtime::Async<void> finished(StageTask task);
+  static runtime::Async<void> runOpening(std::shared_ptr<SnapshotCapture> self, std::uint64_t generation,
+                                         StageTask done);
+  runtime::Async<void> openStageStream(std::uint64_t generation);
+  void handleStageStop(std::uint64_t generation);
+  void processStageSample(const WindowStreamSample& sample, std::uint64_t generation);
+  runtime::Async<void> checkFirstFrame(std::uint64_t generation);
+  runtime::Async<void> fallBackToSnapshots(std::uint64_t generation, std::string reason);
+  // Stops the stream in a task of its own, entered in the pending stops; lock held.
+  StageTask detachLocked(std::shared_ptr<WindowStreamHandle> handle);
+  // The integral union of the subscribers' regions inside a window of that size; null when that is
+  // under one point either way.
+  Rect streamRegionLocked(Size windowSize) const;
+  bool isCurrentStreamLocked(StageStreamState state, std::uint64_t generation) const {
+    return stage_ == state && stageGeneration_ == generation;
+  }
+  runtime::Env& env() const { return *dependencies_.env; }
+
   // Constant.
   const std::uint32_t windowID_;
   const std::shared_ptr<SnapshotScheduler> scheduler_;
@@ -168,9 +216,20 @@ class SnapshotCapture final : public SubscriptionOwner, public std::enable_share
   std::optional<Rect> lastWindowFrame_;
   bool isDesktopWidget_ = false;
   bool isOnStage_ = false;
+  // The stage stream: its state, and the generation of the stream it names while `starting` or
+  // `streaming` (every stream opened takes the next number).
   StageStreamState stage_ = StageStreamState::off;
   std::uint64_t stageGeneration_ = 0;
+  std::optional<StageTask> stageOpening_;                // while starting: the opening task
+  std::shared_ptr<WindowStreamHandle> stageHandle_;      // while streaming
+  Rect stageRegion_ = Rect::null();                      // while streaming: the stream's region
+  bool stageReceivedFrame_ = false;                      // while streaming: a complete sample came
+  runtime::ScopedTask firstFrameWatchdog_;
+  std::map<std::uint64_t, StageTask> pendingStops_;
+  std::uint64_t nextStopKey_ = 0;
   std::optional<runtime::Instant> lastStreamStopAt_;
+  bool regionSyncInFlight_ = false;
+  bool regionSyncAgain_ = false;
 
   mutable std::mutex diffLock_;
   TileDiff diff_{32, 4, 1};

@@ -1,5 +1,6 @@
 // SnapshotCapture::Dependencies::live: the engine's outside operations bound to the window server,
-// the occlusion checks and one window snapshotter made for the window.
+// the occlusion checks, one window snapshotter made for the window and its window streams.
+#include "PinSystem/SharingBadge.hpp"
 #include "PinSystem/SnapshotCapture.hpp"
 #include "PinSystem/WindowSnapshotter.hpp"
 
@@ -11,6 +12,13 @@ using namespace desktop::WindowListOption;
 runtime::Async<ImageRef> captureWith(std::shared_ptr<WindowSnapshotter> snapshotter, Rect region, bool resetFilter) {
   if (resetFilter) snapshotter->resetFilter();
   co_return co_await snapshotter->capture(region);
+}
+
+// Until window streams are wired in, every stage stream is unavailable and the engine keeps taking
+// screenshots on the stage (its fall-back logs why).
+runtime::Async<Result<std::shared_ptr<WindowStreamHandle>, WindowStreamFailure>> noWindowStream(Rect,
+                                                                                               WindowStreamEventHandler) {
+  co_return make_unexpected(WindowStreamFailure{WindowStreamError::unavailable});
 }
 }  // namespace
 
@@ -32,6 +40,12 @@ SnapshotCapture::Dependencies SnapshotCapture::Dependencies::live(const CaptureS
   auto snapshotter = std::make_shared<WindowSnapshotter>(*capture, windowID);
   live.captureImage = [snapshotter](Rect region, bool resetFilter) { return captureWith(snapshotter, region, resetFilter); };
   live.wallNow = [env] { return env->wallNow(); };
+  live.env = env;
+  live.log = services.log;
+  live.makeWindowStream = noWindowStream;
+  live.isSharingBadgeVisible = [directory, windowID] {
+    return SharingBadge::isVisible(directory->windowServer(), windowID);
+  };
   return live;
 }
 

@@ -86,6 +86,7 @@ SnapshotCapture::Dependencies benchDependencies(runtime::Env& env, std::shared_p
   };
   // Dates run an hour ahead: every picture counts as just changed, so every tick finds every engine due.
   d.wallNow = [&env] { return env.wallNow() + 1h; };
+  d.env = &env;
   return d;
 }
 

@@ -55,6 +55,11 @@ inline SnapshotCapture::Dependencies snapshotDependencies(runtime::TestEnv& env,
     co_return image;
   };
   d.wallNow = [&env, world] { return env.wallNow() - world->dateLag; };
+  d.env = &env;
+  d.makeWindowStream = [](Rect, WindowStreamEventHandler) -> SnapshotCapture::Dependencies::StreamOpening {
+    co_return make_unexpected(WindowStreamFailure{WindowStreamError::unavailable});
+  };
+  d.isSharingBadgeVisible = [] { return false; };
   return d;
 }
 
