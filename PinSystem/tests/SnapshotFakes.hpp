@@ -1,6 +1,7 @@
 // Stand-ins for the outside of a snapshot engine (answers the test sets, screenshots handed out in
-// order, a gate that holds a screenshot open), a recorder of what a subscription receives, and a
-// fixture on the manual clock. Test thread.
+// order, a gate that holds a screenshot open, window streams whose events the test sends and whose
+// opening, region changes and stops it can hold open, the capture log's lines), a recorder of what
+// a subscription receives, and a fixture on the manual clock. Test thread.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -8,6 +9,7 @@
 #include <deque>
 #include <memory>
 #include <optional>
+#include <string>
 #include <vector>
 
 #include "PinSystem/SnapshotCapture.hpp"
@@ -18,6 +20,107 @@
 #include "Platform/Runtime/testing/TestEnv.hpp"
 
 namespace zelvora::testing {
+
+// A running window stream as the test sees it: it records what the engine asks of it, holds a
+// region change or a stop open while a gate is set, and sends the events the test makes.
+class FakeWindowStream final : public WindowStreamHandle {
+ public:
+  FakeWindowStream(Rect opened, WindowStreamEventHandler handler) : region(opened), onEvent(std::move(handler)) {}
+
+  runtime::Async<Result<void, WindowStreamFailure>> update(Rect to) override {
+    updates.push_back(to);
+    if (updateGate) {
+      auto gate = *updateGate;
+      co_await gate.value();
+    }
+    if (updateFailure) co_return make_unexpected(*updateFailure);
+    co_return Result<void, WindowStreamFailure>();
+  }
+
+  runtime::Async<void> stop() override {
+    ++stops;
+    if (stopGate) {
+      auto gate = *stopGate;
+      co_await gate.value();
+    }
+    stopped = true;
+  }
+
+  // Sends an event as the stream would, also after a stop (a sample already under way).
+  void send(const WindowStreamEvent& event) const { onEvent(event); }
+
+  Rect region;
+  WindowStreamEventHandler onEvent;
+  std::vector<Rect> updates;
+  std::optional<WindowStreamFailure> updateFailure;
+  std::optional<runtime::SharedResult<bool>> updateGate;
+  std::optional<runtime::SharedResult<bool>> stopGate;
+  int stops = 0;
+  bool stopped = false;
+};
+
+// A complete sample of a picture showing `region`.
+inline WindowStreamSample completeSample(Rect region, const std::shared_ptr<const PixelImage>& picture,
+                                         std::optional<std::vector<Rect>> dirtyRects = std::nullopt) {
+  WindowStreamSample sample;
+  sample.isComplete = true;
+  sample.region = region;
+  sample.dirtyRects = std::move(dirtyRects);
+  sample.pixels = WindowStreamSample::Pixels{picture->bytes().data(), static_cast<std::int64_t>(picture->bytesPerRow()),
+                                             static_cast<std::int64_t>(picture->width()),
+                                             static_cast<std::int64_t>(picture->height()), picture};
+  return sample;
+}
+
+// The durations the provider gives its engines.
+inline StageTiming providerStageTiming() {
+  using namespace std::chrono_literals;
+  return StageTiming{.firstFrameTimeout = 2s, .leaveTimeout = 500ms, .badgePollInterval = 20ms, .badgeLinger = 1s};
+}
+
+// The formatted lines of a capture logger, kept for the test to read.
+struct CaptureLog {
+  std::vector<std::string> lines;
+  foundation::Logger logger() {
+    foundation::SystemLog log(true, [this](std::string_view line) { lines.emplace_back(line); });
+    return log.logger("capture");
+  }
+  static std::string error(std::string_view message) {
+    return "[com.zelvora.app:capture] error: " + std::string(message);
+  }
+};
+
+struct StreamWorld {
+  std::vector<std::shared_ptr<FakeWindowStream>> opened;
+  // When set, opening fails with it.
+  std::optional<WindowStreamFailure> openFailure;
+  // While set, an opening waits for it.
+  std::optional<runtime::SharedResult<bool>> openGate;
+  bool badgeVisible = false;
+  int badgeChecks = 0;
+  CaptureLog log;
+
+  std::shared_ptr<FakeWindowStream> latest() const { return opened.empty() ? nullptr : opened.back(); }
+
+  // Binds the stream and badge operations of a snapshot engine to this world.
+  static void bind(SnapshotCapture::Dependencies& d, std::shared_ptr<StreamWorld> world) {
+    d.log = world->log.logger();
+    d.makeWindowStream = [world](Rect region, WindowStreamEventHandler onEvent) -> SnapshotCapture::Dependencies::StreamOpening {
+      if (world->openGate) {
+        auto gate = *world->openGate;
+        co_await gate.value();
+      }
+      if (world->openFailure) co_return make_unexpected(*world->openFailure);
+      auto stream = std::make_shared<FakeWindowStream>(region, std::move(onEvent));
+      world->opened.push_back(stream);
+      co_return std::shared_ptr<WindowStreamHandle>(stream);
+    };
+    d.isSharingBadgeVisible = [world] {
+      ++world->badgeChecks;
+      return world->badgeVisible;
+    };
+  }
+};
 
 struct SnapshotWorld {
   bool permission = true;
@@ -31,6 +134,8 @@ struct SnapshotWorld {
   std::optional<runtime::SharedResult<bool>> gate;
   // How far the engine's dates lag behind the environment's wall clock.
   runtime::Duration dateLag{};
+  // The window streams of the stage and the capture log.
+  std::shared_ptr<StreamWorld> stage = std::make_shared<StreamWorld>();
 };
 
 inline AppWindow listedWindow(Rect frame, bool onScreen = true, bool widget = false) {
@@ -56,10 +161,7 @@ inline SnapshotCapture::Dependencies snapshotDependencies(runtime::TestEnv& env,
   };
   d.wallNow = [&env, world] { return env.wallNow() - world->dateLag; };
   d.env = &env;
-  d.makeWindowStream = [](Rect, WindowStreamEventHandler) -> SnapshotCapture::Dependencies::StreamOpening {
-    co_return make_unexpected(WindowStreamFailure{WindowStreamError::unavailable});
-  };
-  d.isSharingBadgeVisible = [] { return false; };
+  StreamWorld::bind(d, world->stage);
   return d;
 }
 

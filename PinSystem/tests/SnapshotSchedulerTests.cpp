@@ -28,7 +28,7 @@ class SnapshotSchedulerTest : public testing::ManualClockTest {
     world->images = {greyPicture(200, 100, 80)};
     world->dateLag = dateLag;
     auto engine = std::make_shared<SnapshotCapture>(42, scheduler, testing::snapshotDependencies(env, world), 3, onStage,
-                                                    StageTiming{}, nullptr);
+                                                    testing::providerStageTiming(), nullptr);
     engines.push_back(engine);
     auto joined = await(engine->subscribe({0, 0, 100, 50}));
     EXPECT_TRUE(joined && *joined && **joined);
@@ -104,7 +104,7 @@ TEST_F(SnapshotSchedulerTest, TheKeepaliveDemandIsReportedOnlyOnAChange) {
   join(0s);
   EXPECT_EQ(demands, std::vector{true});
   join(0s);
-  join(0s, true);  // on the stage, waiting for its stream: no screenshots
+  join(0s, true);  // on the stage with its stream: no screenshots
   EXPECT_EQ(demands, std::vector{true}) << "a second engine that takes screenshots changes nothing";
   awaitVoid(streams[0]->stop());
   EXPECT_EQ(demands, std::vector{true});
