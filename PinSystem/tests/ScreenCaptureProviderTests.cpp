@@ -5,6 +5,7 @@
 #include "PinSystem/ScreenCaptureProvider.hpp"
 #include "PinSystem/tests/CaptureFakes.hpp"
 #include "PinSystem/tests/CaptureFixture.hpp"
+#include "PinSystem/tests/SnapshotFakes.hpp"
 
 namespace zelvora {
 namespace {
@@ -28,6 +29,43 @@ class ScreenCaptureProviderTest : public testing::CaptureFixture {
     };
     return ScreenCaptureProvider::create(services, sim, std::move(makeLive));
   }
+
+  // A provider whose snapshot engines open the test's window streams; everything else is live.
+  std::shared_ptr<ScreenCaptureProvider> makeStagedProvider() {
+    auto makeLive = [this](const AppWindow& window, WindowCapture::FinishCallback onFinish) {
+      auto dependencies = WindowCapture::Dependencies::live(services, window.id);
+      dependencies.startBackgroundTimer = false;
+      return std::make_shared<WindowCapture>(services, window, std::move(dependencies), 3, std::move(onFinish));
+    };
+    auto makeSnapshot = [this](std::uint32_t windowID) {
+      auto dependencies = SnapshotCapture::Dependencies::live(services, windowID);
+      testing::StreamWorld::bindStreams(dependencies, stage);
+      return dependencies;
+    };
+    auto keepalive = CaptureAttributionKeepalive::live(services, ScreenCaptureProvider::keepaliveTiming());
+    return ScreenCaptureProvider::create(services, sim, std::move(makeLive), std::move(keepalive), std::move(makeSnapshot));
+  }
+
+  // Starts a leave that the test lets run; the flag says when it has returned.
+  std::shared_ptr<bool> startLeave(ScreenCaptureProvider& provider, std::uint32_t windowID) {
+    auto left = std::make_shared<bool>(false);
+    runtime::TaskBody body = [left, leaving = provider.sourceWillLeaveStage(windowID)]() mutable -> runtime::Async<void> {
+      co_await std::move(leaving);
+      *left = true;
+    };
+    runtime::spawn(env, env.mainActor(), "leave", std::move(body));
+    env.runUntilIdle();
+    return left;
+  }
+
+  // Runs until the flag is set, in steps of 5 ms for at most a second; answers the time it took.
+  runtime::Duration timeUntil(const std::shared_ptr<bool>& done) {
+    const auto start = env.now();
+    while (!*done && env.now() - start < std::chrono::seconds(1)) env.advance(std::chrono::milliseconds(5));
+    return env.now() - start;
+  }
+
+  std::shared_ptr<testing::StreamWorld> stage = std::make_shared<testing::StreamWorld>();
 
   Result<CaptureStreamRef, CaptureFailure> start(ScreenCaptureProvider& provider, const AppWindow& window, Rect region,
                                                  RefreshMode refresh = RefreshMode::live) {
@@ -292,12 +330,82 @@ TEST_F(ScreenCaptureProviderTest, WithoutPermissionTheSnapshotEngineStaysForTheN
   EXPECT_EQ(provider->scheduler().memberCount(), 1u);
 }
 
-TEST_F(ScreenCaptureProviderTest, StageCallsRecordTheWindow) {
-  auto provider = makeProvider();
-  EXPECT_TRUE(awaitVoid(provider->sourceDidEnterStage(7)));
-  EXPECT_TRUE(provider->isOnStage(7));
-  EXPECT_TRUE(awaitVoid(provider->sourceWillLeaveStage(7)));
-  EXPECT_FALSE(provider->isOnStage(7));
+TEST_F(ScreenCaptureProviderTest, AWindowOnTheStageIsStreamedUntilItLeavesAndThenShotAgain) {
+  using namespace std::chrono_literals;
+  const auto number = sim.openWindow({.owner = kSourcePID, .bounds = {100, 200, 800, 600}});
+  sim.draw(number, *testing::greyPicture(1600, 1200, 90));
+  auto provider = makeStagedProvider();
+  EXPECT_TRUE(awaitVoid(provider->sourceDidEnterStage(number)));
+  EXPECT_TRUE(provider->isOnStage(number)) << "no engine yet: the window is only recorded";
+  EXPECT_TRUE(stage->opened.empty());
+
+  auto periodic = start(*provider, appWindow(number), {0, 0, 100, 50}, RefreshMode::periodic);
+  ASSERT_TRUE(periodic);
+  EXPECT_EQ(capture.screenshotRequests(), 0u) << "an engine made on the stage streams at once";
+  ASSERT_EQ(stage->opened.size(), 1u);
+  EXPECT_EQ(stage->latest()->region, Rect(0, 0, 100, 50));
+  EXPECT_FALSE(provider->scheduler().keepaliveActive());
+  stage->latest()->send(testing::completeSample({0, 0, 100, 50}, testing::greyPicture(200, 100, 40)));
+  env.runUntilIdle();
+  auto frame = await((*periodic)->frames().next());
+  ASSERT_TRUE(frame && *frame);
+  EXPECT_EQ((*frame)->pixelSize, Size(200, 100));
+
+  auto left = startLeave(*provider, number);
+  EXPECT_TRUE(*left) << "the stream stopped and no badge shows";
+  EXPECT_FALSE(provider->isOnStage(number));
+  EXPECT_EQ(stage->latest()->stops, 1);
+  EXPECT_EQ(capture.screenshotRequests(), 1u) << "screenshots resume";
+  EXPECT_TRUE(provider->scheduler().keepaliveActive());
+
+  EXPECT_TRUE(awaitVoid(provider->sourceDidEnterStage(number)));
+  EXPECT_EQ(stage->opened.size(), 2u) << "an engine already running switches to a stream on entry";
+  EXPECT_FALSE(provider->scheduler().keepaliveActive());
+  EXPECT_TRUE(stage->log.lines.empty());
+}
+
+TEST_F(ScreenCaptureProviderTest, WithoutAnEngineALeaveWaitsForTheBadgeOfAStreamThatStoppedWithinASecond) {
+  using namespace std::chrono_literals;
+  const auto number = sim.openWindow({.owner = kSourcePID, .bounds = {100, 200, 800, 600}});
+  sim.draw(number, *testing::greyPicture(1600, 1200, 90));
+  auto provider = makeStagedProvider();
+  // One stay on the stage whose engine streamed and ended; its stream stopped now.
+  auto streamAndEnd = [&] {
+    EXPECT_TRUE(awaitVoid(provider->sourceDidEnterStage(number)));
+    auto periodic = start(*provider, appWindow(number), {0, 0, 100, 50}, RefreshMode::periodic);
+    ASSERT_TRUE(periodic);
+    awaitVoid((*periodic)->stop());
+    streams.clear();
+    EXPECT_FALSE(provider->snapshotEngine(number));
+  };
+  const auto badge = sim.openWindow({.owner = kSourcePID, .bounds = {900, 0, 100, 30}});
+
+  streamAndEnd();
+  env.advance(300ms);
+  const auto waited = timeUntil(startLeave(*provider, number));
+  EXPECT_GE(waited, 500ms) << "0.3 s old, the badge showing: the whole half second";
+  EXPECT_LE(waited, 520ms) << "and no longer";
+
+  streamAndEnd();
+  env.advance(300ms);
+  auto left = startLeave(*provider, number);
+  env.advance(105ms);
+  sim.closeWindow(badge);
+  EXPECT_LE(timeUntil(left), 20ms) << "the badge is polled every 0.02 s";
+
+  sim.openWindow({.owner = kSourcePID, .bounds = {900, 0, 100, 30}});
+  streamAndEnd();
+  env.advance(1s);
+  EXPECT_TRUE(*startLeave(*provider, number)) << "a stop 1 s old no longer waits";
+
+  // Of two stops 0.2 s apart the later counts: 1.1 s after the first, the second is 0.9 s old.
+  streamAndEnd();
+  env.advance(200ms);
+  streamAndEnd();
+  env.advance(900ms);
+  left = startLeave(*provider, number);
+  EXPECT_FALSE(*left);
+  EXPECT_GE(timeUntil(left), 500ms);
 }
 
 }  // namespace

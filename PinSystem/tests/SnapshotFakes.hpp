@@ -104,6 +104,15 @@ struct StreamWorld {
 
   // Binds the stream and badge operations of a snapshot engine to this world.
   static void bind(SnapshotCapture::Dependencies& d, std::shared_ptr<StreamWorld> world) {
+    bindStreams(d, world);
+    d.isSharingBadgeVisible = [world] {
+      ++world->badgeChecks;
+      return world->badgeVisible;
+    };
+  }
+
+  // Binds only the window streams and the log (the badge stays the engine's own).
+  static void bindStreams(SnapshotCapture::Dependencies& d, std::shared_ptr<StreamWorld> world) {
     d.log = world->log.logger();
     d.makeWindowStream = [world](Rect region, WindowStreamEventHandler onEvent) -> SnapshotCapture::Dependencies::StreamOpening {
       if (world->openGate) {
@@ -114,10 +123,6 @@ struct StreamWorld {
       auto stream = std::make_shared<FakeWindowStream>(region, std::move(onEvent));
       world->opened.push_back(stream);
       co_return std::shared_ptr<WindowStreamHandle>(stream);
-    };
-    d.isSharingBadgeVisible = [world] {
-      ++world->badgeChecks;
-      return world->badgeVisible;
     };
   }
 };
