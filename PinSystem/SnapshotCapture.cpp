@@ -115,7 +115,7 @@ runtime::Async<void> SnapshotCapture::stop() {
   if (scheduler_) scheduler_->remove(*this);
   for (const auto& subscriber : ended) subscriber.subscription->sinks().finish();
   // The stop's instant must be recorded before the provider reads it in the end callback.
-  if (streamStop) co_await finished(*streamStop);
+  if (streamStop) co_await finished(std::move(*streamStop));
   if (onFinish_) onFinish_(windowID_, this);
 }
 

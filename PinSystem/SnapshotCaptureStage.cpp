@@ -137,7 +137,7 @@ runtime::Async<bool> SnapshotCapture::driveStageStream() {
       co_await syncStreamRegion();
       co_return true;
     case Step::awaitTask:
-      if (task) co_await finished(*task);
+      if (task) co_await finished(std::move(*task));
       co_return true;
   }
   co_return false;
@@ -164,7 +164,8 @@ runtime::Async<void> SnapshotCapture::openStageStream(std::uint64_t generation) 
     }
   }
   if (region.isNull()) {
-    co_await fallBackToSnapshots(generation, std::string(kNoWindowOrRegion));
+    std::string reason(kNoWindowOrRegion);
+    co_await fallBackToSnapshots(generation, std::move(reason));
     co_return;
   }
 
@@ -181,7 +182,8 @@ runtime::Async<void> SnapshotCapture::openStageStream(std::uint64_t generation) 
   auto opening = dependencies_.makeWindowStream(region, std::move(onEvent));
   auto opened = co_await std::move(opening);
   if (!opened) {
-    co_await fallBackToSnapshots(generation, std::string(kOpenFailed) + describe(opened.error()));
+    std::string reason = std::string(kOpenFailed) + describe(opened.error());
+    co_await fallBackToSnapshots(generation, std::move(reason));
     co_return;
   }
 
@@ -205,7 +207,7 @@ runtime::Async<void> SnapshotCapture::openStageStream(std::uint64_t generation) 
     }
   }
   if (staleStop) {
-    co_await finished(*staleStop);
+    co_await finished(std::move(*staleStop));
     co_return;
   }
   // The subscribers may have changed while the stream opened.
@@ -217,7 +219,8 @@ runtime::Async<void> SnapshotCapture::openStageStream(std::uint64_t generation) 
 void SnapshotCapture::handleStageStop(std::uint64_t generation) {
   auto self = shared_from_this();
   runtime::TaskBody fallBack = [self, generation]() -> runtime::Async<void> {
-    co_await self->fallBackToSnapshots(generation, std::string(kStoppedBySystem));
+    std::string reason(kStoppedBySystem);
+    co_await self->fallBackToSnapshots(generation, std::move(reason));
   };
   runtime::spawn(env(), env().concurrent(), "stage stream stopped", std::move(fallBack));
 }
@@ -282,7 +285,9 @@ runtime::Async<void> SnapshotCapture::checkFirstFrame(std::uint64_t generation) 
     Lock lock(lock_);
     late = isCurrentStreamLocked(StageStreamState::streaming, generation) && !stageReceivedFrame_;
   }
-  if (late) co_await fallBackToSnapshots(generation, secondsText(timing_.firstFrameTimeout) + std::string(kNoFirstFrame));
+  if (!late) co_return;
+  std::string reason = secondsText(timing_.firstFrameTimeout) + std::string(kNoFirstFrame);
+  co_await fallBackToSnapshots(generation, std::move(reason));
 }
 
 // --- Falling back ---
@@ -306,7 +311,7 @@ runtime::Async<void> SnapshotCapture::fallBackToSnapshots(std::uint64_t generati
   // On the stage with its stream unavailable, the engine takes screenshots again.
   if (scheduler_) scheduler_->syncKeepalive();
   dependencies_.log.error(fallBackLine(windowID_, reason));
-  if (streamStop) co_await finished(*streamStop);
+  if (streamStop) co_await finished(std::move(*streamStop));
   co_await shoot(true);
 }
 
@@ -341,7 +346,8 @@ runtime::Async<void> SnapshotCapture::syncStreamRegion() {
       auto updating = handle->update(target);
       auto updated = co_await std::move(updating);
       if (!updated) {
-        co_await fallBackToSnapshots(generation, std::string(kRegionChangeFailed) + describe(updated.error()));
+        std::string reason = std::string(kRegionChangeFailed) + describe(updated.error());
+        co_await fallBackToSnapshots(generation, std::move(reason));
       }
     }
     {
