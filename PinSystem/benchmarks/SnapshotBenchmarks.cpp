@@ -3,7 +3,9 @@
 //   once with every engine due (each tick starts 20 shots); a slow screenshot must not make the
 //   tick dearer;
 // - one round of the frame pipeline (blank test, tiles at 32/4/1, the frame) over 20 prepared
-//   1600 x 1200 pictures, unchanged and with one tile changed, next to memcpy of the same bytes.
+//   1600 x 1200 pictures, unchanged and with one tile changed, next to memcpy of the same bytes;
+// - one sample of a stage window stream of 1600 x 1200 pixels, once with dirty rectangles that
+//   miss the subscriber (dropped before the pipeline) and once with a change inside its region.
 #include <benchmark/benchmark.h>
 
 #include <atomic>
@@ -214,11 +216,77 @@ void BM_SnapshotRoundMemcpy(benchmark::State& state) {
   state.SetBytesProcessed(state.iterations() * kEngines * static_cast<std::int64_t>(copy.size()));
 }
 
+std::shared_ptr<PixelImage> withOneTileChanged(const PixelImage& picture) {
+  auto changed = std::make_shared<PixelImage>(picture);
+  for (int y = 20; y < 52; ++y) {
+    for (int x = 20; x < 52; ++x) changed->row(y)[x * 4] ^= 0x80;
+  }
+  return changed;
+}
+
+// A stage stream that only keeps its handler, so that the benchmark can send samples itself.
+class HeldWindowStream final : public WindowStreamHandle {
+ public:
+  runtime::Async<Result<void, WindowStreamFailure>> update(Rect) override { co_return Result<void, WindowStreamFailure>(); }
+  runtime::Async<void> stop() override { co_return; }
+};
+
+struct StageSampleBench {
+  explicit StageSampleBench(runtime::Env& env) {
+    auto d = benchDependencies(env, std::make_shared<ShotWorld>());
+    d.makeWindowStream = [this](Rect, WindowStreamEventHandler onEvent) -> SnapshotCapture::Dependencies::StreamOpening {
+      handler = std::move(onEvent);
+      co_return std::shared_ptr<WindowStreamHandle>(std::make_shared<HeldWindowStream>());
+    };
+    d.isSharingBadgeVisible = [] { return false; };
+    const StageTiming timing{.firstFrameTimeout = 1h, .leaveTimeout = 500ms, .badgePollInterval = 20ms, .badgeLinger = 1s};
+    engine = std::make_shared<SnapshotCapture>(42, nullptr, std::move(d), 3, true, timing, nullptr);
+    // Two subscribers at the sides of the stream's region, with a gap between them.
+    subscriptions.push_back(*awaitOnPool(env, engine->subscribe(Rect(0, 0, 300, 600))));
+    subscriptions.push_back(*awaitOnPool(env, engine->subscribe(Rect(500, 0, 300, 600))));
+    send(pictures[0], std::nullopt);
+  }
+
+  void send(const std::shared_ptr<PixelImage>& picture, std::optional<std::vector<Rect>> dirty) {
+    WindowStreamSample sample;
+    sample.isComplete = true;
+    sample.region = region;
+    sample.dirtyRects = std::move(dirty);
+    sample.pixels = WindowStreamSample::Pixels{picture->bytes().data(), static_cast<std::int64_t>(picture->bytesPerRow()),
+                                               kWidth, kHeight, picture};
+    handler(sample);
+  }
+
+  const Rect region{0, 0, 800, 600};
+  // The second picture differs from the first in one tile, at (10, 10) points.
+  const std::shared_ptr<PixelImage> pictures[2] = {noisyPicture(kWidth, kHeight, 7), withOneTileChanged(*pictures[0])};
+  WindowStreamEventHandler handler;
+  std::shared_ptr<SnapshotCapture> engine;
+  std::vector<std::shared_ptr<CaptureSubscription>> subscriptions;
+};
+
+void BM_StageSample(benchmark::State& state, bool changeInsideRegion) {
+  runtime::ProductionEnv env(2);
+  {
+    StageSampleBench bench(env);
+    const std::vector<Rect> dirty = {changeInsideRegion ? Rect(10, 10, 16, 16) : Rect(380, 300, 16, 16)};
+    bool flip = false;
+    for (auto _ : state) {
+      flip = !flip;
+      bench.send(bench.pictures[flip ? 1 : 0], dirty);
+    }
+    state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(bench.pictures[0]->bytes().size()));
+    for (const auto& subscription : bench.subscriptions) awaitVoidOnPool(env, subscription->stop());
+  }
+}
+
 BENCHMARK(BM_SnapshotClockTick_ShotsHeldOpen);
 BENCHMARK(BM_SnapshotClockTick_ShotsDue);
 BENCHMARK(BM_SnapshotRoundMemcpy)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_SnapshotPipelineRound, unchanged, false)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_SnapshotPipelineRound, oneTileChanged, true)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_StageSample, changesMissTheSubscriber, false)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_StageSample, changeInsideTheSubscriber, true)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 }  // namespace zelvora
