@@ -84,6 +84,9 @@ class SnapshotCapture final : public SubscriptionOwner, public std::enable_share
 
   using FinishCallback = std::function<void(std::uint32_t windowID, const SnapshotCapture* engine)>;
 
+  // A stage window stream delivers at most one frame per this interval.
+  static constexpr runtime::Duration stageFrameInterval = std::chrono::seconds(1);
+
   // A failure limit under 1 counts as 1. Registers nowhere and takes no shot.
   SnapshotCapture(std::uint32_t windowID, std::shared_ptr<SnapshotScheduler> scheduler, Dependencies dependencies,
                   int maxConsecutiveFailures, bool isOnStage, StageTiming timing, FinishCallback onFinish);

@@ -1,5 +1,6 @@
 // SnapshotCapture::Dependencies::live: the engine's outside operations bound to the window server,
 // the occlusion checks, one window snapshotter made for the window and its window streams.
+#include "PinSystem/SCWindowStream.hpp"
 #include "PinSystem/SharingBadge.hpp"
 #include "PinSystem/SnapshotCapture.hpp"
 #include "PinSystem/WindowSnapshotter.hpp"
@@ -14,11 +15,12 @@ runtime::Async<ImageRef> captureWith(std::shared_ptr<WindowSnapshotter> snapshot
   co_return co_await snapshotter->capture(region);
 }
 
-// Until window streams are wired in, every stage stream is unavailable and the engine keeps taking
-// screenshots on the stage (its fall-back logs why).
-runtime::Async<Result<std::shared_ptr<WindowStreamHandle>, WindowStreamFailure>> noWindowStream(Rect,
-                                                                                               WindowStreamEventHandler) {
-  co_return make_unexpected(WindowStreamFailure{WindowStreamError::unavailable});
+runtime::Async<Result<std::shared_ptr<WindowStreamHandle>, WindowStreamFailure>> openWindowStream(
+    CaptureServices services, std::uint32_t windowID, Rect region, WindowStreamEventHandler onEvent) {
+  auto starting = SCWindowStream::start(services, windowID, region, SnapshotCapture::stageFrameInterval, std::move(onEvent));
+  auto started = co_await std::move(starting);
+  if (!started) co_return make_unexpected(started.error());
+  co_return std::shared_ptr<WindowStreamHandle>(std::move(*started));
 }
 }  // namespace
 
@@ -42,7 +44,9 @@ SnapshotCapture::Dependencies SnapshotCapture::Dependencies::live(const CaptureS
   live.wallNow = [env] { return env->wallNow(); };
   live.env = env;
   live.log = services.log;
-  live.makeWindowStream = noWindowStream;
+  live.makeWindowStream = [services, windowID](Rect region, WindowStreamEventHandler onEvent) {
+    return openWindowStream(services, windowID, region, std::move(onEvent));
+  };
   live.isSharingBadgeVisible = [directory, windowID] {
     return SharingBadge::isVisible(directory->windowServer(), windowID);
   };

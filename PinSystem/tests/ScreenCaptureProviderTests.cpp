@@ -364,6 +364,37 @@ TEST_F(ScreenCaptureProviderTest, AWindowOnTheStageIsStreamedUntilItLeavesAndThe
   EXPECT_TRUE(stage->log.lines.empty());
 }
 
+TEST_F(ScreenCaptureProviderTest, AStagedWindowIsStreamedByTheCaptureServiceAndItsBadgeIsAwaitedWhenItLeaves) {
+  using namespace std::chrono_literals;
+  const auto number = sim.openWindow({.owner = kSourcePID, .bounds = {100, 200, 800, 600}});
+  sim.draw(number, *testing::greyPicture(1600, 1200, 90));
+  capture.setSharingBadgeLinger(200ms);
+  auto provider = makeProvider();
+  EXPECT_TRUE(awaitVoid(provider->sourceDidEnterStage(number)));
+
+  auto periodic = start(*provider, appWindow(number), {0, 0, 100, 50}, RefreshMode::periodic);
+  ASSERT_TRUE(periodic);
+  EXPECT_EQ(capture.screenshotRequests(), 0u) << "the window stream supplies the pictures";
+  ASSERT_EQ(capture.streams().size(), 1u);
+  EXPECT_EQ(capture.streams().front()->configuration().sourceRect, Rect(0, 0, 100, 50));
+  EXPECT_EQ(capture.streams().front()->configuration().minimumFrameInterval, 1s);
+  EXPECT_TRUE(capture.sharingBadge(kSourcePID));
+  env.advance(1s);
+  auto frame = await((*periodic)->frames().next());
+  ASSERT_TRUE(frame && *frame);
+  EXPECT_EQ((*frame)->region, Rect(0, 0, 100, 50));
+  EXPECT_EQ((*frame)->pixelSize, Size(200, 100));
+
+  auto left = startLeave(*provider, number);
+  EXPECT_FALSE(*left) << "the badge lingers";
+  const auto waited = timeUntil(left);
+  EXPECT_GE(waited, 195ms);
+  EXPECT_LE(waited, 220ms);
+  EXPECT_FALSE(capture.sharingBadge(kSourcePID));
+  EXPECT_FALSE(capture.streams().front()->isRunning());
+  EXPECT_EQ(capture.screenshotRequests(), 1u) << "screenshots resume";
+}
+
 TEST_F(ScreenCaptureProviderTest, WithoutAnEngineALeaveWaitsForTheBadgeOfAStreamThatStoppedWithinASecond) {
   using namespace std::chrono_literals;
   const auto number = sim.openWindow({.owner = kSourcePID, .bounds = {100, 200, 800, 600}});
