@@ -227,8 +227,10 @@ TEST(X11StatusItem, AFallbackPanelWithoutATrayHostAndATrayIconUnderOne) {
   ASSERT_TRUE(waitUntil([&] { return x.isViewable(static_cast<xcb_window_t>(button->winId())); }));
   const QRect screen = QGuiApplication::primaryScreen()->geometry();
   EXPECT_EQ(button->size(), QSize(28, 28));
-  EXPECT_EQ(button->geometry().right(), screen.right());
-  EXPECT_EQ(button->geometry().top(), screen.top());
+  // The window manager may report a first placement of its own before it honours the position.
+  EXPECT_TRUE(waitUntil([&] {
+    return button->geometry().right() == screen.right() && button->geometry().top() == screen.top();
+  })) << button->geometry().right() << ", " << button->geometry().top();
 
   ASSERT_TRUE(X11TestSession::get().startTrayHost());
   ASSERT_TRUE(waitUntil([] { return QSystemTrayIcon::isSystemTrayAvailable(); }));
