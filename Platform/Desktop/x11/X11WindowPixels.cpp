@@ -15,8 +15,13 @@ namespace {
 
 constexpr std::uint32_t kAllPlanes = 0xFFFFFFFF;
 constexpr std::uint32_t kOpaque = 0xFF000000;
-// A shared-memory read comes in this many bands of rows (see readShared).
-constexpr int kBands = 4;
+// How deep a client may sit below the root (window managers nest a frame or two).
+constexpr int kMaximumNesting = 64;
+// How many windows' frames are remembered between reads.
+constexpr std::size_t kRememberedWindows = 256;
+// A copy out of the segment goes in pieces this large (a multiple of a pixel, well inside the
+// cache).
+constexpr std::size_t kCopyPiece = 64 * 1024;
 
 bool extensionPresent(const X11Connection& connection, xcb_extension_t* extension) {
   const auto* data = xcb_get_extension_data(connection.raw(), extension);
@@ -39,6 +44,17 @@ std::uint32_t channel(std::uint32_t pixel, std::uint32_t mask) {
   if (bits >= 8) return value >> (bits - 8);
   // Fewer than 8 bits: spread them over the whole byte.
   return (value * 255u) / ((1u << bits) - 1u);
+}
+
+// Sets the padding byte of `count` B, G, R, padding pixels to opaque (a loop the compiler turns
+// into vector instructions).
+void makeOpaque(std::uint8_t* pixels, std::size_t count) {
+  for (std::size_t index = 0; index < count; ++index) {
+    std::uint32_t pixel;
+    std::memcpy(&pixel, pixels + 4 * index, 4);
+    pixel |= kOpaque;
+    std::memcpy(pixels + 4 * index, &pixel, 4);
+  }
 }
 
 }  // namespace
@@ -87,11 +103,31 @@ void convertRows(const std::uint8_t* source, std::size_t sourceBytesPerRow, std:
   }
 }
 
+PixelImage copyPixels(const std::uint8_t* source, std::size_t sourceBytesPerRow, std::size_t width, std::size_t height,
+                      const PixelLayout& layout) {
+  const std::size_t rowBytes = width * 4;
+  const std::size_t size = rowBytes * height;
+  if (layout.isBGRA && sourceBytesPerRow == rowBytes) {
+    // The bytes are the picture already: they are appended to the image's own buffer, which is
+    // never cleared first, a piece at a time, so that without alpha the pass that makes the
+    // padding opaque finds each piece still in the cache.
+    std::vector<std::uint8_t> bytes;
+    bytes.reserve(size);
+    for (std::size_t offset = 0; offset < size; offset += kCopyPiece) {
+      const std::size_t length = std::min(kCopyPiece, size - offset);
+      bytes.insert(bytes.end(), source + offset, source + offset + length);
+      if (!layout.hasAlpha) makeOpaque(bytes.data() + offset, length / 4);
+    }
+    return std::move(*PixelImage::adopt(width, height, rowBytes, std::move(bytes)));
+  }
+  std::vector<std::uint8_t> bytes(size);
+  convertRows(source, sourceBytesPerRow, width, height, layout, bytes.data());
+  return std::move(*PixelImage::adopt(width, height, rowBytes, std::move(bytes)));
+}
+
 PixelImage convertPixels(const std::uint8_t* source, std::size_t sourceBytesPerRow, std::size_t width, std::size_t height,
                          const xcb_visualtype_t* visual, std::uint8_t depth, bool sourceIsLSBFirst) {
-  std::vector<std::uint8_t> bytes(width * 4 * height);
-  convertRows(source, sourceBytesPerRow, width, height, PixelLayout::of(visual, depth, sourceIsLSBFirst), bytes.data());
-  return std::move(*PixelImage::adopt(width, height, width * 4, std::move(bytes)));
+  return copyPixels(source, sourceBytesPerRow, width, height, PixelLayout::of(visual, depth, sourceIsLSBFirst));
 }
 
 X11WindowPixels::X11WindowPixels(const X11Connection& connection, const X11ClientWindows& windows)
@@ -140,33 +176,94 @@ bool X11WindowPixels::ensureSegment(std::size_t size) {
   return true;
 }
 
+std::optional<std::vector<xcb_window_t>> X11WindowPixels::walkAncestors(xcb_window_t window) const {
+  std::vector<xcb_window_t> ancestors;
+  for (int level = 0; level < kMaximumNesting; ++level) {
+    const auto tree = connection_.reply(xcb_query_tree_reply, xcb_query_tree(connection_.raw(), window));
+    if (!tree) return std::nullopt;
+    if (tree->parent == tree->root || tree->parent == XCB_WINDOW_NONE) return ancestors;
+    window = tree->parent;
+    ancestors.push_back(window);
+  }
+  return std::nullopt;
+}
+
+std::vector<xcb_window_t> X11WindowPixels::knownAncestors(xcb_window_t window) {
+  std::lock_guard lock(ancestryMutex_);
+  const auto found = ancestry_.find(window);
+  return found == ancestry_.end() ? std::vector<xcb_window_t>{} : found->second;
+}
+
+void X11WindowPixels::rememberAncestors(xcb_window_t window, std::optional<std::vector<xcb_window_t>> ancestors) {
+  std::lock_guard lock(ancestryMutex_);
+  if (!ancestors) {
+    ancestry_.erase(window);
+    return;
+  }
+  // Windows come and go; a bounded memory of them is enough for the few being read repeatedly.
+  if (ancestry_.size() >= kRememberedWindows && !ancestry_.contains(window)) ancestry_.clear();
+  ancestry_[window] = std::move(*ancestors);
+}
+
+Result<X11WindowPixels::Placement, X11WindowPixels::PlaceError> X11WindowPixels::place(xcb_window_t window,
+                                                                          const std::vector<xcb_window_t>& ancestors) {
+  // Everything is asked at once: one wait for the client's geometry, its frame, its offset in the
+  // frame and the proof that the remembered ancestry still holds.
+  auto* raw = connection_.raw();
+  const xcb_window_t frame = ancestors.empty() ? window : ancestors.back();
+  const auto geometryCookie = xcb_get_geometry(raw, window);
+  const auto clientCookie = xcb_get_window_attributes(raw, window);
+  const auto frameCookie = xcb_get_window_attributes(raw, frame);
+  const auto offsetCookie = xcb_translate_coordinates(raw, window, frame, 0, 0);
+  std::vector<xcb_query_tree_cookie_t> treeCookies{xcb_query_tree(raw, window)};
+  for (const auto ancestor : ancestors) treeCookies.push_back(xcb_query_tree(raw, ancestor));
+
+  const auto geometry = connection_.reply(xcb_get_geometry_reply, geometryCookie);
+  const auto clientAttributes = connection_.reply(xcb_get_window_attributes_reply, clientCookie);
+  const auto frameAttributes = connection_.reply(xcb_get_window_attributes_reply, frameCookie);
+  const auto offset = connection_.reply(xcb_translate_coordinates_reply, offsetCookie);
+  bool ancestryHolds = true;
+  for (std::size_t index = 0; index < treeCookies.size(); ++index) {
+    const auto tree = connection_.reply(xcb_query_tree_reply, treeCookies[index]);
+    const xcb_window_t expected = index < ancestors.size() ? ancestors[index] : connection_.root();
+    if (!tree || tree->parent != expected) ancestryHolds = false;
+  }
+  if (!geometry || !clientAttributes) return tl::unexpected(connection_.hasFailed() ? PlaceError::failed : PlaceError::gone);
+  if (!ancestryHolds || !frameAttributes || !offset) return tl::unexpected(PlaceError::reframed);
+  return Placement{frame,
+                   Area{XCB_NONE, offset->dst_x, offset->dst_y, geometry->width, geometry->height,
+                        connection_.visual(frameAttributes->visual), connection_.depthOf(frameAttributes->visual)},
+                   clientAttributes->map_state == XCB_MAP_STATE_VIEWABLE};
+}
+
 Result<PixelImage, PixelReadError> X11WindowPixels::readWindow(xcb_window_t window) {
   if (!hasComposite_) return tl::unexpected(PixelReadError::notRedirected);
-  const auto frame = windows_.topLevel(window);
-  if (!frame) return tl::unexpected(connection_.hasFailed() ? PixelReadError::failed : PixelReadError::windowGone);
-  auto* raw = connection_.raw();
-  const auto geometryCookie = xcb_get_geometry(raw, window);
-  const auto offsetCookie = xcb_translate_coordinates(raw, window, *frame, 0, 0);
-  const auto frameCookie = xcb_get_window_attributes(raw, *frame);
-  const auto clientCookie = xcb_get_window_attributes(raw, window);
-  const auto geometry = connection_.reply(xcb_get_geometry_reply, geometryCookie);
-  const auto offset = connection_.reply(xcb_translate_coordinates_reply, offsetCookie);
-  const auto frameAttributes = connection_.reply(xcb_get_window_attributes_reply, frameCookie);
-  const auto clientAttributes = connection_.reply(xcb_get_window_attributes_reply, clientCookie);
-  if (!geometry || !offset || !frameAttributes || !clientAttributes) {
-    return tl::unexpected(connection_.hasFailed() ? PixelReadError::failed : PixelReadError::windowGone);
+  auto placement = place(window, knownAncestors(window));
+  if (!placement && placement.error() == PlaceError::reframed) {
+    // Not where it was (or never read): walk up to its frame again, and try once more.
+    auto ancestors = walkAncestors(window);
+    rememberAncestors(window, ancestors);
+    placement = ancestors ? place(window, *ancestors) : tl::unexpected(PlaceError::gone);
+  }
+  if (!placement) {
+    rememberAncestors(window, std::nullopt);
+    if (placement.error() == PlaceError::failed || connection_.hasFailed()) return tl::unexpected(PixelReadError::failed);
+    return tl::unexpected(PixelReadError::windowGone);
   }
   // A minimised client is unmapped inside a frame that may still be mapped: neither has its pixels.
-  if (clientAttributes->map_state != XCB_MAP_STATE_VIEWABLE) return tl::unexpected(PixelReadError::notShown);
+  if (!placement->isViewable) return tl::unexpected(PixelReadError::notShown);
 
-  const auto pixmap = xcb_generate_id(raw);
-  if (!connection_.succeeded(xcb_composite_name_window_pixmap_checked(raw, *frame, pixmap))) {
+  // The frame's pixmap is named and read without waiting in between; whether the naming worked is
+  // known once the read's answer is in (a failed naming fails the read too).
+  auto* raw = connection_.raw();
+  auto area = placement->area;
+  area.drawable = xcb_generate_id(raw);
+  const auto named = xcb_composite_name_window_pixmap_checked(raw, placement->frame, area.drawable);
+  auto image = read(area);
+  if (!connection_.succeeded(named)) {
     return tl::unexpected(connection_.hasFailed() ? PixelReadError::failed : PixelReadError::windowGone);
   }
-  const Area area{pixmap, offset->dst_x, offset->dst_y, geometry->width, geometry->height,
-                  connection_.visual(frameAttributes->visual), connection_.depthOf(frameAttributes->visual)};
-  auto image = read(area);
-  xcb_free_pixmap(raw, pixmap);
+  xcb_free_pixmap(raw, area.drawable);
   connection_.flush();
   return image;
 }
@@ -193,37 +290,15 @@ Result<PixelImage, PixelReadError> X11WindowPixels::read(const Area& area) {
 }
 
 Result<PixelImage, PixelReadError> X11WindowPixels::readShared(const Area& area) {
-  // The server copies band after band into the segment while this thread converts the bands
-  // already there, so the two copies overlap instead of following each other.
-  const std::size_t rowBytes = std::size_t{area.width} * 4;
-  const std::uint16_t bandRows = static_cast<std::uint16_t>((area.height + kBands - 1) / kBands);
-  struct Band {
-    std::uint16_t top, rows;
-    xcb_shm_get_image_cookie_t cookie;
-  };
-  std::vector<Band> bands;
-  for (std::uint16_t top = 0; top < area.height; top = static_cast<std::uint16_t>(top + bandRows)) {
-    const auto rows = static_cast<std::uint16_t>(std::min<int>(bandRows, area.height - top));
-    const auto cookie = xcb_shm_get_image(connection_.raw(), area.drawable, area.x, static_cast<std::int16_t>(area.y + top),
-                                          area.width, rows, kAllPlanes, XCB_IMAGE_FORMAT_Z_PIXMAP, segment_.id,
-                                          static_cast<std::uint32_t>(top * rowBytes));
-    bands.push_back(Band{top, rows, cookie});
-  }
+  // One request for the whole area: the server copies it into the segment in one go, and the
+  // image takes it from there in one more.
+  const auto cookie = xcb_shm_get_image(connection_.raw(), area.drawable, area.x, area.y, area.width, area.height,
+                                        kAllPlanes, XCB_IMAGE_FORMAT_Z_PIXMAP, segment_.id, 0);
   connection_.flush();
+  if (!connection_.reply(xcb_shm_get_image_reply, cookie)) return tl::unexpected(PixelReadError::failed);
   const bool lsbFirst = xcb_get_setup(connection_.raw())->image_byte_order == XCB_IMAGE_ORDER_LSB_FIRST;
-  const auto layout = PixelLayout::of(area.visual, area.depth, lsbFirst);
-  std::vector<std::uint8_t> bytes(rowBytes * area.height);
-  bool complete = true;
-  for (const auto& band : bands) {
-    // Every reply is read, also after a failed band, so that none is left waiting.
-    if (!connection_.reply(xcb_shm_get_image_reply, band.cookie)) complete = false;
-    if (complete) {
-      convertRows(segment_.memory + band.top * rowBytes, rowBytes, area.width, band.rows, layout,
-                  bytes.data() + band.top * rowBytes);
-    }
-  }
-  if (!complete) return tl::unexpected(PixelReadError::failed);
-  return std::move(*PixelImage::adopt(area.width, area.height, rowBytes, std::move(bytes)));
+  return copyPixels(segment_.memory, std::size_t{area.width} * 4, area.width, area.height,
+                    PixelLayout::of(area.visual, area.depth, lsbFirst));
 }
 
 Result<PixelImage, PixelReadError> X11WindowPixels::readInReply(const Area& area) {

@@ -3,15 +3,21 @@
 // once, so a covered or partly off-screen window keeps its contents; a window is read from its
 // top-level frame's named pixmap at the client's offset in the frame (the client itself is not
 // redirected, so naming its own pixmap fails). Reads go through one MIT-SHM segment, reused while
-// it is large enough; each image gets its own buffer, copied out of the segment, so the next read
-// never changes an earlier image. Without MIT-SHM the pixels come in the reply instead.
+// it is large enough, with one request for the whole area; each image gets its own buffer, copied
+// out of the segment (a straight copy when the visual is B, G, R, alpha already), so the next read
+// never changes an earlier image. Without MIT-SHM the pixels come in the reply instead. A window's
+// frame is remembered between reads and checked in the same wait as its geometry, so a repeated
+// read costs two waits for the server.
 // Any thread; reads are serialised on the segment.
 #pragma once
 
 #include <xcb/xcb.h>
 
 #include <cstdint>
+#include <map>
 #include <mutex>
+#include <optional>
+#include <vector>
 
 #include "Platform/Base/Result.hpp"
 #include "Platform/Desktop/x11/X11ClientWindows.hpp"
@@ -43,6 +49,20 @@ class X11WindowPixels {
     const xcb_visualtype_t* visual;
     std::uint8_t depth;
   };
+  struct Placement {
+    xcb_window_t frame;
+    Area area;  // in the frame, without a drawable yet
+    bool isViewable;
+  };
+  // Why a placement failed: `reframed` when the ancestors are not (any more) the client's.
+  enum class PlaceError { gone, failed, reframed };
+  // Where the client lies in its frame, the frame being the last of `ancestors` (the client itself
+  // without any).
+  Result<Placement, PlaceError> place(xcb_window_t window, const std::vector<xcb_window_t>& ancestors);
+  // The windows from the client's parent up to its top-level frame; empty for a top-level client.
+  std::optional<std::vector<xcb_window_t>> walkAncestors(xcb_window_t window) const;
+  std::vector<xcb_window_t> knownAncestors(xcb_window_t window);
+  void rememberAncestors(xcb_window_t window, std::optional<std::vector<xcb_window_t>> ancestors);
   Result<PixelImage, PixelReadError> read(const Area& area);
   Result<PixelImage, PixelReadError> readShared(const Area& area);
   Result<PixelImage, PixelReadError> readInReply(const Area& area);
@@ -54,6 +74,9 @@ class X11WindowPixels {
   const X11ClientWindows& windows_;
   bool hasComposite_ = false;
   bool hasSharedMemory_ = false;
+
+  std::mutex ancestryMutex_;  // guards what follows
+  std::map<xcb_window_t, std::vector<xcb_window_t>> ancestry_;
 
   std::mutex mutex_;  // guards the segment during a read
   struct Segment {
@@ -74,10 +97,16 @@ struct PixelLayout {
 };
 
 // Converts `rows` rows of such pixels into BGRA rows of width x 4 bytes at `destination`.
+// (A straight copy where the layout is BGRA; copyPixels avoids even that where it can.)
 void convertRows(const std::uint8_t* source, std::size_t sourceBytesPerRow, std::size_t width, std::size_t rows,
                  const PixelLayout& layout, std::uint8_t* destination);
 
-// Converts 32-bit Z-format pixels with the visual's masks into BGRA; for tests.
+// An image of its own of these pixels: one copy when they are laid out as BGRA with unpadded rows,
+// a conversion otherwise.
+PixelImage copyPixels(const std::uint8_t* source, std::size_t sourceBytesPerRow, std::size_t width, std::size_t height,
+                      const PixelLayout& layout);
+
+// Converts 32-bit Z-format pixels with the visual's masks into BGRA.
 PixelImage convertPixels(const std::uint8_t* source, std::size_t sourceBytesPerRow, std::size_t width, std::size_t height,
                          const xcb_visualtype_t* visual, std::uint8_t depth, bool sourceIsLSBFirst);
 

@@ -47,6 +47,20 @@ TEST_F(X11PixelsTest, AWindowReadsBackExactlyAlsoCoveredAndPartlyOffScreen) {
   check("partly off screen");
 }
 
+TEST_F(X11PixelsTest, AWindowInANewFrameReadsBackExactly) {
+  // Unmapped and mapped again, the window leaves its frame and the window manager makes another:
+  // a read after the first must find the new one, not the frame it remembers.
+  const auto window = open({.x = 220, .y = 180, .width = 96, .height = 64, .title = "reframed"});
+  ASSERT_TRUE(desktop->readWindowPixels(window));
+  ASSERT_EQ(session->tool({"xdotool", "windowunmap", "--sync", std::to_string(window)}).first, 0);
+  ASSERT_EQ(session->tool({"xdotool", "windowmap", "--sync", std::to_string(window)}).first, 0);
+  ASSERT_TRUE(waitFor([&] { return listed(window).has_value(); }));
+  const auto image = desktop->readWindowPixels(window);
+  ASSERT_TRUE(image);
+  EXPECT_EQ(image->width(), 96u);
+  EXPECT_EQ(patternMismatches(*image), "");
+}
+
 TEST_F(X11PixelsTest, ARedrawIsReportedAsAChangedRectangleInsideTheWindow) {
   const auto window = open({.x = 200, .y = 200, .width = 120, .height = 80, .title = "damaged"});
   std::vector<std::vector<Rect>> reports;
