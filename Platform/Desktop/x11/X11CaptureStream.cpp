@@ -288,7 +288,11 @@ void X11CaptureStream::makeFrame() {
   if (!job->target.display) {
     // A window stream: the window alone, in its own points.
     const auto window = *job->target.window;
-    if (!job->isDue) return deliver(*job->output, *job, FrameStatus::idle, nullptr, std::nullopt, std::nullopt);
+    if (!job->isDue) {
+      // A window that went away sends no damage: nothing is read, but it must still be there.
+      if (!exists(window)) return endBySystem();
+      return deliver(*job->output, *job, FrameStatus::idle, nullptr, std::nullopt, std::nullopt);
+    }
     auto pixels = desktop_.readWindowPixels(window);
     if (!pixels) {
       if (!readFailed(pixels.error())) deliver(*job->output, *job, FrameStatus::blank, nullptr, std::nullopt, std::nullopt);
@@ -337,6 +341,12 @@ void X11CaptureStream::makeFrame() {
   const Rect inWindow = source.offsetBy(displayFrame.minX() - bounds.minX(), displayFrame.minY() - bounds.minY());
   auto image = std::make_shared<const PixelImage>(picture(std::move(*pixels), inWindow, width, height, kOpaqueBlack));
   deliver(*job->output, *job, FrameStatus::complete, std::move(image), source, std::nullopt);
+}
+
+bool X11CaptureStream::exists(WindowNumber window) {
+  const WindowNumber asked[] = {window};
+  const auto described = desktop_.describeWindows(asked);
+  return described && !described->empty();
 }
 
 void X11CaptureStream::deliver(StreamOutput& output, const FrameJob&, std::int64_t status,

@@ -60,6 +60,8 @@ class X11CaptureStream final : public DisplayStream, public std::enable_shared_f
   std::optional<FrameJob> takeFrameJob();
   void deliver(StreamOutput& output, const FrameJob& job, std::int64_t status, std::shared_ptr<const PixelImage> image,
                std::optional<Rect> screenRect, std::optional<DirtyRectArray> dirtyRects);
+  // The window is still listed (the connection answers).
+  bool exists(WindowNumber window);
   // The stream ended on its own: stops it and tells the delegate once.
   void endBySystem();
   void noteChange(std::vector<Rect> rects);

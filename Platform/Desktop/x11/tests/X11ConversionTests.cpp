@@ -6,6 +6,7 @@
 #include <fstream>
 
 #include "Platform/Desktop/x11/X11Damage.hpp"
+#include "Platform/Desktop/x11/X11Pictures.hpp"
 #include "Platform/Desktop/x11/X11Processes.hpp"
 #include "Platform/Desktop/x11/X11Properties.hpp"
 #include "Platform/Desktop/x11/X11WindowPixels.hpp"
@@ -96,6 +97,43 @@ TEST(X11ProcessesTest, AWindowClassNamesADesktopFileOnlyAsAPlainName) {
   EXPECT_TRUE(processes.name(::getpid()));
   EXPECT_EQ(processes.executable(::getpid()), std::filesystem::canonical("/proc/self/exe").string());
   EXPECT_FALSE(processes.isRunning(0));
+}
+
+TEST(X11PictureTest, EachPicturePixelShowsThePixelUnderItsCentreOrWhatLiesOutside) {
+  // A 4 x 2 image whose pixel (x, y) has blue x, green y.
+  PixelImage pixels(4, 2);
+  for (std::size_t y = 0; y < 2; ++y) {
+    for (std::size_t x = 0; x < 4; ++x) {
+      auto* pixel = pixels.row(y).data() + 4 * x;
+      pixel[0] = static_cast<std::uint8_t>(x), pixel[1] = static_cast<std::uint8_t>(y), pixel[2] = 9, pixel[3] = 255;
+    }
+  }
+  const std::uint8_t out = 0xEE;
+  struct Case {
+    const char* picture;
+    Rect area;
+    std::size_t width, height;
+    // The blue and green of each picture pixel, row by row; `out` for outside.
+    std::vector<std::pair<std::uint8_t, std::uint8_t>> expected;
+  };
+  const Case cases[] = {
+      {"all of it", Rect(0, 0, 4, 2), 4, 2, {{0, 0}, {1, 0}, {2, 0}, {3, 0}, {0, 1}, {1, 1}, {2, 1}, {3, 1}}},
+      {"a cut", Rect(1, 1, 2, 1), 2, 1, {{1, 1}, {2, 1}}},
+      {"reaching beyond on both sides", Rect(-1, 0, 6, 1), 6, 1, {{out, out}, {0, 0}, {1, 0}, {2, 0}, {3, 0}, {out, out}}},
+      {"half size", Rect(0, 0, 4, 2), 2, 1, {{1, 1}, {3, 1}}},
+      {"twice the size", Rect(2, 0, 2, 1), 4, 2, {{2, 0}, {2, 0}, {3, 0}, {3, 0}, {2, 0}, {2, 0}, {3, 0}, {3, 0}}},
+      {"below it", Rect(0, 2, 2, 1), 2, 1, {{out, out}, {out, out}}},
+  };
+  for (const auto& c : cases) {
+    const auto image = picture(pixels, c.area, c.width, c.height, OutsideColor{out, out, out, out});
+    ASSERT_EQ(image.width(), c.width) << c.picture;
+    ASSERT_EQ(image.height(), c.height) << c.picture;
+    std::vector<std::pair<std::uint8_t, std::uint8_t>> seen;
+    for (std::size_t y = 0; y < c.height; ++y) {
+      for (std::size_t x = 0; x < c.width; ++x) seen.emplace_back(image.row(y)[4 * x], image.row(y)[4 * x + 1]);
+    }
+    EXPECT_EQ(seen, c.expected) << c.picture;
+  }
 }
 
 }  // namespace
