@@ -1,0 +1,200 @@
+// The capture adapters over real windows: the X11 backend's capture service on a private Xvfb
+// with openbox, instead of the simulated desktop. Test windows show a known pattern, so every
+// picture can be checked pixel by pixel.
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <unistd.h>
+
+#include <chrono>
+
+#include "PinSystem/AppInfoCache.hpp"
+#include "PinSystem/ScreenCaptureProvider.hpp"
+#include "PinSystem/WindowOcclusion.hpp"
+#include "PinSystem/WindowServerDirectory.hpp"
+#include "PinSystem/WindowSnapshotter.hpp"
+#include "Platform/Desktop/x11/X11Desktop.hpp"
+#include "Platform/Desktop/x11/X11ScreenCapture.hpp"
+#include "Platform/Desktop/x11/testing/TestPattern.hpp"
+#include "Platform/Desktop/x11/testing/X11Session.hpp"
+#include "Platform/Desktop/x11/testing/X11TestWindows.hpp"
+#include "Platform/Runtime/Runtime.hpp"
+#include "Platform/Runtime/testing/TestEnv.hpp"
+
+namespace zelvora {
+namespace {
+
+using namespace std::chrono_literals;
+namespace x11 = desktop::x11;
+
+using Pixel = std::array<int, 4>;
+
+Pixel pixelAt(const PixelImage& image, std::size_t x, std::size_t y) {
+  const auto* pixel = image.row(y).data() + 4 * x;
+  return {pixel[0], pixel[1], pixel[2], pixel[3]};
+}
+
+// The pixels of `image` that do not show the pattern from window pixel (left, top) on, at most a few.
+std::string patternMismatches(const PixelImage& image, std::uint32_t left, std::uint32_t top) {
+  std::string report;
+  int shown = 0;
+  for (std::size_t y = 0; y < image.height(); ++y) {
+    for (std::size_t x = 0; x < image.width(); ++x) {
+      const auto expected = x11::testing::patternAt(left + static_cast<std::uint32_t>(x), top + static_cast<std::uint32_t>(y));
+      if (pixelAt(image, x, y) != Pixel{expected.blue, expected.green, expected.red, 255} && shown++ < 3) {
+        report += "(" + std::to_string(x) + "," + std::to_string(y) + ") ";
+      }
+    }
+  }
+  return report;
+}
+
+class ScreenCaptureX11Test : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ::signal(SIGPIPE, SIG_IGN);
+    auto started = x11::testing::X11Session::start();
+    ASSERT_TRUE(started) << started.error();
+    session = std::move(*started);
+    auto opened = x11::openX11Desktop(env, log, session->displayName());
+    ASSERT_TRUE(opened) << x11::describe(opened.error());
+    desktop = std::move(*opened);
+    capture.emplace(*desktop, env);
+    appInfo.emplace(*desktop, env.concurrent());
+    occlusion.emplace(*desktop);
+    directory.emplace(env, *desktop, *appInfo, *occlusion, static_cast<std::int32_t>(getpid()));
+    auto client = x11::testing::X11TestWindows::start(*session);
+    ASSERT_TRUE(client);
+    windows.emplace(std::move(*client));
+  }
+
+  void TearDown() override {
+    for (const auto& stream : streams) awaitVoid(stream->stop());
+    streams.clear();
+    provider.reset();
+    env.runUntilIdle();
+    directory.reset();
+    appInfo.reset();
+    capture.reset();
+    desktop.reset();
+    env.runUntilIdle();
+  }
+
+  std::optional<AppWindow> open(x11::testing::X11TestWindows& client, x11::testing::TestWindowSpec spec) {
+    const auto id = client.open(spec).value();
+    session->watch(id);
+    std::optional<AppWindow> described;
+    session->waitUntil([&] {
+      env.runUntilIdle();
+      described = directory->describe(id);
+      return described.has_value();
+    });
+    return described;
+  }
+
+  // Runs the operation to its end, waiting for X events and stepping the manual clock meanwhile.
+  template <class T>
+  std::optional<T> run(runtime::Async<T> operation) {
+    auto result = std::make_shared<std::optional<T>>();
+    runtime::TaskBody body = [result, op = std::move(operation)]() mutable -> runtime::Async<void> {
+      result->emplace(co_await std::move(op));
+    };
+    runtime::spawn(env, env.mainActor(), "test", std::move(body));
+    session->waitUntil([&] {
+      env.runUntilIdle();
+      return result->has_value();
+    });
+    return *result;
+  }
+
+  bool awaitVoid(runtime::Async<void> operation) {
+    auto wrapped = [](runtime::Async<void> op) -> runtime::Async<bool> {
+      co_await std::move(op);
+      co_return true;
+    };
+    return run(wrapped(std::move(operation))).value_or(false);
+  }
+
+  // The next frame of the stream, stepping the frame clock while the X server catches up.
+  std::optional<CapturedFrame> nextFrame(const CaptureStreamRef& stream) {
+    auto frame = std::make_shared<std::optional<CapturedFrame>>();
+    auto channel = stream->frames();
+    runtime::TaskBody body = [frame, channel]() -> runtime::Async<void> {
+      auto read = co_await channel.next();
+      if (read) frame->emplace(std::move(*read));
+    };
+    auto task = runtime::spawn(env, env.mainActor(), "read", std::move(body));
+    session->waitUntil([&] {
+      env.advance(34ms);
+      return frame->has_value();
+    });
+    task.cancel();
+    env.runUntilIdle();
+    return *frame;
+  }
+
+  runtime::TestEnv env;
+  foundation::SystemLog log{false};
+  std::unique_ptr<x11::testing::X11Session> session;
+  std::unique_ptr<x11::X11Desktop> desktop;
+  std::optional<x11::X11ScreenCapture> capture;
+  std::optional<AppInfoCache> appInfo;
+  std::optional<WindowOcclusion> occlusion;
+  std::optional<WindowServerDirectory> directory;
+  std::optional<x11::testing::X11TestWindows> windows;
+  std::shared_ptr<ScreenCaptureProvider> provider;
+  std::vector<CaptureStreamRef> streams;
+};
+
+TEST_F(ScreenCaptureX11Test, TheSnapshotterPicturesARegionOfTheRealWindowUntilItCloses) {
+  const auto window = open(*windows, {.x = 200, .y = 200, .width = 160, .height = 90, .title = "Doc"}).value();
+  WindowSnapshotter snapshotter(*capture, window.id);
+  const auto image = run(snapshotter.capture(Rect(10, 20, 64, 32))).value();
+  ASSERT_TRUE(image);
+  EXPECT_EQ(image->width(), 64u);
+  EXPECT_EQ(image->height(), 32u);
+  EXPECT_EQ(patternMismatches(*image, 10, 20), "");
+
+  ASSERT_TRUE(windows->close(window.id));
+  EXPECT_FALSE(run(snapshotter.capture(Rect(10, 20, 64, 32))).value());
+  EXPECT_FALSE(run(snapshotter.currentFilter()).value()) << "a closed window has no filter any more";
+}
+
+TEST_F(ScreenCaptureX11Test, ALiveCaptureShowsTheRealWindowAndItsRedrawsAndEndsWithIt) {
+  const auto source = open(*windows, {.x = 200, .y = 200, .width = 160, .height = 90, .title = "Doc"}).value();
+  // Another application's window in front of it.
+  auto other = x11::testing::X11TestWindows::start(*session);
+  ASSERT_TRUE(other);
+  open(*other, {.x = 150, .y = 150, .width = 100, .height = 100, .color = 0x3366CC, .title = "Cover"});
+  provider = ScreenCaptureProvider::create(CaptureServices{&env, &*capture, &*occlusion, &*directory}, *desktop);
+  const auto started = run(provider->startCapture(source, Rect(10, 20, 64, 32), RefreshMode::live)).value();
+  ASSERT_TRUE(started);
+  const auto stream = *started;
+  streams.push_back(stream);
+
+  const auto first = nextFrame(stream);
+  ASSERT_TRUE(first);
+  EXPECT_EQ(first->region, Rect(10, 20, 64, 32));
+  const auto image = first->makeImage();
+  ASSERT_TRUE(image);
+  EXPECT_EQ(image->width(), 64u);
+  EXPECT_EQ(patternMismatches(*image, 10, 20), "");
+
+  ASSERT_TRUE(windows->fill(source.id, 20, 30, 20, 10, 0xFF0000));
+  const auto redrawn = nextFrame(stream);
+  ASSERT_TRUE(redrawn);
+  ASSERT_TRUE(redrawn->changedRects);
+  EXPECT_TRUE(redrawn->changed(Rect(20, 30, 20, 10)));
+  EXPECT_FALSE(redrawn->changed(Rect(50, 45, 10, 5)));
+  EXPECT_EQ(pixelAt(*redrawn->makeImage(), 15, 15), (Pixel{0, 0, 255, 255}));
+
+  ASSERT_TRUE(windows->close(source.id));
+  EXPECT_TRUE(session->waitUntil([&] {
+    env.advance(34ms);
+    return provider->liveEngine(source.id) == nullptr;
+  })) << "the engine ends with its window";
+  EXPECT_TRUE(stream->frames().isClosed()) << "its subscribers hear no more";
+  EXPECT_TRUE(desktop->isConnected());
+}
+
+}  // namespace
+}  // namespace zelvora
