@@ -9,6 +9,10 @@
 #include <bit>
 #include <cstring>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace zelvora::desktop::x11 {
 
 namespace {
@@ -19,9 +23,8 @@ constexpr std::uint32_t kOpaque = 0xFF000000;
 constexpr int kMaximumNesting = 64;
 // How many windows' frames are remembered between reads.
 constexpr std::size_t kRememberedWindows = 256;
-// A copy out of the segment goes in pieces this large (a multiple of a pixel, well inside the
-// cache).
-constexpr std::size_t kCopyPiece = 64 * 1024;
+// Pictures of at least this many bytes are written past the cache.
+constexpr std::size_t kStreamingFrom = 1024 * 1024;
 
 bool extensionPresent(const X11Connection& connection, xcb_extension_t* extension) {
   const auto* data = xcb_get_extension_data(connection.raw(), extension);
@@ -46,14 +49,34 @@ std::uint32_t channel(std::uint32_t pixel, std::uint32_t mask) {
   return (value * 255u) / ((1u << bits) - 1u);
 }
 
-// Sets the padding byte of `count` B, G, R, padding pixels to opaque (a loop the compiler turns
-// into vector instructions).
-void makeOpaque(std::uint8_t* pixels, std::size_t count) {
-  for (std::size_t index = 0; index < count; ++index) {
+// Copies `count` B, G, R, padding pixels to `destination`, making the padding opaque.
+void copyOpaque(const std::uint8_t* source, std::uint8_t* destination, std::size_t count) {
+  std::size_t index = 0;
+#if defined(__SSE2__)
+  // A large picture is written with stores that bypass the cache: it would only push out what
+  // the cache holds, and nobody reads all of it soon.
+  if (count * 4 >= kStreamingFrom) {
+    while (index < count && reinterpret_cast<std::uintptr_t>(destination + 4 * index) % 16 != 0) {
+      std::uint32_t pixel;
+      std::memcpy(&pixel, source + 4 * index, 4);
+      pixel |= kOpaque;
+      std::memcpy(destination + 4 * index, &pixel, 4);
+      ++index;
+    }
+    const __m128i opaque = _mm_set1_epi32(static_cast<int>(kOpaque));
+    for (; index + 4 <= count; index += 4) {
+      const __m128i pixels = _mm_loadu_si128(reinterpret_cast<const __m128i*>(source + 4 * index));
+      _mm_stream_si128(reinterpret_cast<__m128i*>(destination + 4 * index), _mm_or_si128(pixels, opaque));
+    }
+    _mm_sfence();
+  }
+#endif
+  // (A loop the compiler turns into vector instructions.)
+  for (; index < count; ++index) {
     std::uint32_t pixel;
-    std::memcpy(&pixel, pixels + 4 * index, 4);
+    std::memcpy(&pixel, source + 4 * index, 4);
     pixel |= kOpaque;
-    std::memcpy(pixels + 4 * index, &pixel, 4);
+    std::memcpy(destination + 4 * index, &pixel, 4);
   }
 }
 
@@ -107,21 +130,18 @@ PixelImage copyPixels(const std::uint8_t* source, std::size_t sourceBytesPerRow,
                       const PixelLayout& layout) {
   const std::size_t rowBytes = width * 4;
   const std::size_t size = rowBytes * height;
-  if (layout.isBGRA && sourceBytesPerRow == rowBytes) {
-    // The bytes are the picture already: they are appended to the image's own buffer, which is
-    // never cleared first, a piece at a time, so that without alpha the pass that makes the
-    // padding opaque finds each piece still in the cache.
-    std::vector<std::uint8_t> bytes;
-    bytes.reserve(size);
-    for (std::size_t offset = 0; offset < size; offset += kCopyPiece) {
-      const std::size_t length = std::min(kCopyPiece, size - offset);
-      bytes.insert(bytes.end(), source + offset, source + offset + length);
-      if (!layout.hasAlpha) makeOpaque(bytes.data() + offset, length / 4);
-    }
-    return std::move(*PixelImage::adopt(width, height, rowBytes, std::move(bytes)));
+  std::vector<std::uint8_t> bytes;
+  if (layout.isBGRA && sourceBytesPerRow == rowBytes && layout.hasAlpha) {
+    // The bytes are the picture already: one copy.
+    bytes.assign(source, source + size);
+  } else if (layout.isBGRA && sourceBytesPerRow == rowBytes) {
+    // Only the padding must become opaque: one pass copies and sets it.
+    bytes.resize(size);
+    copyOpaque(source, bytes.data(), width * height);
+  } else {
+    bytes.resize(size);
+    convertRows(source, sourceBytesPerRow, width, height, layout, bytes.data());
   }
-  std::vector<std::uint8_t> bytes(size);
-  convertRows(source, sourceBytesPerRow, width, height, layout, bytes.data());
   return std::move(*PixelImage::adopt(width, height, rowBytes, std::move(bytes)));
 }
 

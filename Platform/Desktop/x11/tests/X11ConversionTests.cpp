@@ -49,15 +49,19 @@ TEST(X11PixelConversionTest, EveryLayoutBecomesPremultipliedBGRA) {
       {"red in the low byte", 0x00332211, &rgb, 24, true, {0x33, 0x22, 0x11, 0xFF}},
       {"most significant byte first", 0x33221100, &bgr, 24, false, {0x33, 0x22, 0x11, 0xFF}},
   };
-  for (const auto& c : cases) {
-    std::array<std::uint8_t, 8> source{};
-    std::memcpy(source.data(), &c.stored, 4);
-    std::memcpy(source.data() + 4, &c.stored, 4);
-    const auto image = convertPixels(source.data(), 8, 2, 1, c.visual, c.depth, c.lsbFirst);
-    ASSERT_EQ(image.width(), 2u);
-    for (std::size_t x = 0; x < 2; ++x) {
-      const auto* pixel = image.row(0).data() + 4 * x;
-      EXPECT_EQ((std::array<std::uint8_t, 4>{pixel[0], pixel[1], pixel[2], pixel[3]}), c.expected) << c.layout;
+  // Two pixels, and a row of over a megabyte whose length is no multiple of a vector step (large
+  // pictures are copied another way).
+  for (const std::size_t width : {std::size_t{2}, std::size_t{262147}}) {
+    for (const auto& c : cases) {
+      std::vector<std::uint8_t> source(width * 4);
+      for (std::size_t x = 0; x < width; ++x) std::memcpy(source.data() + 4 * x, &c.stored, 4);
+      const auto image = convertPixels(source.data(), width * 4, width, 1, c.visual, c.depth, c.lsbFirst);
+      ASSERT_EQ(image.width(), width);
+      for (const std::size_t x : {std::size_t{0}, width / 2, width - 2, width - 1}) {
+        const auto* pixel = image.row(0).data() + 4 * x;
+        EXPECT_EQ((std::array<std::uint8_t, 4>{pixel[0], pixel[1], pixel[2], pixel[3]}), c.expected)
+            << c.layout << " at " << x << " of " << width;
+      }
     }
   }
 }
