@@ -31,6 +31,8 @@
 //   children yet. Every process counts as trusted.
 // - The screens' visible frames come from _NET_WORKAREA (one work area for all monitors, cut to
 //   each); without it a screen's visible frame is its whole frame.
+// - Screen capture (X11ScreenCapture.hpp) is built on the window pixel reads and Damage below;
+//   its header says what of the capture interface X11 cannot give.
 // - A lost connection is reported once (observeConnectionLoss, and the log); from then on every
 //   call answers its interface's "cannot answer" value at once. xcb writes to its socket without
 //   MSG_NOSIGNAL: a program using this backend must ignore SIGPIPE, or the server going away
