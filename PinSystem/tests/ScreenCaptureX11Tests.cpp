@@ -8,6 +8,7 @@
 #include <chrono>
 
 #include "PinSystem/AppInfoCache.hpp"
+#include "PinSystem/SCWindowStream.hpp"
 #include "PinSystem/ScreenCaptureProvider.hpp"
 #include "PinSystem/WindowOcclusion.hpp"
 #include "PinSystem/WindowServerDirectory.hpp"
@@ -194,6 +195,65 @@ TEST_F(ScreenCaptureX11Test, ALiveCaptureShowsTheRealWindowAndItsRedrawsAndEndsW
   })) << "the engine ends with its window";
   EXPECT_TRUE(stream->frames().isClosed()) << "its subscribers hear no more";
   EXPECT_TRUE(desktop->isConnected());
+}
+
+TEST_F(ScreenCaptureX11Test, AStageWindowStreamFollowsTheWindowOffScreenUntilItCloses) {
+  const auto window = open(*windows, {.x = 200, .y = 200, .width = 160, .height = 90, .title = "Staged"}).value();
+  // Out beyond the display's edge, as far as openbox lets it go: the captured region is wholly
+  // off screen.
+  const desktop::ElementRef element{window.pid, window.id};
+  ASSERT_EQ(desktop->setAttributeValue(element, "AXPosition", desktop::AXValue(Point{5000, 100})), desktop::AXError::success);
+  ASSERT_TRUE(session->waitUntil([&] {
+    env.runUntilIdle();
+    const auto described = directory->describe(window.id);
+    return described && described->frame.minX() > 1800;
+  }));
+
+  std::vector<WindowStreamEvent> events;
+  auto record = [&events](const WindowStreamEvent& event) { events.push_back(event); };
+  const CaptureServices services{&env, &*capture, &*occlusion, &*directory};
+  auto started = run(SCWindowStream::start(services, window.id, Rect(10, 20, 64, 32), 100ms, record)).value();
+  ASSERT_TRUE(started);
+  const auto stream = *started;
+  const auto nextComplete = [&]() -> std::optional<WindowStreamSample> {
+    const auto seen = events.size();
+    std::optional<WindowStreamSample> found;
+    session->waitUntil([&] {
+      env.advance(100ms);
+      for (auto index = seen; index < events.size() && !found; ++index) {
+        const auto* sample = std::get_if<WindowStreamSample>(&events[index]);
+        if (sample && sample->isComplete) found = *sample;
+      }
+      return found.has_value();
+    });
+    return found;
+  };
+
+  const auto first = nextComplete();
+  ASSERT_TRUE(first && first->pixels);
+  EXPECT_EQ(first->region, Rect(10, 20, 64, 32));
+  ASSERT_TRUE(first->pixels->contents);
+  EXPECT_EQ(patternMismatches(*first->pixels->contents, 10, 20), "");
+
+  ASSERT_TRUE(windows->fill(window.id, 20, 30, 20, 10, 0xFF0000));
+  const auto redrawn = nextComplete();
+  ASSERT_TRUE(redrawn && redrawn->dirtyRects);
+  Rect changed = Rect::null();
+  for (const auto& rect : *redrawn->dirtyRects) changed = changed.unionWith(rect);
+  EXPECT_TRUE(changed.contains(Rect(20, 30, 20, 10)));
+  EXPECT_TRUE(Rect(10, 20, 64, 32).contains(changed));
+
+  ASSERT_TRUE(windows->close(window.id));
+  const auto stops = [&] {
+    return std::count_if(events.begin(), events.end(), [](const auto& event) { return std::holds_alternative<WindowStreamStopped>(event); });
+  };
+  EXPECT_TRUE(session->waitUntil([&] {
+    env.advance(100ms);
+    return stops() > 0;
+  }));
+  env.advance(500ms);
+  EXPECT_EQ(stops(), 1);
+  EXPECT_TRUE(awaitVoid(stream->stop()));
 }
 
 }  // namespace
