@@ -31,6 +31,7 @@ X11Damage::~X11Damage() {
 std::optional<Subscription> X11Damage::observe(xcb_window_t window, runtime::Executor executor, DamageHandler handler) {
   if (!eventBase_) return std::nullopt;
   std::shared_ptr<Watched> watched;
+  Subscription subscription;
   {
     std::lock_guard lock(core_->mutex);
     auto& slot = core_->windows[window];
@@ -46,9 +47,11 @@ std::optional<Subscription> X11Damage::observe(xcb_window_t window, runtime::Exe
       }
     }
     watched = slot;
+    // Added under the lock, so that a last subscription cancelled meanwhile on another thread
+    // cannot find the window unwatched and stop watching it under this new one.
+    subscription = watched->subscribers.add(std::move(executor), std::move(handler));
   }
   wake_();
-  auto subscription = watched->subscribers.add(std::move(executor), std::move(handler));
   std::weak_ptr<Core> weakCore = core_;
   auto events = events_;
   auto wake = wake_;
@@ -58,8 +61,9 @@ std::optional<Subscription> X11Damage::observe(xcb_window_t window, runtime::Exe
     inner->cancel();
     auto core = weakCore.lock();
     auto stillWatched = weakWatched.lock();
-    if (!core || !stillWatched || !stillWatched->subscribers.isEmpty()) return;
+    if (!core || !stillWatched) return;
     std::lock_guard lock(core->mutex);
+    if (!stillWatched->subscribers.isEmpty()) return;
     auto found = core->windows.find(window);
     if (found == core->windows.end() || found->second != stillWatched) return;
     xcb_damage_destroy(events->raw(), stillWatched->damage);

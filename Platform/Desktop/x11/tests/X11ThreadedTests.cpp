@@ -6,6 +6,7 @@
 #include <atomic>
 
 #include "Platform/Desktop/x11/X11Desktop.hpp"
+#include "Platform/Desktop/x11/X11ScreenCapture.hpp"
 #include "Platform/Desktop/x11/testing/X11Session.hpp"
 #include "Platform/Desktop/x11/testing/X11TestWindows.hpp"
 #include "Platform/Runtime/Runtime.hpp"
@@ -61,6 +62,87 @@ TEST(X11ThreadedTest, QueriesFromManyTasksWhileWindowsComeAndGo) {
   // The backend's own tasks (its event loop, its process watches) live as long as it does.
   EXPECT_TRUE((*session)->waitUntil([&] { return finished == 4; }, 30s));
   EXPECT_EQ(failures, 0);
+  opened->reset();
+  EXPECT_TRUE(env.waitForTasks(10s));
+}
+
+// Counts the frames of a stream, from its queue.
+struct CountingOutput : StreamOutput, StreamDelegate {
+  void didOutputSampleBuffer(DisplayStream&, const SampleBuffer& buffer, StreamOutputType) override {
+    if (buffer.imageBuffer) ++complete;
+  }
+  void didStopWithError(DisplayStream&, ScreenCaptureError) override { ++stops; }
+  std::atomic<int> complete = 0;
+  std::atomic<int> stops = 0;
+};
+
+TEST(X11ThreadedTest, StreamsChangeAndStopFromManyTasksWhileFramesArrive) {
+  ::signal(SIGPIPE, SIG_IGN);
+  runtime::ThreadedEnv env(4);
+  foundation::SystemLog log{false};
+  auto session = testing::X11Session::start();
+  ASSERT_TRUE(session) << session.error();
+  auto opened = openX11Desktop(env, log, (*session)->displayName());
+  ASSERT_TRUE(opened);
+  auto client = testing::X11TestWindows::start(**session);
+  ASSERT_TRUE(client);
+  const auto window = client->open({.x = 50, .y = 50, .width = 300, .height = 200, .title = "streamed"}).value();
+  auto capture = std::make_unique<X11ScreenCapture>(**opened, env);
+  ASSERT_TRUE((*session)->waitUntil([&] { return capture->makeWindowFilter({.windowID = window, .frame = {}}).has_value(); }));
+
+  const StreamConfiguration configuration{.minimumFrameInterval = 5ms, .sourceRect = Rect(0, 0, 100, 100)};
+  std::vector<std::shared_ptr<CountingOutput>> outputs;
+  std::vector<std::shared_ptr<DisplayStream>> streams;
+  for (int index = 0; index < 3; ++index) {
+    auto output = std::make_shared<CountingOutput>();
+    auto stream = capture->makeWindowStream({window, 1}, configuration, output).value();
+    ASSERT_TRUE(stream->addStreamOutput(output, StreamOutputType::screen, env.makeSerial("frames")));
+    outputs.push_back(output);
+    streams.push_back(stream);
+  }
+  std::atomic<int> finished = 0;
+  for (const auto& stream : streams) {
+    auto body = [stream, &finished]() -> runtime::Async<void> {
+      co_await stream->startCapture();
+      for (int round = 0; round < 20; ++round) {
+        const StreamConfiguration changed{.minimumFrameInterval = round % 2 == 0 ? 5ms : 7ms,
+                                          .sourceRect = Rect(round, round, 100 + round, 80)};
+        co_await stream->updateConfiguration(changed);
+      }
+      ++finished;
+    };
+    runtime::spawn(env, env.concurrent(), "x11.stream", std::move(body));
+  }
+  EXPECT_TRUE((*session)->waitUntil([&] {
+    return finished == 3 && std::all_of(outputs.begin(), outputs.end(), [](const auto& output) { return output->complete > 0; });
+  }, 30s));
+  // Then each redraw reaches every stream as a complete frame.
+  for (int round = 0; round < 3; ++round) {
+    std::vector<int> before;
+    for (const auto& output : outputs) before.push_back(output->complete);
+    ASSERT_TRUE(client->fill(window, 10 * round, 10, 10, 10, 0xFF0000));
+    EXPECT_TRUE((*session)->waitUntil([&] {
+      for (std::size_t index = 0; index < outputs.size(); ++index) {
+        if (outputs[index]->complete <= before[index]) return false;
+      }
+      return true;
+    }, 30s)) << "round " << round;
+  }
+
+  // One stream is stopped by its owner, then the window closes under the others; the service goes
+  // away while they may still be reading.
+  std::atomic<bool> stopped = false;
+  auto stopper = [stream = streams.front(), &stopped]() -> runtime::Async<void> {
+    co_await stream->stopCapture();
+    stopped = true;
+  };
+  runtime::spawn(env, env.concurrent(), "x11.stop", std::move(stopper));
+  ASSERT_TRUE((*session)->waitUntil([&] { return stopped.load(); }, 30s));
+  ASSERT_TRUE(client->close(window));
+  EXPECT_TRUE((*session)->waitUntil([&] { return outputs[1]->stops == 1 && outputs[2]->stops == 1; }, 30s));
+  EXPECT_EQ(outputs[0]->stops, 0);
+  capture.reset();
+  streams.clear();
   opened->reset();
   EXPECT_TRUE(env.waitForTasks(10s));
 }
