@@ -3,14 +3,17 @@
 // once, so a covered or partly off-screen window keeps its contents; a window is read from its
 // top-level frame's named pixmap at the client's offset in the frame (the client itself is not
 // redirected, so naming its own pixmap fails). Reads go through one MIT-SHM segment, reused while
-// it is large enough, with one request for the whole area; each image gets its own buffer, copied
-// out of the segment (a straight copy when the visual is B, G, R, alpha already), so the next read
-// never changes an earlier image. Without MIT-SHM the pixels come in the reply instead. A window's
-// frame is remembered between reads and checked in the same wait as its geometry, so a repeated
-// read costs two waits for the server.
+// it is large enough, in a few bands of rows asked for at once, so that the server's copy into the
+// segment and this side's copy out of it overlap; each image gets its own buffer (a straight copy
+// when the visual is B, G, R, alpha already), so the next read never changes an earlier image.
+// Without MIT-SHM the pixels come in the reply instead. Where a window lies (its frame, its place
+// and size in it) is remembered between reads; the next read asks for the pixels there and checks
+// the place in the same wait, so a repeated read of a window that stayed put costs one wait for
+// the server (two or three after a change).
 // Any thread; reads are serialised on the segment.
 #pragma once
 
+#include <xcb/shm.h>
 #include <xcb/xcb.h>
 
 #include <cstdint>
@@ -48,22 +51,56 @@ class X11WindowPixels {
     std::uint16_t width, height;
     const xcb_visualtype_t* visual;
     std::uint8_t depth;
+
+    friend bool operator==(const Area&, const Area&) = default;
   };
   struct Placement {
     xcb_window_t frame;
     Area area;  // in the frame, without a drawable yet
     bool isViewable;
+
+    friend bool operator==(const Placement&, const Placement&) = default;
+  };
+  // What the previous read learnt of a window: the windows from its parent up to its top-level
+  // frame (none for a top-level client), and where it lay in that frame.
+  struct Known {
+    std::vector<xcb_window_t> ancestors;
+    std::optional<Placement> placement;
   };
   // Why a placement failed: `reframed` when the ancestors are not (any more) the client's.
   enum class PlaceError { gone, failed, reframed };
-  // Where the client lies in its frame, the frame being the last of `ancestors` (the client itself
-  // without any).
-  Result<Placement, PlaceError> place(xcb_window_t window, const std::vector<xcb_window_t>& ancestors);
+  struct PlaceRequest {
+    std::vector<xcb_window_t> ancestors;
+    xcb_window_t frame = XCB_WINDOW_NONE;
+    xcb_get_geometry_cookie_t geometry{};
+    xcb_get_window_attributes_cookie_t client{};
+    xcb_get_window_attributes_cookie_t frameAttributes{};
+    xcb_translate_coordinates_cookie_t offset{};
+    std::vector<xcb_query_tree_cookie_t> trees;
+  };
+  // Asks where the client lies in its frame, the frame being the last of `ancestors` (the client
+  // itself without any); answerPlace() waits for the answer.
+  PlaceRequest askPlace(xcb_window_t window, const std::vector<xcb_window_t>& ancestors);
+  Result<Placement, PlaceError> answerPlace(const PlaceRequest& request);
+  struct Attempt {
+    Result<Placement, PlaceError> placement;
+    std::optional<PixelImage> pixels;  // only when the window was where it was
+  };
+  // Reads the window where it lay at the previous read, checking in the same wait that it still does.
+  Attempt readWhereItWas(xcb_window_t window, const Known& known);
   // The windows from the client's parent up to its top-level frame; empty for a top-level client.
   std::optional<std::vector<xcb_window_t>> walkAncestors(xcb_window_t window) const;
-  std::vector<xcb_window_t> knownAncestors(xcb_window_t window);
-  void rememberAncestors(xcb_window_t window, std::optional<std::vector<xcb_window_t>> ancestors);
+  Known known(xcb_window_t window);
+  void remember(xcb_window_t window, std::optional<Known> known);
   Result<PixelImage, PixelReadError> read(const Area& area);
+  struct Band {
+    std::uint16_t top, rows;
+    xcb_shm_get_image_cookie_t cookie;
+  };
+  // Asks for the area in bands of rows into the segment, all at once; collectBands() copies each
+  // band out as soon as it is there, while the server still fills the next.
+  std::vector<Band> requestBands(const Area& area);
+  Result<PixelImage, PixelReadError> collectBands(const Area& area, const std::vector<Band>& bands);
   Result<PixelImage, PixelReadError> readShared(const Area& area);
   Result<PixelImage, PixelReadError> readInReply(const Area& area);
   // A segment of at least `size` bytes attached to the server; false when none can be had.
@@ -75,8 +112,8 @@ class X11WindowPixels {
   bool hasComposite_ = false;
   bool hasSharedMemory_ = false;
 
-  std::mutex ancestryMutex_;  // guards what follows
-  std::map<xcb_window_t, std::vector<xcb_window_t>> ancestry_;
+  std::mutex knownMutex_;  // guards what follows
+  std::map<xcb_window_t, Known> known_;
 
   std::mutex mutex_;  // guards the segment during a read
   struct Segment {

@@ -47,18 +47,36 @@ TEST_F(X11PixelsTest, AWindowReadsBackExactlyAlsoCoveredAndPartlyOffScreen) {
   check("partly off screen");
 }
 
-TEST_F(X11PixelsTest, AWindowInANewFrameReadsBackExactly) {
-  // Unmapped and mapped again, the window leaves its frame and the window manager makes another:
-  // a read after the first must find the new one, not the frame it remembers.
-  const auto window = open({.x = 220, .y = 180, .width = 96, .height = 64, .title = "reframed"});
-  ASSERT_TRUE(desktop->readWindowPixels(window));
-  ASSERT_EQ(session->tool({"xdotool", "windowunmap", "--sync", std::to_string(window)}).first, 0);
-  ASSERT_EQ(session->tool({"xdotool", "windowmap", "--sync", std::to_string(window)}).first, 0);
-  ASSERT_TRUE(waitFor([&] { return listed(window).has_value(); }));
-  const auto image = desktop->readWindowPixels(window);
-  ASSERT_TRUE(image);
-  EXPECT_EQ(image->width(), 96u);
-  EXPECT_EQ(patternMismatches(*image), "");
+TEST_F(X11PixelsTest, AWindowReadsBackExactlyAfterItsFrameOrSizeChanged) {
+  // Each read remembers where the window lay; the next must notice that it does not any more.
+  const auto window = open({.x = 220, .y = 180, .width = 96, .height = 64, .title = "changing"});
+  const auto id = std::to_string(window);
+  struct Case {
+    const char* change;
+    std::vector<std::vector<std::string>> commands;
+    std::size_t width, height;
+  };
+  const Case cases[] = {
+      // Unmapped and mapped again, the window leaves its frame and openbox makes another.
+      {"a new frame", {{"xdotool", "windowunmap", "--sync", id}, {"xdotool", "windowmap", "--sync", id}}, 96, 64},
+      {"larger", {{"xdotool", "windowsize", "--sync", id, "150", "100"}}, 150, 100},
+      {"smaller", {{"xdotool", "windowsize", "--sync", id, "40", "30"}}, 40, 30},
+  };
+  for (const auto& c : cases) {
+    ASSERT_TRUE(desktop->readWindowPixels(window)) << c.change;
+    for (const auto& command : c.commands) ASSERT_EQ(session->tool(command).first, 0) << c.change;
+    ASSERT_TRUE(waitFor([&] {
+      const auto entry = listed(window);
+      return entry && entry->bounds && entry->bounds->width() == c.width && entry->bounds->height() == c.height;
+    })) << c.change;
+    const auto image = desktop->readWindowPixels(window);
+    ASSERT_TRUE(image) << c.change;
+    EXPECT_EQ(image->width(), c.width) << c.change;
+    EXPECT_EQ(image->height(), c.height) << c.change;
+    // The test program draws the pattern once, at the size it opened with.
+    EXPECT_EQ(patternMismatches(*image, 0, 0, std::min<std::size_t>(c.width, 96), std::min<std::size_t>(c.height, 64)), "")
+        << c.change;
+  }
 }
 
 TEST_F(X11PixelsTest, ARedrawIsReportedAsAChangedRectangleInsideTheWindow) {
