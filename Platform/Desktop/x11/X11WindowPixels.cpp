@@ -130,6 +130,9 @@ void convertRows(const std::uint8_t* source, std::size_t sourceBytesPerRow, std:
   }
 }
 
+namespace {
+
+// Copies `rows` unpadded rows of 32-bit pixels of `width` into BGRA rows at `destination`.
 void copyRows(const std::uint8_t* source, std::size_t width, std::size_t rows, const PixelLayout& layout,
               std::uint8_t* destination) {
   if (layout.isBGRA && layout.hasAlpha) {
@@ -140,6 +143,8 @@ void copyRows(const std::uint8_t* source, std::size_t width, std::size_t rows, c
     convertRows(source, width * 4, width, rows, layout, destination);
   }
 }
+
+}  // namespace
 
 PixelImage copyPixels(const std::uint8_t* source, std::size_t sourceBytesPerRow, std::size_t width, std::size_t height,
                       const PixelLayout& layout) {
