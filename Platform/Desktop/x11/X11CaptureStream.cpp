@@ -56,8 +56,14 @@ DirtyRectArray inPicture(const std::vector<Rect>& changed, const Rect& source, s
 
 }  // namespace
 
-Result<std::optional<WindowNumber>, ScreenCaptureError> shownWindow(X11Desktop& desktop, const ContentFilter& filter) {
-  if (filter.excludedApplications.empty() && filter.exceptedWindows.empty()) return std::optional<WindowNumber>();
+Result<FilterView, ScreenCaptureError> shownWindow(X11Desktop& desktop, const ContentFilter& filter) {
+  if (filter.includedWindows) {
+    const auto& included = *filter.includedWindows;
+    if (included.empty()) return FilterView{std::nullopt, true};
+    if (included.size() != 1) return make_unexpected(ScreenCaptureError::invalidParameters);
+    return FilterView{included.front(), false};
+  }
+  if (filter.excludedApplications.empty() && filter.exceptedWindows.empty()) return FilterView{};
   const auto entries = desktop.copyWindowList(WindowListOption::excludeDesktopElements, 0);
   if (!entries) return make_unexpected(ScreenCaptureError::failed);
   const auto& excluded = filter.excludedApplications;
@@ -72,7 +78,7 @@ Result<std::optional<WindowNumber>, ScreenCaptureError> shownWindow(X11Desktop& 
     shown.push_back(number);
   }
   if (shown.size() != 1) return make_unexpected(ScreenCaptureError::invalidParameters);
-  return std::optional<WindowNumber>(shown.front());
+  return FilterView{shown.front(), false};
 }
 
 struct X11CaptureStream::FrameJob {
@@ -162,14 +168,15 @@ runtime::Async<Result<void, ScreenCaptureError>> X11CaptureStream::updateContent
     display = target_.display;
   }
   if (!display || filter.display != *display) co_return make_unexpected(ScreenCaptureError::invalidParameters);
-  const auto window = shownWindow(desktop_, filter);
-  if (!window) co_return make_unexpected(window.error());
+  const auto view = shownWindow(desktop_, filter);
+  if (!view) co_return make_unexpected(view.error());
   bool otherWindow = false;
   {
     Lock lock(mutex_);
     if (!running_) co_return make_unexpected(ScreenCaptureError::failed);
-    otherWindow = target_.window != *window;
-    target_.window = *window;
+    otherWindow = target_.window != view->window;
+    target_.window = view->window;
+    target_.showsNoWindow = view->showsNoWindow;
     filter_ = std::move(filter);
     wholeFrameDue_ = true;
     if (otherWindow) lastWindowBounds_.reset();
@@ -311,6 +318,12 @@ void X11CaptureStream::makeFrame() {
   if (displayFrame.isNull() || displayFrame.isEmpty()) return endBySystem();
   const Rect source = configuration.sourceRect.value_or(Rect(0, 0, displayFrame.width(), displayFrame.height()));
   const auto [width, height] = pictureSize(configuration, source);
+
+  if (job->target.showsNoWindow) {
+    if (!job->isDue) return deliver(*job->output, *job, FrameStatus::idle, nullptr, std::nullopt, std::nullopt);
+    auto image = std::make_shared<const PixelImage>(picture(PixelImage(), source, width, height, kOpaqueBlack));
+    return deliver(*job->output, *job, FrameStatus::complete, std::move(image), source, std::nullopt);
+  }
 
   if (!job->target.window) {
     // The whole display, as the root shows it; Damage cannot tell what changed there.

@@ -22,9 +22,18 @@
 
 namespace zelvora::desktop::x11 {
 
-// The window a display filter leaves: nothing when it leaves out nothing (the whole display);
-// invalidParameters when it leaves several windows or none, which this backend cannot picture.
-Result<std::optional<WindowNumber>, ScreenCaptureError> shownWindow(X11Desktop& desktop, const ContentFilter& filter);
+// What a display filter shows on this backend: one window, the whole display (no window named), or
+// no window at all (a filter that includes none).
+struct FilterView {
+  std::optional<WindowNumber> window;
+  bool showsNoWindow = false;
+};
+
+// The view of a display filter. An excluding filter shows the whole display when it leaves out
+// nothing, else the one window it leaves; an including filter shows its one window, or none.
+// invalidParameters for a filter that shows several windows (or an excluding one that leaves none),
+// which this backend cannot picture.
+Result<FilterView, ScreenCaptureError> shownWindow(X11Desktop& desktop, const ContentFilter& filter);
 
 class X11CaptureStream final : public DisplayStream, public std::enable_shared_from_this<X11CaptureStream> {
  public:
@@ -34,6 +43,9 @@ class X11CaptureStream final : public DisplayStream, public std::enable_shared_f
     std::optional<DisplayID> display;
     // The window shown; nothing for a whole display.
     std::optional<WindowNumber> window;
+    // A display stream of a filter that includes no window: plain black pictures, since the
+    // display's background cannot be read apart from the windows over it.
+    bool showsNoWindow = false;
   };
 
   // `desktop` and `env` must outlive the stream.

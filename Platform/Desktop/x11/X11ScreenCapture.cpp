@@ -80,6 +80,13 @@ Result<ContentFilter, ScreenCaptureError> X11ScreenCapture::makeDisplayFilter(
   return ContentFilter{display.displayID, std::move(excludingApplications), std::move(exceptingWindows), kPixelsPerPoint};
 }
 
+Result<ContentFilter, ScreenCaptureError> X11ScreenCapture::makeDisplayFilterIncluding(
+    const ShareableDisplay& display, std::vector<WindowNumber> includingWindows) {
+  auto filter = makeDisplayFilter(display, {}, {});
+  if (filter) filter->includedWindows = std::move(includingWindows);
+  return filter;
+}
+
 Result<std::shared_ptr<DisplayStream>, ScreenCaptureError> X11ScreenCapture::makeStream(
     ContentFilter filter, StreamConfiguration configuration, std::weak_ptr<StreamDelegate> delegate) {
   const auto displays = desktop_.activeDisplays();
@@ -87,9 +94,10 @@ Result<std::shared_ptr<DisplayStream>, ScreenCaptureError> X11ScreenCapture::mak
   if (std::find(displays->begin(), displays->end(), filter.display) == displays->end()) {
     return make_unexpected(ScreenCaptureError::invalidParameters);
   }
-  const auto window = shownWindow(desktop_, filter);
-  if (!window) return make_unexpected(window.error());
-  auto stream = std::make_shared<X11CaptureStream>(desktop_, env_, X11CaptureStream::Target{filter.display, *window},
+  const auto view = shownWindow(desktop_, filter);
+  if (!view) return make_unexpected(view.error());
+  const X11CaptureStream::Target target{filter.display, view->window, view->showsNoWindow};
+  auto stream = std::make_shared<X11CaptureStream>(desktop_, env_, target,
                                                    std::move(filter), std::move(configuration), std::move(delegate));
   keep(stream);
   return std::shared_ptr<DisplayStream>(std::move(stream));
@@ -117,7 +125,7 @@ runtime::Async<Result<std::shared_ptr<const PixelImage>, ScreenCaptureError>> X1
 Result<std::shared_ptr<DisplayStream>, ScreenCaptureError> X11ScreenCapture::makeWindowStream(
     WindowFilter filter, StreamConfiguration configuration, std::weak_ptr<StreamDelegate> delegate) {
   if (!windowExists(filter.windowID)) return make_unexpected(ScreenCaptureError::invalidParameters);
-  auto stream = std::make_shared<X11CaptureStream>(desktop_, env_, X11CaptureStream::Target{std::nullopt, filter.windowID},
+  auto stream = std::make_shared<X11CaptureStream>(desktop_, env_, X11CaptureStream::Target{std::nullopt, filter.windowID, false},
                                                    ContentFilter{}, std::move(configuration), std::move(delegate));
   keep(stream);
   return std::shared_ptr<DisplayStream>(std::move(stream));

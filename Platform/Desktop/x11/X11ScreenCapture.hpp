@@ -10,7 +10,9 @@
 //   nothing covered it) or, with a filter that leaves out nothing, the whole display as the root
 //   shows it. A filter that leaves several windows, or none, cannot be composed from window
 //   reads: makeStream and updateContentFilter answer invalidParameters for it. Windows that open
-//   after the filter was made are never shown.
+//   after the filter was made are never shown. A filter that includes windows shows its one
+//   window the same way; one that includes none gives plain black pictures (the display's
+//   background cannot be read apart from the windows over it); several answer invalidParameters.
 // - Frames are complete when Damage reported a change of the shown window since the previous
 //   complete frame, when the window moved, or after a change of configuration or filter; idle
 //   otherwise. Without Damage, and for a whole display, every frame is complete. A window that is
@@ -50,6 +52,9 @@ class X11ScreenCapture final : public ScreenCapture {
   Result<ContentFilter, ScreenCaptureError> makeDisplayFilter(const ShareableDisplay& display,
                                                               std::vector<std::int32_t> excludingApplications,
                                                               std::vector<WindowNumber> exceptingWindows) override;
+  // One included window is that window's own pixels; none is a plain black picture.
+  Result<ContentFilter, ScreenCaptureError> makeDisplayFilterIncluding(const ShareableDisplay& display,
+                                                                       std::vector<WindowNumber> includingWindows) override;
   Result<std::shared_ptr<DisplayStream>, ScreenCaptureError> makeStream(ContentFilter filter,
                                                                         StreamConfiguration configuration,
                                                                         std::weak_ptr<StreamDelegate> delegate) override;

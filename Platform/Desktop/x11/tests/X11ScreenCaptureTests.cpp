@@ -185,6 +185,24 @@ TEST_F(X11ScreenCaptureTest, OnlyFiltersThatLeaveOneWindowOrNothingOutMakeDispla
     }
   }
   EXPECT_EQ(capture->makeDisplayFilter({.displayID = 999, .frame = {}}, {}, {}).error(), ScreenCaptureError::invalidParameters);
+  const ShareableDisplay mainDisplay{.displayID = desktop->mainDisplay(), .frame = {}};
+  struct IncludingCase {
+    const char* filter;
+    std::vector<WindowNumber> included;
+    bool makesStream;
+  };
+  const IncludingCase includingCases[] = {
+      {"including no window", {}, true},
+      {"including one window", {second}, true},
+      {"including two windows", {first, second}, false},
+  };
+  for (const auto& c : includingCases) {
+    const auto including = capture->makeDisplayFilterIncluding(mainDisplay, c.included);
+    ASSERT_TRUE(including) << c.filter;
+    EXPECT_EQ(capture->makeStream(*including, {.width = 2, .height = 2}, {}).has_value(), c.makesStream) << c.filter;
+  }
+  EXPECT_EQ(capture->makeDisplayFilterIncluding({.displayID = 999, .frame = {}}, {}).error(),
+            ScreenCaptureError::invalidParameters);
   const auto filter = capture->makeDisplayFilter({.displayID = desktop->mainDisplay(), .frame = {}}, {}, {first});
   ASSERT_TRUE(filter);
   EXPECT_EQ(filter->pointPixelScale, 1);
@@ -234,6 +252,29 @@ TEST_F(X11ScreenCaptureTest, ADisplayStreamShowsTheSourceWindowEvenCoveredAndIsI
   env.advance(3 * kInterval);
   EXPECT_TRUE(recorder->samples.empty());
   EXPECT_TRUE(recorder->stops.empty()) << "a stream stopped by its owner tells nobody";
+}
+
+TEST_F(X11ScreenCaptureTest, AStreamIncludingNoWindowShowsBlackOnceAndThenIdles) {
+  open({.x = 0, .y = 0, .width = 300, .height = 300, .title = "under the corner"});
+  const auto including = capture->makeDisplayFilterIncluding({.displayID = desktop->mainDisplay(), .frame = {}}, {});
+  ASSERT_TRUE(including);
+  auto recorder = std::make_shared<Recorder>();
+  auto stream = started(capture->makeStream(*including,
+                                            {.minimumFrameInterval = kInterval, .queueDepth = 1,
+                                             .sourceRect = Rect(0, 0, 2, 2), .width = 2, .height = 2},
+                                            recorder),
+                        recorder);
+  ASSERT_TRUE(stream);
+  ASSERT_TRUE(awaitCompleteSample(*recorder));
+  const auto first = recorder->lastComplete().value();
+  ASSERT_TRUE(first.picture);
+  EXPECT_EQ(first.picture->width(), 2u);
+  EXPECT_EQ(pixelAt(*first.picture, 1, 1), (Pixel{0, 0, 0, 255})) << "no window shows, not even the one under it";
+  recorder->samples.clear();
+  env.advance(kInterval);
+  ASSERT_EQ(recorder->samples.size(), 1u);
+  EXPECT_EQ(recorder->samples.front().status, FrameStatus::idle);
+  EXPECT_TRUE(await(stream->stopCapture())->has_value());
 }
 
 TEST_F(X11ScreenCaptureTest, AStreamWhoseWindowClosesStopsOnceAndTellsItsDelegate) {
