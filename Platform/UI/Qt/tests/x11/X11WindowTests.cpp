@@ -227,10 +227,14 @@ TEST(X11StatusItem, AFallbackPanelWithoutATrayHostAndATrayIconUnderOne) {
   ASSERT_TRUE(waitUntil([&] { return x.isViewable(static_cast<xcb_window_t>(button->winId())); }));
   const QRect screen = QGuiApplication::primaryScreen()->geometry();
   EXPECT_EQ(button->size(), QSize(28, 28));
-  // The window manager may report a first placement of its own before it honours the position.
+  // Where the server shows it (the window manager may report a first placement of its own before
+  // it honours the position, and Qt's own record can lag behind a reparenting).
+  const auto buttonWindow = static_cast<xcb_window_t>(button->winId());
   EXPECT_TRUE(waitUntil([&] {
-    return button->geometry().right() == screen.right() && button->geometry().top() == screen.top();
-  })) << button->geometry().right() << ", " << button->geometry().top();
+    const QRect shown = x.geometry(buttonWindow);
+    return shown.right() == screen.right() && shown.top() == screen.top();
+  })) << x.geometry(buttonWindow).right() << ", " << x.geometry(buttonWindow).top() << " (Qt: "
+      << button->geometry().right() << ", " << button->geometry().top() << ")";
 
   ASSERT_TRUE(X11TestSession::get().startTrayHost());
   ASSERT_TRUE(waitUntil([] { return QSystemTrayIcon::isSystemTrayAvailable(); }));
