@@ -17,7 +17,7 @@ ImageRef copyPixels(const PixelImage& surface, const PixelArea& area) {
   const auto [left, top, width, height] = area;
   const std::size_t rowBytes = width * PixelImage::kBytesPerPixel;
   const std::uint8_t* first = surface.bytes().data() + top * surface.bytesPerRow() + left * PixelImage::kBytesPerPixel;
-  std::vector<std::uint8_t> bytes;
+  PixelBytes bytes;
   if (left == 0 && surface.bytesPerRow() == rowBytes) {
     bytes.assign(first, first + rowBytes * height);
   } else {

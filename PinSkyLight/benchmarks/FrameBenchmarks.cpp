@@ -66,7 +66,10 @@ void BM_Memcmp(benchmark::State& state) {
 const Rect kCrop(700, 400, 1000, 600);
 constexpr std::size_t kCropBytes = 1000 * 600 * 4;
 
-PixelImage screenSurface() { return *PixelImage::adopt(kWidth, kHeight, kBytesPerRow, screenPixels()); }
+PixelImage screenSurface() {
+  const std::vector<std::uint8_t> pixels = screenPixels();
+  return *PixelImage::adopt(kWidth, kHeight, kBytesPerRow, PixelBytes(pixels.begin(), pixels.end()));
+}
 
 void BM_Crop(benchmark::State& state, std::optional<int> limit) {
   const PixelImage surface = screenSurface();

@@ -10,12 +10,12 @@ namespace zelvora {
 PixelImage::PixelImage(std::size_t width, std::size_t height) : PixelImage(width, height, width * kBytesPerPixel) {}
 
 PixelImage::PixelImage(std::size_t width, std::size_t height, std::size_t bytesPerRow)
-    : width_(width), height_(height), bytesPerRow_(bytesPerRow), bytes_(bytesPerRow * height) {
+    : width_(width), height_(height), bytesPerRow_(bytesPerRow), bytes_(bytesPerRow * height, 0) {
   ZELVORA_CHECK(bytesPerRow >= width * kBytesPerPixel, "rows hold at least their pixels");
 }
 
 std::optional<PixelImage> PixelImage::adopt(std::size_t width, std::size_t height, std::size_t bytesPerRow,
-                                            std::vector<std::uint8_t> bytes) {
+                                            PixelBytes bytes) {
   if (bytesPerRow < width * kBytesPerPixel || bytes.size() < bytesPerRow * height) return std::nullopt;
   PixelImage image;
   image.width_ = width;

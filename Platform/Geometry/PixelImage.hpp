@@ -9,11 +9,37 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
+#include <new>
 #include <optional>
 #include <span>
+#include <type_traits>
+#include <utility>
 #include <vector>
 
 namespace zelvora {
+
+// An allocator whose elements made without a value are left uninitialised: pixel buffers are
+// written whole right after they are made, and clearing a large one first costs as much as a copy.
+template <class T>
+struct UninitialisedAllocator : std::allocator<T> {
+  using std::allocator<T>::allocator;
+  template <class U>
+  struct rebind {
+    using other = UninitialisedAllocator<U>;
+  };
+  template <class U>
+  void construct(U* place) noexcept(std::is_nothrow_default_constructible_v<U>) {
+    ::new (static_cast<void*>(place)) U;
+  }
+  template <class U, class... Args>
+  void construct(U* place, Args&&... args) {
+    ::new (static_cast<void*>(place)) U(std::forward<Args>(args)...);
+  }
+};
+
+// The bytes of a pixel image. Growing it with resize() leaves the new bytes undefined.
+using PixelBytes = std::vector<std::uint8_t, UninitialisedAllocator<std::uint8_t>>;
 
 class PixelImage {
  public:
@@ -28,7 +54,7 @@ class PixelImage {
   // Adopts pixel bytes laid out as described above (for example a captured buffer); nothing when
   // the sizes do not fit together.
   static std::optional<PixelImage> adopt(std::size_t width, std::size_t height, std::size_t bytesPerRow,
-                                         std::vector<std::uint8_t> bytes);
+                                         PixelBytes bytes);
 
   std::size_t width() const { return width_; }
   std::size_t height() const { return height_; }
@@ -55,7 +81,7 @@ class PixelImage {
   std::size_t width_ = 0;
   std::size_t height_ = 0;
   std::size_t bytesPerRow_ = 0;
-  std::vector<std::uint8_t> bytes_;
+  PixelBytes bytes_;
 };
 
 }  // namespace zelvora

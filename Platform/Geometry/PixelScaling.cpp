@@ -149,7 +149,7 @@ PixelImage areaAveraged(const SourceRows& source, std::size_t width, std::size_t
 // The pixels themselves, rows unpadded: an area at its own size needs no resampling.
 PixelImage copied(const SourceRows& source) {
   const std::size_t rowBytes = source.width * PixelImage::kBytesPerPixel;
-  std::vector<std::uint8_t> bytes;
+  PixelBytes bytes;
   bytes.reserve(rowBytes * source.height);
   for (std::size_t y = 0; y < source.height; ++y) bytes.insert(bytes.end(), source.row(y), source.row(y) + rowBytes);
   return *PixelImage::adopt(source.width, source.height, rowBytes, std::move(bytes));

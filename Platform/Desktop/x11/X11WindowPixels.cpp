@@ -150,7 +150,7 @@ PixelImage copyPixels(const std::uint8_t* source, std::size_t sourceBytesPerRow,
                       const PixelLayout& layout) {
   const std::size_t rowBytes = width * 4;
   const std::size_t size = rowBytes * height;
-  std::vector<std::uint8_t> bytes;
+  PixelBytes bytes;
   if (layout.isBGRA && sourceBytesPerRow == rowBytes && layout.hasAlpha) {
     // The bytes are the picture already: one copy.
     bytes.assign(source, source + size);
@@ -397,7 +397,7 @@ Result<PixelImage, PixelReadError> X11WindowPixels::collectBands(const Area& are
   const std::size_t rowBytes = std::size_t{area.width} * 4;
   const bool lsbFirst = xcb_get_setup(connection_.raw())->image_byte_order == XCB_IMAGE_ORDER_LSB_FIRST;
   const auto layout = PixelLayout::of(area.visual, area.depth, lsbFirst);
-  std::vector<std::uint8_t> bytes(rowBytes * area.height);
+  PixelBytes bytes(rowBytes * area.height);
   bool complete = true;
   for (const auto& band : bands) {
     // Every reply is read, also after a failed band, so that none is left waiting.

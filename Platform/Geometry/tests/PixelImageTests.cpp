@@ -41,9 +41,9 @@ TEST(PixelImageTests, paddedRowsKeepTheirPixelsApartFromThePadding) {
 }
 
 TEST(PixelImageTests, adoptRefusesABufferTooSmallForItsRows) {
-  EXPECT_TRUE(PixelImage::adopt(2, 2, 8, std::vector<std::uint8_t>(16)));
-  EXPECT_FALSE(PixelImage::adopt(2, 2, 8, std::vector<std::uint8_t>(15)));
-  EXPECT_FALSE(PixelImage::adopt(2, 2, 7, std::vector<std::uint8_t>(100)));
+  EXPECT_TRUE(PixelImage::adopt(2, 2, 8, PixelBytes(16)));
+  EXPECT_FALSE(PixelImage::adopt(2, 2, 8, PixelBytes(15)));
+  EXPECT_FALSE(PixelImage::adopt(2, 2, 7, PixelBytes(100)));
 }
 
 TEST(PixelImageTests, subImageRoundsOutwardsAndStaysInside) {
