@@ -65,19 +65,7 @@ inline std::string describe(const WindowStreamFailure& failure) {
   if (const auto* own = std::get_if<WindowStreamError>(&failure)) {
     return *own == WindowStreamError::windowNotFound ? "windowNotFound" : "unavailable";
   }
-  switch (std::get<desktop::ScreenCaptureError>(failure)) {
-    case desktop::ScreenCaptureError::permissionDenied:
-      return "permissionDenied";
-    case desktop::ScreenCaptureError::contentUnavailable:
-      return "contentUnavailable";
-    case desktop::ScreenCaptureError::invalidParameters:
-      return "invalidParameters";
-    case desktop::ScreenCaptureError::failed:
-      return "failed";
-    case desktop::ScreenCaptureError::stoppedBySystem:
-      return "stoppedBySystem";
-  }
-  return "failed";
+  return std::string(desktop::nameOf(std::get<desktop::ScreenCaptureError>(failure)));
 }
 
 // Receives every event of one stream: samples one at a time on the stream's queue, the stop on a

@@ -9,12 +9,15 @@
 #include <memory>
 #include <vector>
 
+#include "PinSystem/benchmarks/AwaitOnPool.hpp"
 #include "PinSystem/WindowCapture.hpp"
 #include "Platform/Runtime/ProductionEnv.hpp"
 #include "Platform/Runtime/Task.hpp"
 
 namespace zelvora {
 namespace {
+
+using benchmarks::awaitOnPool;
 
 class IdleStreamHandle final : public DisplayStreamHandle {
  public:
@@ -42,17 +45,6 @@ std::shared_ptr<PixelImage> noisyPicture(int width, int height) {
 }
 
 // Runs an asynchronous call on the pool and waits for it here.
-template <class T>
-T awaitOnPool(runtime::Env& env, runtime::Async<T> call) {
-  std::promise<T> answer;
-  auto future = answer.get_future();
-  runtime::TaskBody body = [&answer, call = std::move(call)]() mutable -> runtime::Async<void> {
-    answer.set_value(co_await std::move(call));
-  };
-  runtime::spawn(env, env.concurrent(), "bench", std::move(body));
-  return future.get();
-}
-
 struct IntakeBench {
   IntakeBench(runtime::Env& env, int width, int height, int subscriberCount, bool covered) {
     const double pointsWide = width / 2.0;

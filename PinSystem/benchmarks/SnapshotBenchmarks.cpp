@@ -14,6 +14,7 @@
 #include <memory>
 #include <vector>
 
+#include "PinSystem/benchmarks/AwaitOnPool.hpp"
 #include "PinSystem/SnapshotCapture.hpp"
 #include "PinSystem/SnapshotScheduler.hpp"
 #include "Platform/Runtime/ProductionEnv.hpp"
@@ -22,6 +23,9 @@
 
 namespace zelvora {
 namespace {
+
+using benchmarks::awaitOnPool;
+using benchmarks::awaitVoidOnPool;
 
 using namespace std::chrono_literals;
 
@@ -39,28 +43,6 @@ std::shared_ptr<PixelImage> noisyPicture(int width, int height, std::uint32_t se
     }
   }
   return picture;
-}
-
-template <class T>
-T awaitOnPool(runtime::Env& env, runtime::Async<T> call) {
-  std::promise<T> answer;
-  auto future = answer.get_future();
-  runtime::TaskBody body = [&answer, call = std::move(call)]() mutable -> runtime::Async<void> {
-    answer.set_value(co_await std::move(call));
-  };
-  runtime::spawn(env, env.concurrent(), "bench", std::move(body));
-  return future.get();
-}
-
-void awaitVoidOnPool(runtime::Env& env, runtime::Async<void> call) {
-  std::promise<void> done;
-  auto future = done.get_future();
-  runtime::TaskBody body = [&done, call = std::move(call)]() mutable -> runtime::Async<void> {
-    co_await std::move(call);
-    done.set_value();
-  };
-  runtime::spawn(env, env.concurrent(), "bench", std::move(body));
-  future.get();
 }
 
 // What the engines of one benchmark share: a small picture, a count of screenshots and a gate that

@@ -9,6 +9,7 @@
 #include <memory>
 #include <vector>
 
+#include "PinSystem/benchmarks/AwaitOnPool.hpp"
 #include "PinSystem/SCWindowStream.hpp"
 #include "Platform/Desktop/sim/Sim.hpp"
 #include "Platform/Desktop/sim/SimScreenCapture.hpp"
@@ -18,29 +19,10 @@
 namespace zelvora {
 namespace {
 
+using benchmarks::awaitOnPool;
+using benchmarks::awaitVoidOnPool;
+
 using namespace std::chrono_literals;
-
-template <class T>
-T awaitOnPool(runtime::Env& env, runtime::Async<T> call) {
-  std::promise<T> answer;
-  auto future = answer.get_future();
-  runtime::TaskBody body = [&answer, call = std::move(call)]() mutable -> runtime::Async<void> {
-    answer.set_value(co_await std::move(call));
-  };
-  runtime::spawn(env, env.concurrent(), "bench", std::move(body));
-  return future.get();
-}
-
-void awaitVoidOnPool(runtime::Env& env, runtime::Async<void> call) {
-  std::promise<void> done;
-  auto future = done.get_future();
-  runtime::TaskBody body = [&done, call = std::move(call)]() mutable -> runtime::Async<void> {
-    co_await std::move(call);
-    done.set_value();
-  };
-  runtime::spawn(env, env.concurrent(), "bench", std::move(body));
-  future.get();
-}
 
 desktop::SampleBuffer frameOf(int width, int height) {
   desktop::DirtyRectArray dirty;

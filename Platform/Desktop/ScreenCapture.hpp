@@ -15,6 +15,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "Platform/Base/Result.hpp"
@@ -35,6 +36,23 @@ enum class ScreenCaptureError {
   failed,             // the service failed to start, change or stop a stream
   stoppedBySystem,    // the stream ended on its own (display gone, service restarted)
 };
+
+// The error's name, as log lines give it.
+inline std::string_view nameOf(ScreenCaptureError error) {
+  switch (error) {
+    case ScreenCaptureError::permissionDenied:
+      return "permissionDenied";
+    case ScreenCaptureError::contentUnavailable:
+      return "contentUnavailable";
+    case ScreenCaptureError::invalidParameters:
+      return "invalidParameters";
+    case ScreenCaptureError::failed:
+      return "failed";
+    case ScreenCaptureError::stoppedBySystem:
+      return "stoppedBySystem";
+  }
+  return "failed";
+}
 
 struct ShareableDisplay {
   DisplayID displayID = 0;
