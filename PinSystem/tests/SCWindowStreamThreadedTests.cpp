@@ -99,7 +99,8 @@ TEST(SCWindowStreamThreadedTest, OwnersStopWhileFramesArriveAndTheSystemEndsStre
   };
   runtime::spawn(env, env.concurrent(), "system", std::move(system));
 
-  ASSERT_TRUE(env.waitForTasks(20s));
+  // Patient: under ThreadSanitizer on a busy machine a run takes most of ten seconds.
+  ASSERT_TRUE(env.waitForTasks(60s));
   EXPECT_EQ(failures.load(), 0);
   int reportedStops = 0;
   for (std::size_t index = 0; index < clients.size(); ++index) {

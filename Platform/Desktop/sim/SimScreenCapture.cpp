@@ -153,6 +153,16 @@ SimScreenCapture::~SimScreenCapture() {
     streams.swap(state_->streams);
   }
   for (const auto& stream : streams) stream->stopFrames();
+  // A frame that was being made when its timer stopped still reads the desktop: wait for it on
+  // the stream's queue, so that the desktop may go right after the capture service.
+  for (const auto& stream : streams) {
+    std::optional<runtime::Executor> queue;
+    {
+      Lock lock(state_->mutex);
+      queue = stream->inner_->queue;
+    }
+    if (queue) state_->env->runSynchronously(*queue, [] {});
+  }
 }
 
 void SimScreenCapture::setPermission(bool granted) {

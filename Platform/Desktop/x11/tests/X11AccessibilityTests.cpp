@@ -27,8 +27,9 @@ TEST_F(X11AccessibilityTest, ApplicationAndWindowElements) {
   const auto front = open({.x = 300, .title = "front", .type = "dialog"});
   const auto app = desktop->applicationElement(windows->pid());
   EXPECT_EQ(read<std::string>(app, "AXRole"), "AXApplication");
-  EXPECT_EQ(read<std::vector<ElementRef>>(app, "AXWindows"),
-            (std::vector<ElementRef>{{windows->pid(), front}, {windows->pid(), back}}));
+  // Front to back, once the window manager has stacked the newer window above the older one.
+  const std::vector<ElementRef> frontToBack{{windows->pid(), front}, {windows->pid(), back}};
+  EXPECT_TRUE(waitFor([&] { return read<std::vector<ElementRef>>(app, "AXWindows") == frontToBack; }));
 
   const ElementRef window{windows->pid(), front};
   EXPECT_EQ(desktop->processID(window), windows->pid());
