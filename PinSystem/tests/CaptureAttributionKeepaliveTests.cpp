@@ -33,10 +33,11 @@ class FakeKeepaliveStream final : public KeepaliveStreamHandle {
   runtime::Env& env_;
 };
 
-// Opens stand-in streams: each open takes `openDuration` of project time, then fails while
-// `failing` is set (or for the first `failuresLeft` opens) and succeeds otherwise.
+// Opens stand-in streams: each open takes `openDuration` of the test's manual clock (it passes only
+// as the test advances it; nothing waits in real time), then fails while `failing` is set (or for
+// the first `failuresLeft` opens) and succeeds otherwise.
 struct FakeStreamFactory {
-  explicit FakeStreamFactory(runtime::Env& environment) : env(environment) {}
+  explicit FakeStreamFactory(runtime::TestEnv& environment) : env(environment) {}
 
   CaptureAttributionKeepalive::StreamFactory factory() {
     return [this](CaptureAttributionKeepalive::UnexpectedStop onStop) { return open(this, std::move(onStop)); };
@@ -63,7 +64,7 @@ struct FakeStreamFactory {
     return count;
   }
 
-  runtime::Env& env;
+  runtime::TestEnv& env;
   runtime::Duration openDuration{};
   bool failing = false;
   int failuresLeft = 0;

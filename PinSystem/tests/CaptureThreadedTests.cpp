@@ -165,7 +165,7 @@ TEST(CaptureThreadedTest, PeriodicClientsAndTheClockAtOnce) {
   runtime::TaskBody ticks = [&]() -> runtime::Async<void> {
     while (!clientsDone.load()) {
       scheduler->fire();
-      co_await runtime::sleep(env, 1ms);
+      co_await runtime::letOthersRun(env);
     }
   };
   runtime::spawn(env, env.concurrent(), "clock", std::move(ticks));

@@ -79,7 +79,7 @@ TEST(SCWindowStreamThreadedTest, OwnersStopWhileFramesArriveAndTheSystemEndsStre
       }
       auto stream = *started;
       ++running;
-      while (client.frames.load() < 3 && client.stops.load() == 0) co_await runtime::sleep(env, 1ms);
+      while (client.frames.load() < 3 && client.stops.load() == 0) co_await runtime::letOthersRun(env);
       for (int round = 0; round < kUpdates; ++round) {
         (void)co_await stream->update(Rect(round, 0, 60 + round, 40));
       }
@@ -91,7 +91,7 @@ TEST(SCWindowStreamThreadedTest, OwnersStopWhileFramesArriveAndTheSystemEndsStre
   }
   std::atomic<int> systemStops{0};
   runtime::TaskBody system = [&]() -> runtime::Async<void> {
-    while (running.load() + failures.load() < static_cast<int>(clients.size())) co_await runtime::sleep(env, 1ms);
+    while (running.load() + failures.load() < static_cast<int>(clients.size())) co_await runtime::letOthersRun(env);
     for (const auto& stream : capture.streams()) {
       if (stream->windowFilter()->windowID != ended) continue;
       if (capture.stopBySystem(*stream, desktop::ScreenCaptureError::stoppedBySystem)) ++systemStops;

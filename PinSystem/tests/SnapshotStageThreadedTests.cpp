@@ -75,7 +75,7 @@ class PumpingStream final : public WindowStreamHandle {
                                                    64, 64, pixels};
         self->onEvent_(sample);
       }
-      co_await runtime::sleep(self->env_, 1ms);
+      co_await runtime::letOthersRun(self->env_);
     }
     self->pumpEnded_.fulfil(true);
   }
@@ -141,7 +141,7 @@ TEST(SnapshotStageThreadedTest, StreamsSamplesClientsAndStageStaysAtOnce) {
           auto stream = *joined;
           for (int round = 0; round < kUpdates; ++round) {
             co_await stream->update(Rect(5.0 * round, 4.0 * client, 120, 90));
-            co_await runtime::sleep(env, 2ms);
+            co_await runtime::letOthersRun(env);
           }
           co_await stream->stop();
         }
@@ -151,7 +151,7 @@ TEST(SnapshotStageThreadedTest, StreamsSamplesClientsAndStageStaysAtOnce) {
     }
     runtime::TaskBody stays = [&]() -> runtime::Async<void> {
       for (int stay = 0; stay < kStays; ++stay) {
-        co_await runtime::sleep(env, 3ms);
+        co_await runtime::letOthersRun(env);
         co_await engine->leaveStage();
         if (engine->enterStage()) {
           scheduler->syncKeepalive();
@@ -163,7 +163,7 @@ TEST(SnapshotStageThreadedTest, StreamsSamplesClientsAndStageStaysAtOnce) {
     runtime::spawn(env, env.concurrent(), "stage stays", std::move(stays));
     while (clientsLeft.load() > 0 || !staysDone.load()) {
       scheduler->fire();
-      co_await runtime::sleep(env, 1ms);
+      co_await runtime::letOthersRun(env);
     }
     co_await engine->stop();
   };

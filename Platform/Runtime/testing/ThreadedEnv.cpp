@@ -1,5 +1,7 @@
 #include "Platform/Runtime/testing/ThreadedEnv.hpp"
 
+#include "Platform/Runtime/CallOn.hpp"
+
 #include <gtest/gtest.h>
 
 #include "Platform/Runtime/FailureText.hpp"
@@ -49,6 +51,11 @@ void ThreadedEnv::cancelTimer(TimerId timer) { impl_->timers.cancel(timer); }
 
 void ThreadedEnv::reportTaskFailure(std::string_view label, std::exception_ptr failure) {
   ADD_FAILURE() << "task \"" << label << "\" failed: " << failureText(failure);
+}
+
+Async<void> letOthersRun(Env& env) {
+  auto nothing = [] {};
+  co_await callOn(env.concurrent(), nothing);
 }
 
 }  // namespace zelvora::runtime

@@ -36,4 +36,9 @@ class ThreadedEnv final : public Env {
   std::unique_ptr<Impl> impl_;
 };
 
+// Lets the other work of the pool run before the calling task goes on, without waiting for any
+// time to pass: one hop over the concurrent executor and back. For tasks of threaded tests that
+// poll a condition or pace a stand-in producer. Call from a task.
+Async<void> letOthersRun(Env& env);
+
 }  // namespace zelvora::runtime
