@@ -3,17 +3,12 @@
 #include "PinSystem/SCWindowStream.hpp"
 #include "PinSystem/SharingBadge.hpp"
 #include "PinSystem/SnapshotCapture.hpp"
+#include "PinSystem/CaptureLiveBindings.hpp"
 #include "PinSystem/WindowSnapshotter.hpp"
 
 namespace zelvora {
 
 namespace {
-using namespace desktop::WindowListOption;
-
-runtime::Async<ImageRef> captureWith(std::shared_ptr<WindowSnapshotter> snapshotter, Rect region, bool resetFilter) {
-  if (resetFilter) snapshotter->resetFilter();
-  co_return co_await snapshotter->capture(region);
-}
 
 runtime::Async<Result<std::shared_ptr<WindowStreamHandle>, WindowStreamFailure>> openWindowStream(
     CaptureServices services, std::uint32_t windowID, Rect region, WindowStreamEventHandler onEvent) {
@@ -31,16 +26,11 @@ SnapshotCapture::Dependencies SnapshotCapture::Dependencies::live(const CaptureS
   const auto* directory = services.directory;
   auto* env = services.env;
   live.hasPermission = [capture] { return capture->hasScreenCapturePermission(); };
-  live.windowInfo = [directory](std::uint32_t id) -> std::optional<AppWindow> {
-    for (auto& window : directory->list(includingWindow, id)) {
-      if (window.id == id) return std::move(window);
-    }
-    return std::nullopt;
-  };
+  live.windowInfo = [directory](std::uint32_t id) { return liveBindings::listedWindow(*directory, id); };
   live.windowExists = [occlusion](std::uint32_t id) { return occlusion->windowExists(id); };
   live.isFullyCovered = [occlusion](std::uint32_t id, Rect frame) { return occlusion->isFullyCovered(id, frame); };
   auto snapshotter = std::make_shared<WindowSnapshotter>(*capture, windowID);
-  live.captureImage = [snapshotter](Rect region, bool resetFilter) { return captureWith(snapshotter, region, resetFilter); };
+  live.captureImage = [snapshotter](Rect region, bool resetFilter) { return liveBindings::snapshot(snapshotter, region, resetFilter); };
   live.wallNow = [env] { return env->wallNow(); };
   live.env = env;
   live.log = services.log;

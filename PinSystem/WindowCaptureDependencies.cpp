@@ -1,18 +1,11 @@
 // WindowCapture::Dependencies::live: the engine's outside operations bound to the window server,
 // the occlusion checks and the capture service.
 #include "PinSystem/WindowCapture.hpp"
+
+#include "PinSystem/CaptureLiveBindings.hpp"
 #include "PinSystem/WindowSnapshotter.hpp"
 
 namespace zelvora {
-
-namespace {
-using namespace desktop::WindowListOption;
-
-runtime::Async<ImageRef> snapshotWith(std::shared_ptr<WindowSnapshotter> snapshotter, Rect region, bool resetFilter) {
-  if (resetFilter) snapshotter->resetFilter();
-  co_return co_await snapshotter->capture(region);
-}
-}  // namespace
 
 WindowCapture::Dependencies WindowCapture::Dependencies::live(const CaptureServices& services, std::uint32_t windowID) {
   Dependencies live;
@@ -21,12 +14,7 @@ WindowCapture::Dependencies WindowCapture::Dependencies::live(const CaptureServi
   const auto* directory = services.directory;
   auto* env = services.env;
   live.hasPermission = [capture] { return capture->hasScreenCapturePermission(); };
-  live.windowInfo = [directory](std::uint32_t id) -> std::optional<AppWindow> {
-    for (auto& window : directory->list(includingWindow, id)) {
-      if (window.id == id) return std::move(window);
-    }
-    return std::nullopt;
-  };
+  live.windowInfo = [directory](std::uint32_t id) { return liveBindings::listedWindow(*directory, id); };
   live.windowExists = [occlusion](std::uint32_t id) { return occlusion->windowExists(id); };
   live.isFullyCovered = [occlusion](std::uint32_t id, Rect frame) { return occlusion->isFullyCovered(id, frame); };
   live.sameProcessExposure = [occlusion](std::uint32_t id, std::int32_t pid, Rect rect) {
@@ -37,7 +25,7 @@ WindowCapture::Dependencies WindowCapture::Dependencies::live(const CaptureServi
   };
   auto snapshotter = std::make_shared<WindowSnapshotter>(*capture, windowID);
   live.captureWindowSnapshot = [snapshotter](Rect region, bool resetFilter) {
-    return snapshotWith(snapshotter, region, resetFilter);
+    return liveBindings::snapshot(snapshotter, region, resetFilter);
   };
   live.now = [env] { return env->now(); };
   live.startBackgroundTimer = true;
