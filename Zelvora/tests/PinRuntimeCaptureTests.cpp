@@ -32,7 +32,28 @@ class PinRuntimeCaptureTest : public CaptureFixture {
     return ScreenCaptureProvider::create(services, sim, std::move(makeLive));
   }
 
+  // A pin of the region (10, 20, 100, 50) of the window over a provider of its own, not yet
+  // started; its states go to `states` and its frames to `shown`.
+  std::shared_ptr<PinRuntime> regionPin(desktop::WindowNumber number, RefreshMode refresh) {
+    regionProvider = ScreenCaptureProvider::create(services, sim);
+    const std::shared_ptr<WindowDirectory> windows(std::shared_ptr<void>(), &directory);
+    CaptureSpec spec;
+    spec.source = SourceIdentity(appWindow(number));
+    spec.target = TargetSpec::fixedRegion(Rect(10, 20, 100, 50));
+    spec.refresh = refresh;
+    auto onEvent = [this](PinEvent event) {
+      if (const auto* state = std::get_if<PinEvent::State>(&event.value)) states.push_back(state->state);
+      if (const auto* frame = std::get_if<PinEvent::Frame>(&event.value)) shown.push_back(frame->frame);
+    };
+    return PinRuntime::make(env, PinID(Uuid::random()), spec,
+                            EngineServices(windows, std::make_shared<FakeElementTree>(env), regionProvider),
+                            std::nullopt, std::nullopt, false, [](std::uint32_t) { return false; }, onEvent,
+                            [](CaptureRefinement) {}, [](AppWindow) {});
+  }
+
   std::vector<PinState> states;
+  std::vector<CapturedFrame> shown;
+  std::shared_ptr<ScreenCaptureProvider> regionProvider;
 };
 
 TEST_F(PinRuntimeCaptureTest, ALiveRegionIsCapturedAndAClosedWindowIsLostUntilAMatchingOneOpens) {
@@ -110,21 +131,7 @@ void mark(PixelImage& image, int left, int top, int width, int height) {
 TEST_F(PinRuntimeCaptureTest, ThePinShowsItsTargetsPixelsAndOnlyChangesInsideIt) {
   const auto number = sim.openWindow({.owner = kSourcePID, .bounds = {100, 200, 400, 300}, .title = "Doc"});
   sim.draw(number, filledWith(400, 300, 0x20));
-  auto provider = ScreenCaptureProvider::create(services, sim);
-  const std::shared_ptr<WindowDirectory> windows(std::shared_ptr<void>(), &directory);
-  CaptureSpec spec;
-  spec.source = SourceIdentity(appWindow(number));
-  spec.target = TargetSpec::fixedRegion(Rect(10, 20, 100, 50));
-  spec.refresh = RefreshMode::live;
-  std::vector<CapturedFrame> shown;
-  auto onEvent = [&](PinEvent event) {
-    if (const auto* state = std::get_if<PinEvent::State>(&event.value)) states.push_back(state->state);
-    if (const auto* frame = std::get_if<PinEvent::Frame>(&event.value)) shown.push_back(frame->frame);
-  };
-  auto runtime = PinRuntime::make(env, PinID(Uuid::random()), spec,
-                                  EngineServices(windows, std::make_shared<FakeElementTree>(env), provider),
-                                  std::nullopt, std::nullopt, false, [](std::uint32_t) { return false; }, onEvent,
-                                  [](CaptureRefinement) {}, [](AppWindow) {});
+  auto runtime = regionPin(number, RefreshMode::live);
   ASSERT_TRUE(runInTest(env, runtime->start()));
   env.advance(std::chrono::milliseconds(100));
   EXPECT_EQ(states, (std::vector<PinState>{PinState::binding, PinState::live}));
@@ -162,21 +169,7 @@ TEST_F(PinRuntimeCaptureTest, ThePinShowsItsTargetsPixelsAndOnlyChangesInsideIt)
 TEST_F(PinRuntimeCaptureTest, APeriodicPinShowsItsTargetFromScreenshotsAndLosesAClosedWindow) {
   const auto number = sim.openWindow({.owner = kSourcePID, .bounds = {100, 200, 400, 300}, .title = "Doc"});
   sim.draw(number, filledWith(400, 300, 0x20));
-  auto provider = ScreenCaptureProvider::create(services, sim);
-  const std::shared_ptr<WindowDirectory> windows(std::shared_ptr<void>(), &directory);
-  CaptureSpec spec;
-  spec.source = SourceIdentity(appWindow(number));
-  spec.target = TargetSpec::fixedRegion(Rect(10, 20, 100, 50));
-  spec.refresh = RefreshMode::periodic;
-  std::vector<CapturedFrame> shown;
-  auto onEvent = [&](PinEvent event) {
-    if (const auto* state = std::get_if<PinEvent::State>(&event.value)) states.push_back(state->state);
-    if (const auto* frame = std::get_if<PinEvent::Frame>(&event.value)) shown.push_back(frame->frame);
-  };
-  auto runtime = PinRuntime::make(env, PinID(Uuid::random()), spec,
-                                  EngineServices(windows, std::make_shared<FakeElementTree>(env), provider),
-                                  std::nullopt, std::nullopt, false, [](std::uint32_t) { return false; }, onEvent,
-                                  [](CaptureRefinement) {}, [](AppWindow) {});
+  auto runtime = regionPin(number, RefreshMode::periodic);
   ASSERT_TRUE(runInTest(env, runtime->start()));
   env.advance(std::chrono::milliseconds(100));
   ASSERT_FALSE(shown.empty()) << "the first screenshot is shown";
