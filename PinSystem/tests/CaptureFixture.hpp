@@ -7,6 +7,7 @@
 #include <memory>
 #include <optional>
 
+#include "PinCore/testing/RunInTest.hpp"
 #include "PinSystem/AppInfoCache.hpp"
 #include "PinSystem/CaptureServices.hpp"
 #include "PinSystem/WindowOcclusion.hpp"
@@ -44,25 +45,10 @@ class CaptureFixture : public ::testing::Test {
   // Runs an asynchronous operation on the manual clock until nothing is left to run.
   template <class T>
   std::optional<T> await(runtime::Async<T> operation) {
-    auto result = std::make_shared<std::optional<T>>();
-    runtime::TaskBody body = [result, op = std::move(operation)]() mutable -> runtime::Async<void> {
-      result->emplace(co_await std::move(op));
-    };
-    runtime::spawn(env, env.mainActor(), "test", std::move(body));
-    env.runUntilIdle();
-    return *result;
+    return runInTest(env, std::move(operation));
   }
 
-  bool awaitVoid(runtime::Async<void> operation) {
-    auto finished = std::make_shared<bool>(false);
-    runtime::TaskBody body = [finished, op = std::move(operation)]() mutable -> runtime::Async<void> {
-      co_await std::move(op);
-      *finished = true;
-    };
-    runtime::spawn(env, env.mainActor(), "test", std::move(body));
-    env.runUntilIdle();
-    return *finished;
-  }
+  bool awaitVoid(runtime::Async<void> operation) { return runInTest(env, std::move(operation)); }
 
   runtime::TestEnv env;
   desktop::Sim sim{kOwnPID};

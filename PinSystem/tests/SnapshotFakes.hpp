@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "PinCore/testing/RunInTest.hpp"
 #include "PinSystem/SnapshotCapture.hpp"
 #include "PinSystem/SnapshotScheduler.hpp"
 #include "PinSystem/tests/CaptureFakes.hpp"
@@ -204,25 +205,10 @@ class ManualClockTest : public ::testing::Test {
  protected:
   template <class T>
   std::optional<T> await(runtime::Async<T> operation) {
-    auto result = std::make_shared<std::optional<T>>();
-    runtime::TaskBody body = [result, op = std::move(operation)]() mutable -> runtime::Async<void> {
-      result->emplace(co_await std::move(op));
-    };
-    runtime::spawn(env, env.mainActor(), "test", std::move(body));
-    env.runUntilIdle();
-    return *result;
+    return runInTest(env, std::move(operation));
   }
 
-  bool awaitVoid(runtime::Async<void> operation) {
-    auto finished = std::make_shared<bool>(false);
-    runtime::TaskBody body = [finished, op = std::move(operation)]() mutable -> runtime::Async<void> {
-      co_await std::move(op);
-      *finished = true;
-    };
-    runtime::spawn(env, env.mainActor(), "test", std::move(body));
-    env.runUntilIdle();
-    return *finished;
-  }
+  bool awaitVoid(runtime::Async<void> operation) { return runInTest(env, std::move(operation)); }
 
   // Starts an operation that the test lets finish later.
   void begin(runtime::Async<void> operation) {
