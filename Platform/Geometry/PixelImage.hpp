@@ -1,8 +1,10 @@
 // PixelImage: a bitmap of 8-bit BGRA pixels with premultiplied alpha (byte order B, G, R, A in
 // memory), the pixel surface that capture produces and frames, thumbnails and frozen images hold.
 // Rows lie one after another in one contiguous byte buffer; a row may be padded, so rows start
-// bytesPerRow() bytes apart (at least 4 x width). Moving is cheap; copying copies the pixels, so
-// share a finished image through std::shared_ptr<const PixelImage>. Any thread; not synchronised.
+// bytesPerRow() bytes apart (at least 4 x width). The bytes are the image's own, or memory it
+// holds on behalf of an owner (a shared-memory segment a read went into: adoptForeign). Moving is
+// cheap and keeps the owner; copying copies the pixels into ordinary storage, so share a finished
+// image through std::shared_ptr<const PixelImage>. Any thread; not synchronised.
 #pragma once
 
 #include "Platform/Geometry/Rect.hpp"
@@ -55,6 +57,18 @@ class PixelImage {
   // the sizes do not fit together.
   static std::optional<PixelImage> adopt(std::size_t width, std::size_t height, std::size_t bytesPerRow,
                                          PixelBytes bytes);
+  // Holds `size` bytes at `bytes` laid out as described above, kept valid by `owner` (whose release
+  // gives the memory back once the last image holding it goes); nothing when the sizes do not fit
+  // together.
+  static std::optional<PixelImage> adoptForeign(std::size_t width, std::size_t height, std::size_t bytesPerRow,
+                                                std::uint8_t* bytes, std::size_t size, std::shared_ptr<void> owner);
+
+  PixelImage(const PixelImage& other);
+  PixelImage& operator=(const PixelImage& other);
+  // A moved-from image is empty.
+  PixelImage(PixelImage&& other) noexcept;
+  PixelImage& operator=(PixelImage&& other) noexcept;
+  ~PixelImage() = default;
 
   std::size_t width() const { return width_; }
   std::size_t height() const { return height_; }
@@ -64,11 +78,11 @@ class PixelImage {
   Rect bounds() const;
 
   // The whole buffer, padding included.
-  std::span<const std::uint8_t> bytes() const { return bytes_; }
-  std::span<std::uint8_t> bytes() { return bytes_; }
+  std::span<const std::uint8_t> bytes() const { return {data_, size_}; }
+  std::span<std::uint8_t> bytes() { return {data_, size_}; }
   // The 4 x width pixel bytes of row y (no padding).
-  std::span<const std::uint8_t> row(std::size_t y) const { return {bytes_.data() + y * bytesPerRow_, width_ * kBytesPerPixel}; }
-  std::span<std::uint8_t> row(std::size_t y) { return {bytes_.data() + y * bytesPerRow_, width_ * kBytesPerPixel}; }
+  std::span<const std::uint8_t> row(std::size_t y) const { return {data_ + y * bytesPerRow_, width_ * kBytesPerPixel}; }
+  std::span<std::uint8_t> row(std::size_t y) { return {data_ + y * bytesPerRow_, width_ * kBytesPerPixel}; }
 
   // The part of the image inside the integral rectangle of rect (rounded outwards) and the image's
   // bounds, with unpadded rows; nothing when that leaves no pixel.
@@ -81,7 +95,10 @@ class PixelImage {
   std::size_t width_ = 0;
   std::size_t height_ = 0;
   std::size_t bytesPerRow_ = 0;
-  PixelBytes bytes_;
+  PixelBytes bytes_;              // the image's own bytes; empty while it holds foreign ones
+  std::shared_ptr<void> owner_;   // keeps foreign bytes valid
+  std::uint8_t* data_ = nullptr;  // bytes_.data() or the foreign bytes
+  std::size_t size_ = 0;
 };
 
 }  // namespace zelvora

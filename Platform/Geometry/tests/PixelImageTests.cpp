@@ -7,6 +7,9 @@
 #include <array>
 #include <cmath>
 #include <cstdlib>
+#include <memory>
+#include <optional>
+#include <vector>
 
 namespace zelvora {
 namespace {
@@ -44,6 +47,85 @@ TEST(PixelImageTests, adoptRefusesABufferTooSmallForItsRows) {
   EXPECT_TRUE(PixelImage::adopt(2, 2, 8, PixelBytes(16)));
   EXPECT_FALSE(PixelImage::adopt(2, 2, 8, PixelBytes(15)));
   EXPECT_FALSE(PixelImage::adopt(2, 2, 7, PixelBytes(100)));
+}
+
+// Foreign bytes: a buffer of the test's own whose owner counts how often it is released.
+struct ForeignBuffer {
+  std::vector<std::uint8_t> memory;
+  int releases = 0;
+
+  std::optional<PixelImage> adopt(std::size_t width, std::size_t height, std::size_t bytesPerRow) {
+    std::shared_ptr<void> owner(nullptr, [this](void*) { ++releases; });
+    return PixelImage::adoptForeign(width, height, bytesPerRow, memory.data(), memory.size(), std::move(owner));
+  }
+};
+
+TEST(PixelImageTests, aForeignImageShowsTheOwnersBytesAndRefusesSizesThatDoNotFit) {
+  ForeignBuffer buffer{std::vector<std::uint8_t>(40)};
+  for (std::size_t index = 0; index < buffer.memory.size(); ++index) buffer.memory[index] = static_cast<std::uint8_t>(index);
+  auto image = buffer.adopt(3, 2, 20);
+  ASSERT_TRUE(image);
+  EXPECT_EQ(image->bytes().data(), buffer.memory.data());
+  EXPECT_EQ(pixelAt(*image, 1, 1), (Pixel{24, 25, 26, 27}));
+  EXPECT_FALSE(buffer.adopt(3, 2, 11));
+  EXPECT_FALSE(buffer.adopt(3, 3, 20));
+  EXPECT_EQ(buffer.releases, 2) << "a refused adoption releases its owner at once";
+  image.reset();
+  EXPECT_EQ(buffer.releases, 3);
+}
+
+TEST(PixelImageTests, aCopyOfAForeignImageHasItsOwnPixels) {
+  ForeignBuffer buffer{std::vector<std::uint8_t>(16, 7)};
+  {
+    const auto foreign = buffer.adopt(2, 2, 8);
+    ASSERT_TRUE(foreign);
+    PixelImage copied = *foreign;
+    PixelImage assigned(1, 1);
+    assigned = *foreign;
+    std::fill(buffer.memory.begin(), buffer.memory.end(), 9);
+    for (const PixelImage* copy : {&copied, &assigned}) {
+      EXPECT_NE(copy->bytes().data(), buffer.memory.data());
+      EXPECT_EQ(copy->bytes().size(), 16u);
+      EXPECT_EQ(pixelAt(*copy, 1, 1), (Pixel{7, 7, 7, 7}));
+    }
+    EXPECT_EQ(buffer.releases, 0);
+    // A copy holds nothing of the owner: releasing the original is enough.
+  }
+  EXPECT_EQ(buffer.releases, 1);
+}
+
+TEST(PixelImageTests, movingAForeignImageKeepsTheOwnerUntilTheLastHolderGoes) {
+  ForeignBuffer buffer{std::vector<std::uint8_t>(16, 3)};
+  auto adopted = buffer.adopt(2, 2, 8);
+  ASSERT_TRUE(adopted);
+  PixelImage moved = std::move(*adopted);
+  adopted.reset();
+  EXPECT_EQ(buffer.releases, 0);
+  EXPECT_EQ(moved.bytes().data(), buffer.memory.data());
+
+  PixelImage target(4, 4);
+  target = std::move(moved);
+  EXPECT_TRUE(moved.isEmpty());
+  EXPECT_TRUE(moved.bytes().empty());
+  EXPECT_EQ(target.bytes().data(), buffer.memory.data());
+  EXPECT_EQ(buffer.releases, 0);
+
+  // Replacing the holder with ordinary pixels gives the foreign bytes back, once.
+  target = PixelImage(1, 1);
+  EXPECT_EQ(buffer.releases, 1);
+  target = PixelImage();
+  EXPECT_EQ(buffer.releases, 1);
+}
+
+TEST(PixelImageTests, aMovedOrdinaryImageKeepsItsBuffer) {
+  PixelImage original = coordinateImage(3, 2, 16);
+  const auto* data = original.bytes().data();
+  PixelImage moved = std::move(original);
+  EXPECT_EQ(moved.bytes().data(), data);
+  EXPECT_EQ(pixelAt(moved, 2, 1), (Pixel{2, 1, 0, 255}));
+  const PixelImage copy = moved;
+  EXPECT_TRUE(copy.samePixels(moved));
+  EXPECT_NE(copy.bytes().data(), data);
 }
 
 TEST(PixelImageTests, subImageRoundsOutwardsAndStaysInside) {
