@@ -1,5 +1,8 @@
-// Reading a 1920x1080 window's pixels through MIT-SHM (into a frame of its own), next to a memcpy
-// of the same bytes: the read should stay within 3x of the copy. Starts its own Xvfb with openbox.
+// Reading a 1920x1080 window's pixels through MIT-SHM, next to a memcpy of the same bytes into a
+// new buffer: the read should stay within 3x of the copy. The read as the backend makes it (the
+// server draws the pixels into a segment the image then holds), and the read that copies them out
+// of the reader's own segment (servers without RENDER or shared pixmaps). Starts its own Xvfb with
+// openbox.
 #include <benchmark/benchmark.h>
 #include <signal.h>
 
@@ -22,7 +25,7 @@ constexpr int kWidth = 1920;
 constexpr int kHeight = 1080;
 constexpr std::size_t kBytes = std::size_t{kWidth} * kHeight * 4;
 
-void BM_ReadWindowThroughSharedMemory(benchmark::State& state) {
+void readWindow(benchmark::State& state, X11PixelReadOptions options) {
   ::signal(SIGPIPE, SIG_IGN);
   auto session = testing::X11Session::start({.width = 2560, .height = 1440});
   if (!session) {
@@ -38,7 +41,7 @@ void BM_ReadWindowThroughSharedMemory(benchmark::State& state) {
   }
   const auto atoms = X11Atoms::intern(**connection);
   const X11ClientWindows windows(**connection, atoms);
-  X11WindowPixels pixels(**connection, windows);
+  X11WindowPixels pixels(**connection, windows, options);
   if (!pixels.usesSharedMemory()) state.SkipWithError("the server offers no MIT-SHM");
   for (auto _ : state) {
     auto image = pixels.readWindow(*window);
@@ -50,7 +53,14 @@ void BM_ReadWindowThroughSharedMemory(benchmark::State& state) {
   }
   state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * kBytes));
 }
+
+void BM_ReadWindowThroughSharedMemory(benchmark::State& state) { readWindow(state, {}); }
 BENCHMARK(BM_ReadWindowThroughSharedMemory)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_ReadWindowCopiedOutOfTheReadersSegment(benchmark::State& state) {
+  readWindow(state, {.rendersIntoSegments = false, .segments = {}});
+}
+BENCHMARK(BM_ReadWindowCopiedOutOfTheReadersSegment)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_MemcpyOfTheSameBytes(benchmark::State& state) {
   std::vector<std::uint8_t> source(kBytes, 0x5A);

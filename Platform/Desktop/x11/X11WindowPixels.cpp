@@ -170,8 +170,9 @@ PixelImage convertPixels(const std::uint8_t* source, std::size_t sourceBytesPerR
   return copyPixels(source, sourceBytesPerRow, width, height, PixelLayout::of(visual, depth, sourceIsLSBFirst));
 }
 
-X11WindowPixels::X11WindowPixels(const X11Connection& connection, const X11ClientWindows& windows)
-    : connection_(connection), windows_(windows) {
+X11WindowPixels::X11WindowPixels(const X11Connection& connection, const X11ClientWindows& windows,
+                                 X11PixelReadOptions options)
+    : connection_(connection), windows_(windows), segments_(X11SharedSegments::make(connection, options.segments)) {
   auto* raw = connection.raw();
   if (extensionPresent(connection, &xcb_composite_id)) {
     const auto version = connection.reply(xcb_composite_query_version_reply, xcb_composite_query_version(raw, 0, 4));
@@ -181,9 +182,13 @@ X11WindowPixels::X11WindowPixels(const X11Connection& connection, const X11Clien
   if (extensionPresent(connection, &xcb_shm_id)) {
     hasSharedMemory_ = connection.reply(xcb_shm_query_version_reply, xcb_shm_query_version(raw)) != nullptr;
   }
+  if (hasSharedMemory_ && options.rendersIntoSegments) rendering_ = X11SegmentRendering::make(connection);
 }
 
-X11WindowPixels::~X11WindowPixels() { releaseSegment(); }
+X11WindowPixels::~X11WindowPixels() {
+  segments_->close();
+  releaseSegment();
+}
 
 void X11WindowPixels::releaseSegment() {
   if (segment_.id != 0) {
@@ -282,36 +287,70 @@ Result<X11WindowPixels::Placement, X11WindowPixels::PlaceError> X11WindowPixels:
 
 X11WindowPixels::Attempt X11WindowPixels::readWhereItWas(xcb_window_t window, const Known& known) {
   const auto& was = *known.placement;
-  std::unique_lock lock(mutex_);
-  if (!ensureSegment(std::size_t{was.area.width} * was.area.height * 4)) {
-    lock.unlock();
-    return Attempt{answerPlace(askPlace(window, known.ancestors)), std::nullopt};
-  }
-  // The place is checked and the pixels are read in the same wait, on the guess that the window
-  // is where it was at the previous read; only the pixels of a right guess are taken.
   auto* raw = connection_.raw();
-  const auto request = askPlace(window, known.ancestors);
-  const auto pixmap = xcb_generate_id(raw);
-  const auto named = xcb_composite_name_window_pixmap_checked(raw, was.frame, pixmap);
   auto area = was.area;
-  area.drawable = pixmap;
-  const auto bands = requestBands(area);
-  auto placement = answerPlace(request);
-  if (!placement || !(*placement == was)) {
-    // Read, but not taken: the replies are still collected so that none is left waiting.
-    for (const auto& band : bands) connection_.reply(xcb_shm_get_image_reply, band.cookie);
-    if (connection_.succeeded(named)) xcb_free_pixmap(raw, pixmap);
-    connection_.flush();
-    return Attempt{std::move(placement), std::nullopt};
+  area.drawable = xcb_generate_id(raw);
+  // The pixels are asked for and the place is checked in the same wait, on the guess that the
+  // window is where it was at the previous read; only the pixels of a right guess are taken.
+  const auto named = xcb_composite_name_window_pixmap_checked(raw, was.frame, area.drawable);
+  // Pixels drawn into a lent segment are asked for before the place, whose answer then also says
+  // that they are drawn; bands after it, so that this side copies the first band out while the
+  // server still fills the next.
+  auto rendered = requestRendered(area);
+  const auto request = askPlace(window, known.ancestors);
+  std::unique_lock segmentLock(mutex_, std::defer_lock);
+  std::vector<Band> bands;
+  if (!rendered) {
+    segmentLock.lock();
+    if (ensureSegment(std::size_t{area.width} * area.height * 4)) bands = requestBands(area);
   }
-  auto pixels = collectBands(area, bands);
+  auto placement = answerPlace(request);
+  const bool isWhereItWas = placement && *placement == was;
+  std::optional<Result<PixelImage, PixelReadError>> pixels;
+  if (rendered && isWhereItWas) {
+    pixels = collectRendered(area, std::move(*rendered));
+  } else if (!bands.empty() && isWhereItWas) {
+    pixels = collectBands(area, bands);
+  } else {
+    // Not read, or read but not taken: what the read made is still freed, and its replies
+    // collected so that none is left waiting.
+    if (rendered) rendering_->finish(rendered->pending);
+    for (const auto& band : bands) connection_.reply(xcb_shm_get_image_reply, band.cookie);
+  }
   // Known without waiting: the server has answered a later request.
   const bool wasNamed = connection_.succeeded(named);
-  if (wasNamed) xcb_free_pixmap(raw, pixmap);
+  if (wasNamed) xcb_free_pixmap(raw, area.drawable);
   connection_.flush();
-  if (!pixels || !wasNamed) return Attempt{std::move(placement), std::nullopt};
-  auto image = std::move(*pixels);
-  return Attempt{std::move(placement), std::move(image)};
+  if (!pixels || !*pixels || !wasNamed) return Attempt{std::move(placement), std::nullopt};
+  return Attempt{std::move(placement), std::move(**pixels)};
+}
+
+std::optional<X11WindowPixels::Rendered> X11WindowPixels::requestRendered(const Area& area) {
+  if (!rendering_ || area.visual == nullptr || !rendering_->renders(area.visual->visual_id)) return std::nullopt;
+  auto lease = segments_->lend(std::size_t{area.width} * area.height * 4);
+  if (!lease) return std::nullopt;
+  const auto pending = rendering_->render(
+      X11SegmentRendering::Rectangle{area.drawable, area.visual->visual_id, area.x, area.y, area.width, area.height},
+      lease->segment());
+  return Rendered{std::move(lease), pending};
+}
+
+Result<PixelImage, PixelReadError> X11WindowPixels::collectRendered(const Area& area, Rendered rendered) {
+  if (!rendering_->finish(rendered.pending)) return tl::unexpected(PixelReadError::failed);
+  const auto& segment = rendered.lease->segment();
+  const std::size_t rowBytes = std::size_t{area.width} * 4;
+  // The image holds the segment; it goes back to the pool when the last holder of the image goes.
+  return std::move(*PixelImage::adoptForeign(area.width, area.height, rowBytes, segment.memory,
+                                             rowBytes * area.height, std::move(rendered.lease)));
+}
+
+Result<PixelImage, PixelReadError> X11WindowPixels::readFrame(const Area& area) {
+  if (auto rendered = requestRendered(area)) {
+    // Nothing answers the drawing itself: a round trip says that the server has done it.
+    connection_.roundTrip();
+    return collectRendered(area, std::move(*rendered));
+  }
+  return read(area);
 }
 
 Result<PixelImage, PixelReadError> X11WindowPixels::readWindow(xcb_window_t window) {
@@ -347,7 +386,7 @@ Result<PixelImage, PixelReadError> X11WindowPixels::readWindow(xcb_window_t wind
   auto area = placement->area;
   area.drawable = xcb_generate_id(raw);
   const auto named = xcb_composite_name_window_pixmap_checked(raw, placement->frame, area.drawable);
-  auto image = read(area);
+  auto image = readFrame(area);
   if (!connection_.succeeded(named)) {
     remember(window, std::nullopt);
     return tl::unexpected(connection_.hasFailed() ? PixelReadError::failed : PixelReadError::windowGone);
@@ -373,7 +412,7 @@ Result<PixelImage, PixelReadError> X11WindowPixels::read(const Area& area) {
   if (!pixelsAre32Bits(connection_, area.depth)) return tl::unexpected(PixelReadError::unsupportedFormat);
   if (hasSharedMemory_) {
     std::lock_guard lock(mutex_);
-    if (ensureSegment(std::size_t{area.width} * area.height * 4)) return readShared(area);
+    if (ensureSegment(std::size_t{area.width} * area.height * 4)) return collectBands(area, requestBands(area));
   }
   return readInReply(area);
 }
@@ -406,10 +445,6 @@ Result<PixelImage, PixelReadError> X11WindowPixels::collectBands(const Area& are
   }
   if (!complete) return tl::unexpected(PixelReadError::failed);
   return std::move(*PixelImage::adopt(area.width, area.height, rowBytes, std::move(bytes)));
-}
-
-Result<PixelImage, PixelReadError> X11WindowPixels::readShared(const Area& area) {
-  return collectBands(area, requestBands(area));
 }
 
 Result<PixelImage, PixelReadError> X11WindowPixels::readInReply(const Area& area) {

@@ -2,15 +2,20 @@
 // premultiplied alpha (PixelImage). The root's subwindows are redirected (Composite, automatic)
 // once, so a covered or partly off-screen window keeps its contents; a window is read from its
 // top-level frame's named pixmap at the client's offset in the frame (the client itself is not
-// redirected, so naming its own pixmap fails). Reads go through one MIT-SHM segment, reused while
-// it is large enough, in a few bands of rows asked for at once, so that the server's copy into the
-// segment and this side's copy out of it overlap; each image gets its own buffer (a straight copy
-// when the visual is B, G, R, alpha already), so the next read never changes an earlier image.
-// Without MIT-SHM the pixels come in the reply instead. Where a window lies (its frame, its place
-// and size in it) is remembered between reads; the next read asks for the pixels there and checks
-// the place in the same wait, so a repeated read of a window that stayed put costs one wait for
-// the server (two or three after a change).
-// Any thread; reads are serialised on the segment.
+// redirected, so naming its own pixmap fails).
+// Where the server offers RENDER and MIT-SHM shared pixmaps, the server draws a window's pixels,
+// converted to BGRA, straight into a shared-memory segment lent from a small pool
+// (X11SharedSegments), and the image the read returns holds that segment: nothing is copied on
+// this side. Otherwise (and for the root, and once too many segments are held by images) the
+// pixels come through the reader's own segment, in a few bands of rows asked for at once so that
+// the server's copy of the next band overlaps this side's copy of the previous one into the
+// image's own buffer; without MIT-SHM they come in the reply. Either way the next read never
+// changes an earlier image. Where a window lies (its frame, its place and size in it) is
+// remembered between reads; the next read asks for the pixels there and checks the place in the
+// same wait, so a repeated read of a window that stayed put costs one wait for the server (two or
+// three after a change).
+// Any thread; reads through the reader's own segment are serialised on it. Images it returns may
+// outlive it.
 #pragma once
 
 #include <xcb/shm.h>
@@ -26,13 +31,22 @@
 #include "Platform/Desktop/x11/X11ClientWindows.hpp"
 #include "Platform/Desktop/x11/X11Connection.hpp"
 #include "Platform/Desktop/x11/X11Errors.hpp"
+#include "Platform/Desktop/x11/X11SegmentRendering.hpp"
+#include "Platform/Desktop/x11/X11SharedSegments.hpp"
 #include "Platform/Geometry/PixelImage.hpp"
 
 namespace zelvora::desktop::x11 {
 
+struct X11PixelReadOptions {
+  // Windows drawn by the server into segments that their images hold, where it can; false reads
+  // them as the root is read (copied out of the reader's own segment).
+  bool rendersIntoSegments = true;
+  X11SegmentLimits segments;
+};
+
 class X11WindowPixels {
  public:
-  X11WindowPixels(const X11Connection& connection, const X11ClientWindows& windows);
+  X11WindowPixels(const X11Connection& connection, const X11ClientWindows& windows, X11PixelReadOptions options = {});
   ~X11WindowPixels();
   X11WindowPixels(const X11WindowPixels&) = delete;
   X11WindowPixels& operator=(const X11WindowPixels&) = delete;
@@ -92,7 +106,20 @@ class X11WindowPixels {
   std::optional<std::vector<xcb_window_t>> walkAncestors(xcb_window_t window) const;
   Known known(xcb_window_t window);
   void remember(xcb_window_t window, std::optional<Known> known);
+  // Reads an area of a frame's named pixmap.
+  Result<PixelImage, PixelReadError> readFrame(const Area& area);
+  // Reads an area through the reader's own segment, or in the reply.
   Result<PixelImage, PixelReadError> read(const Area& area);
+  // Pixels the server is drawing into a lent segment.
+  struct Rendered {
+    std::shared_ptr<X11SegmentLease> lease;
+    X11SegmentRendering::Pending pending;
+  };
+  // Asks the server to draw the area into a lent segment; nothing when it cannot (no RENDER or
+  // shared pixmaps, a visual it has no format for, no segment to be had).
+  std::optional<Rendered> requestRendered(const Area& area);
+  // Once the server has answered a later request: the image holding the segment.
+  Result<PixelImage, PixelReadError> collectRendered(const Area& area, Rendered rendered);
   struct Band {
     std::uint16_t top, rows;
     xcb_shm_get_image_cookie_t cookie;
@@ -101,7 +128,6 @@ class X11WindowPixels {
   // band out as soon as it is there, while the server still fills the next.
   std::vector<Band> requestBands(const Area& area);
   Result<PixelImage, PixelReadError> collectBands(const Area& area, const std::vector<Band>& bands);
-  Result<PixelImage, PixelReadError> readShared(const Area& area);
   Result<PixelImage, PixelReadError> readInReply(const Area& area);
   // A segment of at least `size` bytes attached to the server; false when none can be had.
   bool ensureSegment(std::size_t size);
@@ -111,6 +137,8 @@ class X11WindowPixels {
   const X11ClientWindows& windows_;
   bool hasComposite_ = false;
   bool hasSharedMemory_ = false;
+  std::optional<X11SegmentRendering> rendering_;
+  std::shared_ptr<X11SharedSegments> segments_;  // also held by every image in a segment
 
   std::mutex knownMutex_;  // guards what follows
   std::map<xcb_window_t, Known> known_;

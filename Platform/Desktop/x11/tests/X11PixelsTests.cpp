@@ -1,3 +1,9 @@
+#include <vector>
+
+#include "Platform/Desktop/x11/X11Atoms.hpp"
+#include "Platform/Desktop/x11/X11ClientWindows.hpp"
+#include "Platform/Desktop/x11/X11Connection.hpp"
+#include "Platform/Desktop/x11/X11WindowPixels.hpp"
 #include "Platform/Desktop/x11/testing/TestPattern.hpp"
 #include "Platform/Desktop/x11/tests/X11DesktopFixture.hpp"
 
@@ -124,6 +130,105 @@ TEST_F(X11PixelsTest, AClosedOrMinimisedWindowHasNoPixels) {
     return !image && image.error() == PixelReadError::notShown;
   }));
   EXPECT_TRUE(desktop->isConnected());
+}
+
+TEST_F(X11PixelsTest, AnImageStaysAsItWasReadWhileTheWindowIsReadAgain) {
+  const auto window = open({.x = 200, .y = 200, .width = 64, .height = 32, .title = "kept"});
+  const auto kept = desktop->readWindowPixels(window);
+  ASSERT_TRUE(kept);
+  ASSERT_EQ(patternMismatches(*kept), "");
+
+  ASSERT_TRUE(windows->fill(window, 0, 0, 64, 32, 0x0000FF));
+  const auto isBlue = [](const PixelImage& image) {
+    const auto* pixel = image.row(5).data() + 4 * 5;
+    return pixel[0] == 255 && pixel[1] == 0 && pixel[2] == 0 && pixel[3] == 255;
+  };
+  ASSERT_TRUE(waitFor([&] {
+    const auto image = desktop->readWindowPixels(window);
+    return image && isBlue(*image);
+  }));
+  // More reads than segments are kept idle, some of them held at once.
+  std::vector<PixelImage> held;
+  for (int read = 0; read < 8; ++read) {
+    auto image = desktop->readWindowPixels(window);
+    ASSERT_TRUE(image);
+    EXPECT_TRUE(isBlue(*image));
+    EXPECT_NE(image->bytes().data(), kept->bytes().data());
+    if (read % 2 == 0) held.push_back(std::move(*image));
+  }
+  EXPECT_EQ(patternMismatches(*kept), "");
+  for (const auto& image : held) EXPECT_TRUE(isBlue(image));
+
+  // An image copied out of a read keeps its pixels after the read's image is gone.
+  const PixelImage copy = held.front();
+  held.clear();
+  const auto later = desktop->readWindowPixels(window);
+  ASSERT_TRUE(later);
+  EXPECT_NE(later->bytes().data(), copy.bytes().data());
+  EXPECT_TRUE(copy.samePixels(*later));
+}
+
+TEST_F(X11PixelsTest, ImagesMayOutliveTheBackendThatReadThem) {
+  const auto window = open({.x = 300, .y = 200, .width = 48, .height = 24, .title = "outliving"});
+  auto windowImage = desktop->readWindowPixels(window);
+  auto displayImage = desktop->readDisplayPixels(desktop->mainDisplay());
+  ASSERT_TRUE(windowImage);
+  ASSERT_TRUE(displayImage);
+  // Read and let go, so that the backend keeps an idle segment too.
+  ASSERT_TRUE(desktop->readWindowPixels(window));
+
+  desktop.reset();
+  env.runUntilIdle();
+  EXPECT_EQ(patternMismatches(*windowImage), "");
+  EXPECT_EQ(displayImage->width(), 1920u);
+  *windowImage = PixelImage();
+  *displayImage = PixelImage();
+
+  // Also when the server went away first.
+  auto opened = openX11Desktop(env, log, session->displayName());
+  ASSERT_TRUE(opened);
+  desktop = std::move(*opened);
+  auto lastImage = desktop->readWindowPixels(window);
+  ASSERT_TRUE(lastImage);
+  session->killServer();
+  EXPECT_EQ(desktop->readWindowPixels(window).error(), PixelReadError::failed);
+  desktop.reset();
+  EXPECT_EQ(patternMismatches(*lastImage), "");
+  *lastImage = PixelImage();
+}
+
+TEST_F(X11PixelsTest, EveryWayOfReadingGivesTheSamePixels) {
+  const auto window = open({.x = 200, .y = 200, .width = 160, .height = 90, .title = "every way"});
+  open({.x = 150, .y = 150, .width = 120, .height = 120, .color = 0x3366CC, .title = "cover"});
+  struct Case {
+    const char* way;
+    X11PixelReadOptions options;
+  };
+  const Case cases[] = {
+      {"drawn by the server into lent segments", {}},
+      {"copied out of the reader's own segment", {.rendersIntoSegments = false, .segments = {}}},
+      // Past the limit, reads go on by copying: every image is whole, also those held at once.
+      {"with more images held than segments may be", {.rendersIntoSegments = true, .segments = {.idle = 0, .held = 2}}},
+  };
+  for (const auto& c : cases) {
+    // A connection of its own each: a reader redirects the root's subwindows once per client.
+    auto connection = X11Connection::open(session->displayName());
+    ASSERT_TRUE(connection) << c.way;
+    const auto atoms = X11Atoms::intern(**connection);
+    const X11ClientWindows clients(**connection, atoms);
+    X11WindowPixels pixels(**connection, clients, c.options);
+    // The first read finds the window; the later ones read it where it was.
+    std::vector<PixelImage> held;
+    for (int read = 0; read < 4; ++read) {
+      auto image = pixels.readWindow(window);
+      ASSERT_TRUE(image) << c.way << ", read " << read;
+      held.push_back(std::move(*image));
+    }
+    for (const auto& image : held) {
+      EXPECT_EQ(image.width(), 160u) << c.way;
+      EXPECT_EQ(patternMismatches(image), "") << c.way;
+    }
+  }
 }
 
 TEST_F(X11PixelsTest, ADisplayReadsWhatItShows) {
