@@ -3,7 +3,7 @@
 // copied out of the segment. A lease gives its segment back when the last image holding it goes,
 // from any thread; a segment that is lent is never lent again before it comes back, so a later
 // read never changes an earlier image. A few idle segments are kept for the next reads; past a
-// limit of segments held at once, take() answers nothing and the reader copies instead, so that
+// limit of segments held at once, lend() answers nothing and the reader copies instead, so that
 // images kept for long cannot attach segments without bound.
 // Images may outlive the reader and its connection: close() gives up the idle segments, and a
 // segment coming back after it is only unmapped (the server drops its side with the connection).
