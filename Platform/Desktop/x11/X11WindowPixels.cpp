@@ -389,6 +389,8 @@ Result<PixelImage, PixelReadError> X11WindowPixels::readWindow(xcb_window_t wind
   auto image = readFrame(area);
   if (!connection_.succeeded(named)) {
     remember(window, std::nullopt);
+    // What the read made in the server is freed now, not with whatever request comes next.
+    connection_.flush();
     return tl::unexpected(connection_.hasFailed() ? PixelReadError::failed : PixelReadError::windowGone);
   }
   xcb_free_pixmap(raw, area.drawable);
