@@ -34,6 +34,11 @@ X11Connection::X11Connection(xcb_connection_t* connection, const xcb_screen_t* s
 
 X11Connection::~X11Connection() { xcb_disconnect(connection_); }
 
+bool X11Connection::hasExtension(xcb_extension_t* extension) const {
+  const auto* data = xcb_get_extension_data(connection_, extension);
+  return data != nullptr && data->present;
+}
+
 bool X11Connection::succeeded(xcb_void_cookie_t cookie) const {
   xcb_generic_error_t* error = xcb_request_check(connection_, cookie);
   const bool failed = error != nullptr || hasFailed();

@@ -45,6 +45,8 @@ class X11Connection {
     std::free(error);
     return answer;
   }
+  // Whether the server offers this extension (xcb asks it once per connection).
+  bool hasExtension(xcb_extension_t* extension) const;
   // The outcome of a request made in its checked form: true when the server carried it out.
   bool succeeded(xcb_void_cookie_t cookie) const;
   void flush() const { xcb_flush(connection_); }

@@ -8,11 +8,6 @@ namespace zelvora::desktop::x11 {
 
 namespace {
 
-bool extensionPresent(const X11Connection& connection, xcb_extension_t* extension) {
-  const auto* data = xcb_get_extension_data(connection.raw(), extension);
-  return data != nullptr && data->present;
-}
-
 // Premultiplied alpha in the top byte, then red, green and blue: B, G, R, A bytes in the
 // little-endian order of the segment.
 bool isBGRAWithAlpha(const xcb_render_pictforminfo_t& format) {
@@ -26,7 +21,7 @@ bool isBGRAWithAlpha(const xcb_render_pictforminfo_t& format) {
 
 std::optional<X11SegmentRendering> X11SegmentRendering::make(const X11Connection& connection) {
   auto* raw = connection.raw();
-  if (!extensionPresent(connection, &xcb_render_id) || !extensionPresent(connection, &xcb_shm_id)) return std::nullopt;
+  if (!connection.hasExtension(&xcb_render_id) || !connection.hasExtension(&xcb_shm_id)) return std::nullopt;
   // The segment holds the server's bytes as they are; this side reads them as little-endian words.
   if (std::endian::native != std::endian::little || xcb_get_setup(raw)->image_byte_order != XCB_IMAGE_ORDER_LSB_FIRST) {
     return std::nullopt;

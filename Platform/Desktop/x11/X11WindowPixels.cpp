@@ -30,11 +30,6 @@ constexpr int kBands = 4;
 // Pictures of at least this many bytes are written past the cache.
 constexpr std::size_t kStreamingFrom = 1024 * 1024;
 
-bool extensionPresent(const X11Connection& connection, xcb_extension_t* extension) {
-  const auto* data = xcb_get_extension_data(connection.raw(), extension);
-  return data != nullptr && data->present;
-}
-
 bool pixelsAre32Bits(const X11Connection& connection, std::uint8_t depth) {
   const auto* setup = xcb_get_setup(connection.raw());
   for (auto formats = xcb_setup_pixmap_formats_iterator(setup); formats.rem > 0; xcb_format_next(&formats)) {
@@ -174,12 +169,12 @@ X11WindowPixels::X11WindowPixels(const X11Connection& connection, const X11Clien
                                  X11PixelReadOptions options)
     : connection_(connection), windows_(windows), segments_(X11SharedSegments::make(connection, options.segments)) {
   auto* raw = connection.raw();
-  if (extensionPresent(connection, &xcb_composite_id)) {
+  if (connection.hasExtension(&xcb_composite_id)) {
     const auto version = connection.reply(xcb_composite_query_version_reply, xcb_composite_query_version(raw, 0, 4));
     hasComposite_ = version && connection.succeeded(xcb_composite_redirect_subwindows_checked(
                                    raw, connection.root(), XCB_COMPOSITE_REDIRECT_AUTOMATIC));
   }
-  if (extensionPresent(connection, &xcb_shm_id)) {
+  if (connection.hasExtension(&xcb_shm_id)) {
     hasSharedMemory_ = connection.reply(xcb_shm_query_version_reply, xcb_shm_query_version(raw)) != nullptr;
   }
   if (hasSharedMemory_ && options.rendersIntoSegments) rendering_ = X11SegmentRendering::make(connection);
