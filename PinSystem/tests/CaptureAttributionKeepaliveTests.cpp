@@ -5,6 +5,7 @@
 #include <chrono>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -33,9 +34,9 @@ class FakeKeepaliveStream final : public KeepaliveStreamHandle {
   runtime::Env& env_;
 };
 
-// Opens stand-in streams: each open takes `openDuration` of the test's manual clock (it passes only
-// as the test advances it; nothing waits in real time), then fails while `failing` is set (or for
-// the first `failuresLeft` opens) and succeeds otherwise.
+// Opens stand-in streams: while `openGate` is set, an open waits until the test finishes it
+// (finishOpens(), at the instant of the manual clock the test chooses); then it fails while
+// `failing` is set (or for the first `failuresLeft` opens) and succeeds otherwise.
 struct FakeStreamFactory {
   explicit FakeStreamFactory(runtime::TestEnv& environment) : env(environment) {}
 
@@ -46,7 +47,10 @@ struct FakeStreamFactory {
   static runtime::Async<CaptureAttributionKeepalive::OpenResult> open(FakeStreamFactory* self,
                                                                      CaptureAttributionKeepalive::UnexpectedStop onStop) {
     self->openTimes.push_back(self->env.now());
-    if (self->openDuration > runtime::Duration::zero()) (void)co_await runtime::sleep(self->env, self->openDuration);
+    if (self->openGate) {
+      auto gate = *self->openGate;
+      co_await gate.value();
+    }
     if (self->failing || self->failuresLeft > 0) {
       if (self->failuresLeft > 0) --self->failuresLeft;
       co_return make_unexpected(KeepaliveStreamFailure(desktop::ScreenCaptureError::failed));
@@ -57,6 +61,14 @@ struct FakeStreamFactory {
     co_return std::shared_ptr<KeepaliveStreamHandle>(stream);
   }
 
+  // The opens under way finish now; later ones do not wait.
+  void finishOpens() {
+    if (!openGate) return;
+    auto gate = *openGate;
+    openGate.reset();
+    gate.fulfil(true);
+  }
+
   // Streams opened and never stopped through stop().
   std::size_t openStreams() const {
     std::size_t count = 0;
@@ -65,7 +77,7 @@ struct FakeStreamFactory {
   }
 
   runtime::TestEnv& env;
-  runtime::Duration openDuration{};
+  std::optional<runtime::SharedResult<bool>> openGate;
   bool failing = false;
   int failuresLeft = 0;
   std::vector<runtime::Instant> openTimes;
@@ -163,7 +175,7 @@ TEST_F(CaptureAttributionKeepaliveTest, DemandOffWhileOpeningClosesTheStreamOnTi
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     FakeStreamFactory factory{env};
-    factory.openDuration = c.openDuration;
+    factory.openGate.emplace();
     auto timing = providerTiming();
     timing.stopDelay = c.stopDelay;
     const auto began = env.now();
@@ -172,6 +184,8 @@ TEST_F(CaptureAttributionKeepaliveTest, DemandOffWhileOpeningClosesTheStreamOnTi
     env.advance(500ms);
     keepalive->setActive(false);
     EXPECT_EQ(keepalive->phase(), c.phaseRightAfterOff);
+    env.advance(c.openDuration - 500ms);
+    factory.finishOpens();
     env.advance(10s);
     EXPECT_EQ(keepalive->phase(), Phase::stopped);
     ASSERT_EQ(factory.streams.size(), 1u);
@@ -305,11 +319,13 @@ TEST_F(CaptureAttributionKeepaliveTest, AReleasedKeepaliveStopsItsStreamAndHears
 }
 
 TEST_F(CaptureAttributionKeepaliveTest, AStreamThatOpensAfterTheReleaseIsStopped) {
-  streams.openDuration = 2s;
+  streams.openGate.emplace();
   auto keepalive = makeKeepalive();
   keepalive->setActive(true);
   env.advance(1s);
   keepalive.reset();
+  env.advance(1s);
+  streams.finishOpens();
   env.advance(5s);
   ASSERT_EQ(streams.streams.size(), 1u);
   EXPECT_EQ(seconds(streams.streams[0]->stopTimes), std::vector<double>{2});
