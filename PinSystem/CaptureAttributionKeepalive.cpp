@@ -93,7 +93,8 @@ void CaptureAttributionKeepalive::startLocked() {
 void CaptureAttributionKeepalive::scheduleStopDelayLocked() {
   const auto token = ++stopToken_;
   stopDelayTask_ = runtime::spawn(env_, env_.concurrent(), "capture-keepalive-close",
-                                  closeAfterDelay(weak_from_this(), &env_, timing_.stopDelay, token));
+                                  fireAfterDelay(weak_from_this(), &env_, timing_.stopDelay, token,
+                                                 &CaptureAttributionKeepalive::fireStopDelay));
 }
 
 void CaptureAttributionKeepalive::cancelStopDelayLocked() {
@@ -203,12 +204,12 @@ void CaptureAttributionKeepalive::handleUnexpectedStop(std::uint64_t generation)
   if (desired_) scheduleRetryLocked();
 }
 
-runtime::Async<void> CaptureAttributionKeepalive::closeAfterDelay(std::weak_ptr<CaptureAttributionKeepalive> weak,
-                                                                  runtime::Env* env, runtime::Duration delay,
-                                                                  std::uint64_t token) {
+runtime::Async<void> CaptureAttributionKeepalive::fireAfterDelay(std::weak_ptr<CaptureAttributionKeepalive> weak,
+                                                                 runtime::Env* env, runtime::Duration delay,
+                                                                 std::uint64_t token, TokenStep step) {
   const auto slept = co_await runtime::sleep(*env, delay);
   if (slept != runtime::SleepResult::elapsed) co_return;
-  if (auto self = weak.lock()) self->fireStopDelay(token);
+  if (auto self = weak.lock()) ((*self).*step)(token);
 }
 
 void CaptureAttributionKeepalive::fireStopDelay(std::uint64_t token) {
@@ -234,21 +235,14 @@ void CaptureAttributionKeepalive::scheduleRetryLocked() {
   ++consecutiveRetries_;
   const auto token = ++retryToken_;
   retryTask_ = runtime::spawn(env_, env_.concurrent(), "capture-keepalive-retry",
-                              retryAfterDelay(weak_from_this(), &env_, delay, token));
+                              fireAfterDelay(weak_from_this(), &env_, delay, token,
+                                             &CaptureAttributionKeepalive::fireRetry));
 }
 
 void CaptureAttributionKeepalive::cancelRetryLocked() {
   ++retryToken_;
   if (retryTask_) retryTask_->cancel();
   retryTask_.reset();
-}
-
-runtime::Async<void> CaptureAttributionKeepalive::retryAfterDelay(std::weak_ptr<CaptureAttributionKeepalive> weak,
-                                                                  runtime::Env* env, runtime::Duration delay,
-                                                                  std::uint64_t token) {
-  const auto slept = co_await runtime::sleep(*env, delay);
-  if (slept != runtime::SleepResult::elapsed) co_return;
-  if (auto self = weak.lock()) self->fireRetry(token);
 }
 
 void CaptureAttributionKeepalive::fireRetry(std::uint64_t token) {

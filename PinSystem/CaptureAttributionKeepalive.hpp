@@ -88,10 +88,11 @@ class CaptureAttributionKeepalive : public std::enable_shared_from_this<CaptureA
 
   // The open task of one generation; holds the keepalive only between its waits.
   static runtime::Async<void> openStream(std::weak_ptr<CaptureAttributionKeepalive> weak, std::uint64_t generation);
-  static runtime::Async<void> closeAfterDelay(std::weak_ptr<CaptureAttributionKeepalive> weak, runtime::Env* env,
-                                              runtime::Duration delay, std::uint64_t token);
-  static runtime::Async<void> retryAfterDelay(std::weak_ptr<CaptureAttributionKeepalive> weak, runtime::Env* env,
-                                              runtime::Duration delay, std::uint64_t token);
+  // A step that acts only while its token is still the current one (the delayed close, the retry).
+  using TokenStep = void (CaptureAttributionKeepalive::*)(std::uint64_t token);
+  // The task of a delayed close or a retry: sleeps, then runs `step` unless it was cancelled.
+  static runtime::Async<void> fireAfterDelay(std::weak_ptr<CaptureAttributionKeepalive> weak, runtime::Env* env,
+                                             runtime::Duration delay, std::uint64_t token, TokenStep step);
 
   // Each *Locked step runs with `lock_` held.
   void startLocked();
