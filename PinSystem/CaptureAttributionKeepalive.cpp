@@ -266,11 +266,6 @@ bool CaptureAttributionKeepalive::isDesired() const {
   return desired_;
 }
 
-std::uint64_t CaptureAttributionKeepalive::generation() const {
-  std::lock_guard lock(lock_);
-  return generation_;
-}
-
 std::int64_t CaptureAttributionKeepalive::consecutiveRetries() const {
   std::lock_guard lock(lock_);
   return consecutiveRetries_;

@@ -65,7 +65,6 @@ class CaptureAttributionKeepalive : public std::enable_shared_from_this<CaptureA
   enum class Phase { stopped, starting, running };
   Phase phase() const;
   bool isDesired() const;
-  std::uint64_t generation() const;
   std::int64_t consecutiveRetries() const;
   bool hasPendingClose() const;
   bool hasPendingRetry() const;
