@@ -96,10 +96,11 @@ class CaptureAttributionKeepaliveTest : public ::testing::Test {
     return CaptureAttributionKeepalive::create(env, log.logger("capture"), timing, streams.factory());
   }
 
-  // Seconds since the start of the test.
-  std::vector<double> seconds(const std::vector<runtime::Instant>& instants) const {
+  // Seconds since `origin` (the start of the test unless given).
+  std::vector<double> seconds(const std::vector<runtime::Instant>& instants) const { return seconds(instants, start); }
+  static std::vector<double> seconds(const std::vector<runtime::Instant>& instants, runtime::Instant origin) {
     std::vector<double> result;
-    for (auto instant : instants) result.push_back(std::chrono::duration<double>(instant - start).count());
+    for (auto instant : instants) result.push_back(std::chrono::duration<double>(instant - origin).count());
     return result;
   }
 
@@ -189,8 +190,7 @@ TEST_F(CaptureAttributionKeepaliveTest, DemandOffWhileOpeningClosesTheStreamOnTi
     env.advance(10s);
     EXPECT_EQ(keepalive->phase(), Phase::stopped);
     ASSERT_EQ(factory.streams.size(), 1u);
-    ASSERT_EQ(factory.streams[0]->stopTimes.size(), 1u);
-    EXPECT_EQ(std::chrono::duration<double>(factory.streams[0]->stopTimes[0] - began).count(), c.stoppedAt);
+    EXPECT_EQ(seconds(factory.streams[0]->stopTimes, began), std::vector<double>{c.stoppedAt});
     EXPECT_EQ(factory.openTimes.size(), 1u);
   }
 }
@@ -352,9 +352,7 @@ TEST_F(CaptureAttributionKeepaliveTest, RetryDelaysNeverExceedTheMaximum) {
     auto keepalive = CaptureAttributionKeepalive::create(env, {}, c.timing, factory.factory());
     keepalive->setActive(true);
     env.advance(5000s);
-    std::vector<double> opens;
-    for (auto instant : factory.openTimes) opens.push_back(std::chrono::duration<double>(instant - began).count());
-    EXPECT_EQ(opens, c.opens);
+    EXPECT_EQ(seconds(factory.openTimes, began), c.opens);
   }
 }
 
