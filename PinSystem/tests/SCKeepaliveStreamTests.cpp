@@ -21,6 +21,18 @@ using desktop::SimStreamCall;
 
 class SCKeepaliveStreamTest : public testing::CaptureFixture {
  protected:
+  // A desktop without any display, and the fixture's services over it.
+  struct BareDesktop {
+    explicit BareDesktop(runtime::Env& env) : capture(sim, env) {}
+    CaptureServices services(CaptureServices with) {
+      with.screenCapture = &capture;
+      with.displays = &sim;
+      return with;
+    }
+    desktop::Sim sim{kOwnPID};
+    desktop::SimScreenCapture capture;
+  };
+
   SCKeepaliveStreamTest() {
     services.log = log.logger("capture");
     services.displays = &sim;
@@ -141,15 +153,11 @@ TEST_F(SCKeepaliveStreamTest, FailuresToOpenAreReported) {
 }
 
 TEST_F(SCKeepaliveStreamTest, NoDisplayListedFailsWithDisplayNotFound) {
-  desktop::Sim bare{kOwnPID};
-  desktop::SimScreenCapture bareCapture{bare, env};
-  auto with = services;
-  with.screenCapture = &bareCapture;
-  with.displays = &bare;
-  auto started = start(with);
+  BareDesktop bare{env};
+  auto started = start(bare.services(services));
   ASSERT_FALSE(started);
   EXPECT_EQ(started.error(), KeepaliveStreamFailure(KeepaliveStreamError::displayNotFound));
-  EXPECT_TRUE(bareCapture.streams().empty());
+  EXPECT_TRUE(bare.capture.streams().empty());
 }
 
 TEST_F(SCKeepaliveStreamTest, ASystemStopIsLoggedAndReportedOnce) {
@@ -196,15 +204,11 @@ TEST_F(SCKeepaliveStreamTest, TheLiveKeepaliveReopensAfterASystemStop) {
 }
 
 TEST_F(SCKeepaliveStreamTest, WithoutADisplayTheLiveKeepaliveLogsAndRetries) {
-  desktop::Sim bare{kOwnPID};
-  desktop::SimScreenCapture bareCapture{bare, env};
-  auto with = services;
-  with.screenCapture = &bareCapture;
-  with.displays = &bare;
-  auto keepalive = CaptureAttributionKeepalive::live(with, ScreenCaptureProvider::keepaliveTiming());
+  BareDesktop bare{env};
+  auto keepalive = CaptureAttributionKeepalive::live(bare.services(services), ScreenCaptureProvider::keepaliveTiming());
   keepalive->setActive(true);
   env.advance(10s);
-  EXPECT_EQ(bareCapture.shareableContentRequests(), 2u);
+  EXPECT_EQ(bare.capture.shareableContentRequests(), 2u);
   const std::string line = "[com.zelvora.app:capture] error: 录屏归属保活流开启失败，定时快照继续运行：displayNotFound";
   EXPECT_EQ(lines(), (std::vector<std::string>{line, line}));
   keepalive->setActive(false);
