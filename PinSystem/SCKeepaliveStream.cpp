@@ -69,12 +69,22 @@ runtime::Async<StartResult> SCKeepaliveStream::start(CaptureServices services, s
   }
   auto starting = stream->startCapture();
   auto started = co_await std::move(starting);
-  if (!started) {
+  std::optional<KeepaliveStreamFailure> failure;
+  {
     std::lock_guard lock(self->lock_);
-    self->isStopped_ = true;
-    self->stream_.reset();
-    co_return make_unexpected(KeepaliveStreamFailure(started.error()));
+    if (!started) {
+      failure = KeepaliveStreamFailure(started.error());
+    } else if (self->isStopped_) {
+      // The system stopped the stream while it was starting: nothing is open, and a start reported
+      // as a success would leave the keepalive holding a dead stream it never reopens.
+      failure = KeepaliveStreamFailure(desktop::ScreenCaptureError::stoppedBySystem);
+    }
+    if (failure) {
+      self->isStopped_ = true;
+      self->stream_.reset();
+    }
   }
+  if (failure) co_return make_unexpected(std::move(*failure));
   co_return self;
 }
 

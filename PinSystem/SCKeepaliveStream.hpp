@@ -31,7 +31,8 @@ class SCKeepaliveStream final : public KeepaliveStreamHandle,
   static constexpr runtime::Duration frameInterval = std::chrono::seconds(10);
   static constexpr const char* queueLabel = "zelvora.capture-keepalive";
 
-  // Opens the stream; `onUnexpectedStop` is called, from any thread, when the system stops it.
+  // Opens the stream; `onUnexpectedStop` is called, from any thread, when the system stops it. A
+  // stream the system stops before its start has completed fails the start (`stoppedBySystem`).
   static runtime::Async<Result<std::shared_ptr<SCKeepaliveStream>, KeepaliveStreamFailure>> start(
       CaptureServices services, std::function<void()> onUnexpectedStop);
 

@@ -175,6 +175,92 @@ TEST_F(SCKeepaliveStreamTest, ASystemStopIsLoggedAndReportedOnce) {
   EXPECT_EQ(stream->calls(SimStreamCall::stop), 0u) << "a stream the system stopped is not stopped again";
 }
 
+// The simulated service, except that the system stops every stream while its start is under way.
+class StopsWhileStarting final : public desktop::ScreenCapture {
+ public:
+  explicit StopsWhileStarting(desktop::SimScreenCapture& sim) : sim_(sim) {}
+
+  bool hasScreenCapturePermission() override { return sim_.hasScreenCapturePermission(); }
+  runtime::Async<Result<desktop::ShareableContent, ScreenCaptureError>> shareableContent(
+      desktop::ShareableContentOptions options) override {
+    return sim_.shareableContent(options);
+  }
+  Result<desktop::ContentFilter, ScreenCaptureError> makeDisplayFilter(
+      const desktop::ShareableDisplay& display, std::vector<std::int32_t> excludingApplications,
+      std::vector<desktop::WindowNumber> exceptingWindows) override {
+    return sim_.makeDisplayFilter(display, std::move(excludingApplications), std::move(exceptingWindows));
+  }
+  Result<desktop::ContentFilter, ScreenCaptureError> makeDisplayFilterIncluding(
+      const desktop::ShareableDisplay& display, std::vector<desktop::WindowNumber> includingWindows) override {
+    return sim_.makeDisplayFilterIncluding(display, std::move(includingWindows));
+  }
+  Result<std::shared_ptr<desktop::DisplayStream>, ScreenCaptureError> makeStream(
+      desktop::ContentFilter filter, desktop::StreamConfiguration configuration,
+      std::weak_ptr<desktop::StreamDelegate> delegate) override {
+    auto made = sim_.makeStream(std::move(filter), std::move(configuration), delegate);
+    if (!made) return made;
+    return std::shared_ptr<desktop::DisplayStream>(
+        std::make_shared<Stream>(sim_, sim_.streams().back(), std::move(delegate)));
+  }
+
+ private:
+  class Stream final : public desktop::DisplayStream {
+   public:
+    Stream(desktop::SimScreenCapture& sim, std::shared_ptr<desktop::SimDisplayStream> inner,
+           std::weak_ptr<desktop::StreamDelegate> delegate)
+        : sim_(sim), inner_(std::move(inner)), delegate_(std::move(delegate)) {}
+    Result<void, ScreenCaptureError> addStreamOutput(std::weak_ptr<desktop::StreamOutput> output,
+                                                     desktop::StreamOutputType type, runtime::Executor queue) override {
+      return inner_->addStreamOutput(std::move(output), type, std::move(queue));
+    }
+    runtime::Async<Result<void, ScreenCaptureError>> startCapture() override {
+      auto starting = inner_->startCapture();
+      auto started = co_await std::move(starting);
+      // The system's report comes before the start's completion reaches its caller; the simulated
+      // service's own report of that stop comes later and finds the stream stopped already.
+      if (started && sim_.stopBySystem(*inner_, ScreenCaptureError::stoppedBySystem)) {
+        if (auto delegate = delegate_.lock()) delegate->didStopWithError(*this, ScreenCaptureError::stoppedBySystem);
+      }
+      co_return started;
+    }
+    runtime::Async<Result<void, ScreenCaptureError>> stopCapture() override { return inner_->stopCapture(); }
+    runtime::Async<Result<void, ScreenCaptureError>> updateConfiguration(
+        desktop::StreamConfiguration configuration) override {
+      return inner_->updateConfiguration(std::move(configuration));
+    }
+    runtime::Async<Result<void, ScreenCaptureError>> updateContentFilter(desktop::ContentFilter filter) override {
+      return inner_->updateContentFilter(std::move(filter));
+    }
+
+   private:
+    desktop::SimScreenCapture& sim_;
+    const std::shared_ptr<desktop::SimDisplayStream> inner_;
+    const std::weak_ptr<desktop::StreamDelegate> delegate_;
+  };
+
+  desktop::SimScreenCapture& sim_;
+};
+
+// A stream the system stops while it starts fails the start, and the live keepalive retries it.
+TEST_F(SCKeepaliveStreamTest, AStopBySystemDuringTheStartFailsTheOpen) {
+  StopsWhileStarting stopping{capture};
+  auto with = services;
+  with.screenCapture = &stopping;
+  auto started = start(with);
+  ASSERT_FALSE(started);
+  EXPECT_EQ(started.error(), KeepaliveStreamFailure(ScreenCaptureError::stoppedBySystem));
+  EXPECT_EQ(unexpectedStops, 1);
+
+  auto keepalive = CaptureAttributionKeepalive::live(with, ScreenCaptureProvider::keepaliveTiming());
+  keepalive->setActive(true);
+  env.runUntilIdle();
+  EXPECT_EQ(keepalive->phase(), CaptureAttributionKeepalive::Phase::stopped) << "no dead stream held as running";
+  EXPECT_TRUE(keepalive->hasPendingRetry());
+  env.advance(10s);
+  EXPECT_EQ(capture.streams().size(), 3u) << "reopened after the first retry delay";
+  keepalive->setActive(false);
+}
+
 TEST_F(SCKeepaliveStreamTest, AStopReportAfterStopHasBegunIsIgnored) {
   ASSERT_TRUE(start(services));
   const auto stream = capture.streams().back();
