@@ -66,17 +66,22 @@ runtime::Async<Result<void, ScreenCaptureError>> SimDisplayStream::startCapture(
 
 runtime::Async<Result<void, ScreenCaptureError>> SimDisplayStream::stopCapture() {
   if (auto failure = enter(SimStreamCall::stop)) co_return make_unexpected(*failure);
+  if (!endRunning()) co_return make_unexpected(ScreenCaptureError::failed);
+  co_return Result<void, ScreenCaptureError>();
+}
+
+bool SimDisplayStream::endRunning() {
   std::optional<std::int32_t> badgeOwner;
   {
     Lock lock(state_->mutex);
-    if (!inner_->running) co_return make_unexpected(ScreenCaptureError::failed);
+    if (!inner_->running) return false;
     inner_->running = false;
     inner_->stopped = true;
     badgeOwner = std::exchange(inner_->badgeOwner, std::nullopt);
   }
   stopFrames();
   if (badgeOwner) releaseSharingBadge(*badgeOwner);
-  co_return Result<void, ScreenCaptureError>();
+  return true;
 }
 
 runtime::Async<Result<void, ScreenCaptureError>> SimDisplayStream::updateConfiguration(StreamConfiguration configuration) {
@@ -185,21 +190,12 @@ void SimScreenCapture::failCalls(SimStreamCall call, bool fails) {
 }
 
 bool SimScreenCapture::stopBySystem(SimDisplayStream& stream, ScreenCaptureError error) {
+  if (!stream.endRunning()) return false;
   std::weak_ptr<StreamDelegate> delegate;
-  std::optional<std::int32_t> badgeOwner;
-  {
-    Lock lock(state_->mutex);
-    if (!stream.inner_->running) return false;
-    stream.inner_->running = false;
-    stream.inner_->stopped = true;
-    delegate = stream.inner_->delegate;
-    badgeOwner = std::exchange(stream.inner_->badgeOwner, std::nullopt);
-  }
-  stream.stopFrames();
-  if (badgeOwner) stream.releaseSharingBadge(*badgeOwner);
   std::shared_ptr<SimDisplayStream> held;
   {
     Lock lock(state_->mutex);
+    delegate = stream.inner_->delegate;
     for (const auto& candidate : state_->streams) {
       if (candidate.get() == &stream) held = candidate;
     }

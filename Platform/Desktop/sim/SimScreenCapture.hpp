@@ -76,6 +76,9 @@ class SimDisplayStream final : public DisplayStream, public std::enable_shared_f
   // The picture clock of a running stream.
   void startFrames();
   void stopFrames();
+  // Ends a running stream, by its client or by the system: no more pictures, and its sharing
+  // badge released. False when it was not running.
+  bool endRunning();
   // Composes one picture and hands it to the output; on the output's queue.
   void deliverFrame();
   // A window stream's sample: the window's picture and what changed (SimWindowStreams.cpp).
