@@ -12,6 +12,7 @@
 
 #include <cstddef>
 #include <memory>
+#include <set>
 #include <vector>
 
 #include "Platform/Desktop/ScreenCapture.hpp"
@@ -22,6 +23,7 @@ namespace zelvora::desktop {
 
 namespace detail {
 struct SimCaptureState;
+struct SimFrameStyle;
 }
 
 // The calls a display stream answers, for failing them on demand and counting them.
@@ -81,8 +83,13 @@ class SimDisplayStream final : public DisplayStream, public std::enable_shared_f
   bool endRunning();
   // Composes one picture and hands it to the output; on the output's queue.
   void deliverFrame();
+  // A display stream's sample: what the filter lets through of the display.
+  std::optional<SampleBuffer> displaySample(const ContentFilter& filter, const StreamConfiguration& configuration,
+                                            const detail::SimFrameStyle& style,
+                                            const std::set<WindowNumber>& stopsWhenCovered);
   // A window stream's sample: the window's picture and what changed (SimWindowStreams.cpp).
-  std::optional<SampleBuffer> windowSample(const WindowFilter& filter, const StreamConfiguration& configuration);
+  std::optional<SampleBuffer> windowSample(const WindowFilter& filter, const StreamConfiguration& configuration,
+                                           const detail::SimFrameStyle& style);
   // The sharing badge of a window stream's process (SimSharingBadge.cpp): shown when the stream
   // starts, removed after the linger once its process has no running window stream left.
   void showSharingBadge();

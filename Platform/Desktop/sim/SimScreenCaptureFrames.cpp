@@ -172,23 +172,26 @@ void SimDisplayStream::deliverFrame() {
   auto receiver = output.lock();
   if (!receiver) return;
 
-  if (windowFilter) {
-    auto sample = windowSample(*windowFilter, configuration);
-    if (!sample) return;
-    {
-      Lock lock(state_->mutex);
-      ++inner_->framesDelivered;
-    }
-    receiver->didOutputSampleBuffer(*this, *sample, StreamOutputType::screen);
-    return;
+  auto sample = windowFilter ? windowSample(*windowFilter, configuration, style)
+                             : displaySample(filter, configuration, style, stopsWhenCovered);
+  if (!sample) return;
+  {
+    Lock lock(state_->mutex);
+    ++inner_->framesDelivered;
   }
+  receiver->didOutputSampleBuffer(*this, *sample, StreamOutputType::screen);
+}
 
+std::optional<SampleBuffer> SimDisplayStream::displaySample(const ContentFilter& filter,
+                                                            const StreamConfiguration& configuration,
+                                                            const detail::SimFrameStyle& style,
+                                                            const std::set<WindowNumber>& stopsWhenCovered) {
   std::optional<Picture> picture;
   {
     Lock lock(state_->sim->mutex_);
     picture = compose(*state_->sim->state_, filter, configuration, stopsWhenCovered);
   }
-  if (!picture) return;
+  if (!picture) return std::nullopt;
 
   SampleBuffer buffer;
   if (style.hasAttachments) {
@@ -202,11 +205,7 @@ void SimDisplayStream::deliverFrame() {
   }
   buffer.presentationTime = state_->env->hostNow() - style.presentationLag;
   if (style.hasImageBuffer) buffer.imageBuffer = std::make_shared<PixelBuffer>(std::move(picture->surface), style.locksFail);
-  {
-    Lock lock(state_->mutex);
-    ++inner_->framesDelivered;
-  }
-  receiver->didOutputSampleBuffer(*this, buffer, StreamOutputType::screen);
+  return buffer;
 }
 
 }  // namespace zelvora::desktop

@@ -59,14 +59,13 @@ std::optional<Rect> changedBounds(const PixelImage* before, const PixelImage& af
 }  // namespace
 
 std::optional<SampleBuffer> SimDisplayStream::windowSample(const WindowFilter& filter,
-                                                           const StreamConfiguration& configuration) {
-  detail::SimFrameStyle style;
+                                                           const StreamConfiguration& configuration,
+                                                           const detail::SimFrameStyle& style) {
   SimDirtyRectsForm form = SimDirtyRectsForm::fromDrawing;
   DirtyRectArray given;
   std::shared_ptr<const PixelImage> previous;
   {
     Lock lock(state_->mutex);
-    style = state_->frameStyle;
     form = state_->dirtyRectsForm;
     given = state_->givenDirtyRects;
     previous = inner_->lastPicture;
