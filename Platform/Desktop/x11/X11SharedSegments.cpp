@@ -36,7 +36,7 @@ std::shared_ptr<X11SegmentLease> X11SharedSegments::lend(std::size_t size) {
     connection = connection_;
   }
   // A new segment is made outside the lock: attaching it waits for the server.
-  if (!segment) segment = create(*connection, size);
+  if (!segment) segment = attachSharedSegment(*connection, size);
   if (!segment) {
     std::lock_guard lock(mutex_);
     --lent_;
@@ -66,7 +66,9 @@ void X11SharedSegments::close() {
   connection_ = nullptr;
 }
 
-std::optional<X11SharedSegment> X11SharedSegments::create(const X11Connection& connection, std::size_t size) {
+void X11SharedSegments::release(const X11SharedSegment& segment) { detachSharedSegment(*connection_, segment); }
+
+std::optional<X11SharedSegment> attachSharedSegment(const X11Connection& connection, std::size_t size) {
   const int shmid = shmget(IPC_PRIVATE, size, IPC_CREAT | 0600);
   if (shmid < 0) return std::nullopt;
   void* memory = shmat(shmid, nullptr, 0);
@@ -85,9 +87,9 @@ std::optional<X11SharedSegment> X11SharedSegments::create(const X11Connection& c
   return X11SharedSegment{id, static_cast<std::uint8_t*>(memory), size};
 }
 
-void X11SharedSegments::release(const X11SharedSegment& segment) {
-  xcb_shm_detach(connection_->raw(), segment.id);
-  connection_->flush();
+void detachSharedSegment(const X11Connection& connection, const X11SharedSegment& segment) {
+  xcb_shm_detach(connection.raw(), segment.id);
+  connection.flush();
   shmdt(segment.memory);
 }
 

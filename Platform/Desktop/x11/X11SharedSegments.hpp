@@ -28,6 +28,12 @@ struct X11SharedSegment {
   std::size_t size = 0;
 };
 
+// A new segment of `size` bytes, mapped here and attached to the server; nothing when the system
+// or the server refuses one. It is marked for removal at once, so it goes away with both sides.
+std::optional<X11SharedSegment> attachSharedSegment(const X11Connection& connection, std::size_t size);
+// Detaches the segment from the server and unmaps it here.
+void detachSharedSegment(const X11Connection& connection, const X11SharedSegment& segment);
+
 struct X11SegmentLimits {
   std::size_t idle = 4;   // idle segments kept for the next reads; more are given up
   std::size_t held = 64;  // segments lent at once
@@ -68,7 +74,6 @@ class X11SharedSegments : public std::enable_shared_from_this<X11SharedSegments>
  private:
   friend class X11SegmentLease;
   X11SharedSegments(const X11Connection& connection, X11SegmentLimits limits);
-  static std::optional<X11SharedSegment> create(const X11Connection& connection, std::size_t size);
   // A lent segment came back: kept for the next reads, or given up.
   void giveBack(const X11SharedSegment& segment);
   // With the lock held and the connection open.

@@ -1,7 +1,5 @@
 #include "Platform/Desktop/x11/X11WindowPixels.hpp"
 
-#include <sys/ipc.h>
-#include <sys/shm.h>
 #include <xcb/composite.h>
 #include <xcb/shm.h>
 
@@ -186,34 +184,15 @@ X11WindowPixels::~X11WindowPixels() {
 }
 
 void X11WindowPixels::releaseSegment() {
-  if (segment_.id != 0) {
-    xcb_shm_detach(connection_.raw(), segment_.id);
-    connection_.flush();
-  }
-  if (segment_.memory != nullptr) shmdt(segment_.memory);
-  segment_ = {};
+  if (segment_) detachSharedSegment(connection_, *segment_);
+  segment_.reset();
 }
 
 bool X11WindowPixels::ensureSegment(std::size_t size) {
-  if (segment_.id != 0 && segment_.size >= size) return true;
+  if (segment_ && segment_->size >= size) return true;
   releaseSegment();
-  const int shmid = shmget(IPC_PRIVATE, size, IPC_CREAT | 0600);
-  if (shmid < 0) return false;
-  void* memory = shmat(shmid, nullptr, 0);
-  if (memory == reinterpret_cast<void*>(-1)) {
-    shmctl(shmid, IPC_RMID, nullptr);
-    return false;
-  }
-  const auto id = xcb_generate_id(connection_.raw());
-  const bool attached = connection_.succeeded(xcb_shm_attach_checked(connection_.raw(), id, static_cast<std::uint32_t>(shmid), 0));
-  // Marked for removal now: the segment goes away once both sides have detached, even after a crash.
-  shmctl(shmid, IPC_RMID, nullptr);
-  if (!attached) {
-    shmdt(memory);
-    return false;
-  }
-  segment_ = Segment{id, static_cast<std::uint8_t*>(memory), size};
-  return true;
+  segment_ = attachSharedSegment(connection_, size);
+  return segment_.has_value();
 }
 
 std::optional<std::vector<xcb_window_t>> X11WindowPixels::walkAncestors(xcb_window_t window) const {
@@ -421,7 +400,7 @@ std::vector<X11WindowPixels::Band> X11WindowPixels::requestBands(const Area& are
   for (int top = 0; top < area.height; top += bandRows) {
     const auto rows = static_cast<std::uint16_t>(std::min<int>(bandRows, area.height - top));
     const auto cookie = xcb_shm_get_image(connection_.raw(), area.drawable, area.x, static_cast<std::int16_t>(area.y + top),
-                                          area.width, rows, kAllPlanes, XCB_IMAGE_FORMAT_Z_PIXMAP, segment_.id,
+                                          area.width, rows, kAllPlanes, XCB_IMAGE_FORMAT_Z_PIXMAP, segment_->id,
                                           static_cast<std::uint32_t>(top * rowBytes));
     bands.push_back(Band{static_cast<std::uint16_t>(top), rows, cookie});
   }
@@ -438,7 +417,7 @@ Result<PixelImage, PixelReadError> X11WindowPixels::collectBands(const Area& are
   for (const auto& band : bands) {
     // Every reply is read, also after a failed band, so that none is left waiting.
     if (!connection_.reply(xcb_shm_get_image_reply, band.cookie)) complete = false;
-    if (complete) copyRows(segment_.memory + band.top * rowBytes, area.width, band.rows, layout, bytes.data() + band.top * rowBytes);
+    if (complete) copyRows(segment_->memory + band.top * rowBytes, area.width, band.rows, layout, bytes.data() + band.top * rowBytes);
   }
   if (!complete) return tl::unexpected(PixelReadError::failed);
   return std::move(*PixelImage::adopt(area.width, area.height, rowBytes, std::move(bytes)));

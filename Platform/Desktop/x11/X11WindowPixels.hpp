@@ -144,11 +144,7 @@ class X11WindowPixels {
   std::map<xcb_window_t, Known> known_;
 
   std::mutex mutex_;  // guards the segment during a read
-  struct Segment {
-    std::uint32_t id = 0;  // the server's name for it; 0 for none
-    std::uint8_t* memory = nullptr;
-    std::size_t size = 0;
-  } segment_;
+  std::optional<X11SharedSegment> segment_;
 };
 
 // How 32-bit Z-format pixels of a visual lie in memory.
