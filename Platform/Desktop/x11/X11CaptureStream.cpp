@@ -24,10 +24,7 @@ runtime::Duration frameInterval(const StreamConfiguration& configuration) {
 
 bool isUsable(const StreamConfiguration& configuration) {
   if (configuration.width < 0 || configuration.height < 0) return false;
-  if (!configuration.sourceRect) return true;
-  const Rect& source = *configuration.sourceRect;
-  return !source.isNull() && std::isfinite(source.minX()) && std::isfinite(source.minY()) && std::isfinite(source.width()) &&
-         std::isfinite(source.height()) && source.width() > 0 && source.height() > 0;
+  return !configuration.sourceRect || isPicturable(*configuration.sourceRect);
 }
 
 // The picture size: as configured, else the source rectangle's (one pixel a point on X11).
@@ -71,14 +68,25 @@ Result<FilterView, ScreenCaptureError> shownWindow(X11Desktop& desktop, const Co
   std::vector<WindowNumber> shown;
   for (const auto& entry : *entries) {
     // A window of no known process cannot be pictured alone; none is shown.
-    if (!entry.number || !entry.ownerPID || *entry.number <= 0 || *entry.number > 0xFFFFFFFF) continue;
-    const auto number = static_cast<WindowNumber>(*entry.number);
+    const auto number = capturedNumber(entry);
+    if (!number || !entry.ownerPID) continue;
     if (std::find(excluded.begin(), excluded.end(), *entry.ownerPID) != excluded.end()) continue;
-    if (std::find(excepted.begin(), excepted.end(), number) != excepted.end()) continue;
-    shown.push_back(number);
+    if (std::find(excepted.begin(), excepted.end(), *number) != excepted.end()) continue;
+    shown.push_back(*number);
   }
   if (shown.size() != 1) return make_unexpected(ScreenCaptureError::invalidParameters);
   return FilterView{shown.front(), false};
+}
+
+std::optional<WindowNumber> capturedNumber(const WindowListEntry& entry) {
+  if (!entry.number || *entry.number <= 0 || *entry.number > 0xFFFFFFFF) return std::nullopt;
+  return static_cast<WindowNumber>(*entry.number);
+}
+
+bool isListed(X11Desktop& desktop, WindowNumber window) {
+  const WindowNumber asked[] = {window};
+  const auto described = desktop.describeWindows(asked);
+  return described && !described->empty();
 }
 
 struct X11CaptureStream::FrameJob {
@@ -91,12 +99,11 @@ struct X11CaptureStream::FrameJob {
   std::optional<Rect> lastWindowBounds;
 };
 
-X11CaptureStream::X11CaptureStream(X11Desktop& desktop, runtime::Env& env, Target target, ContentFilter filter,
+X11CaptureStream::X11CaptureStream(X11Desktop& desktop, runtime::Env& env, Target target,
                                    StreamConfiguration configuration, std::weak_ptr<StreamDelegate> delegate)
     : desktop_(desktop),
       env_(env),
       target_(std::move(target)),
-      filter_(std::move(filter)),
       configuration_(std::move(configuration)),
       delegate_(std::move(delegate)) {}
 
@@ -177,7 +184,6 @@ runtime::Async<Result<void, ScreenCaptureError>> X11CaptureStream::updateContent
     otherWindow = target_.window != view->window;
     target_.window = view->window;
     target_.showsNoWindow = view->showsNoWindow;
-    filter_ = std::move(filter);
     wholeFrameDue_ = true;
     if (otherWindow) lastWindowBounds_.reset();
   }
@@ -297,12 +303,12 @@ void X11CaptureStream::makeFrame() {
     const auto window = *job->target.window;
     if (!job->isDue) {
       // A window that went away sends no damage: nothing is read, but it must still be there.
-      if (!exists(window)) return endBySystem();
-      return deliver(*job->output, *job, FrameStatus::idle, nullptr, std::nullopt, std::nullopt);
+      if (!isListed(desktop_, window)) return endBySystem();
+      return deliver(*job->output, FrameStatus::idle, nullptr, std::nullopt, std::nullopt);
     }
     auto pixels = desktop_.readWindowPixels(window);
     if (!pixels) {
-      if (!readFailed(pixels.error())) deliver(*job->output, *job, FrameStatus::blank, nullptr, std::nullopt, std::nullopt);
+      if (!readFailed(pixels.error())) deliver(*job->output, FrameStatus::blank, nullptr, std::nullopt, std::nullopt);
       return;
     }
     const Rect source = configuration.sourceRect.value_or(pixels->bounds());
@@ -310,7 +316,7 @@ void X11CaptureStream::makeFrame() {
     const auto changed = job->wholePictureChanged ? std::vector<Rect>{source} : job->changedRects;
     auto dirty = inPicture(changed, source, width, height);
     auto image = std::make_shared<const PixelImage>(picture(std::move(*pixels), source, width, height, kTransparent));
-    return deliver(*job->output, *job, FrameStatus::complete, std::move(image), source, std::move(dirty));
+    return deliver(*job->output, FrameStatus::complete, std::move(image), source, std::move(dirty));
   }
 
   const auto display = *job->target.display;
@@ -320,9 +326,9 @@ void X11CaptureStream::makeFrame() {
   const auto [width, height] = pictureSize(configuration, source);
 
   if (job->target.showsNoWindow) {
-    if (!job->isDue) return deliver(*job->output, *job, FrameStatus::idle, nullptr, std::nullopt, std::nullopt);
+    if (!job->isDue) return deliver(*job->output, FrameStatus::idle, nullptr, std::nullopt, std::nullopt);
     auto image = std::make_shared<const PixelImage>(picture(PixelImage(), source, width, height, kOpaqueBlack));
-    return deliver(*job->output, *job, FrameStatus::complete, std::move(image), source, std::nullopt);
+    return deliver(*job->output, FrameStatus::complete, std::move(image), source, std::nullopt);
   }
 
   if (!job->target.window) {
@@ -330,7 +336,7 @@ void X11CaptureStream::makeFrame() {
     auto pixels = desktop_.readDisplayPixels(display);
     if (!pixels) return endBySystem();
     auto image = std::make_shared<const PixelImage>(picture(std::move(*pixels), source, width, height, kOpaqueBlack));
-    return deliver(*job->output, *job, FrameStatus::complete, std::move(image), source, std::nullopt);
+    return deliver(*job->output, FrameStatus::complete, std::move(image), source, std::nullopt);
   }
 
   // The one window the filter leaves, where it stands on the display, over black.
@@ -340,11 +346,11 @@ void X11CaptureStream::makeFrame() {
   if (!described || described->empty() || !described->front().bounds) return endBySystem();
   const Rect bounds = *described->front().bounds;
   if (!job->isDue && job->lastWindowBounds == bounds) {
-    return deliver(*job->output, *job, FrameStatus::idle, nullptr, std::nullopt, std::nullopt);
+    return deliver(*job->output, FrameStatus::idle, nullptr, std::nullopt, std::nullopt);
   }
   auto pixels = desktop_.readWindowPixels(window);
   if (!pixels) {
-    if (!readFailed(pixels.error())) deliver(*job->output, *job, FrameStatus::blank, nullptr, std::nullopt, std::nullopt);
+    if (!readFailed(pixels.error())) deliver(*job->output, FrameStatus::blank, nullptr, std::nullopt, std::nullopt);
     return;
   }
   {
@@ -353,16 +359,10 @@ void X11CaptureStream::makeFrame() {
   }
   const Rect inWindow = source.offsetBy(displayFrame.minX() - bounds.minX(), displayFrame.minY() - bounds.minY());
   auto image = std::make_shared<const PixelImage>(picture(std::move(*pixels), inWindow, width, height, kOpaqueBlack));
-  deliver(*job->output, *job, FrameStatus::complete, std::move(image), source, std::nullopt);
+  deliver(*job->output, FrameStatus::complete, std::move(image), source, std::nullopt);
 }
 
-bool X11CaptureStream::exists(WindowNumber window) {
-  const WindowNumber asked[] = {window};
-  const auto described = desktop_.describeWindows(asked);
-  return described && !described->empty();
-}
-
-void X11CaptureStream::deliver(StreamOutput& output, const FrameJob&, std::int64_t status,
+void X11CaptureStream::deliver(StreamOutput& output, std::int64_t status,
                                std::shared_ptr<const PixelImage> image, std::optional<Rect> screenRect,
                                std::optional<DirtyRectArray> dirtyRects) {
   {

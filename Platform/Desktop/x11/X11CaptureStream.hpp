@@ -35,6 +35,12 @@ struct FilterView {
 // which this backend cannot picture.
 Result<FilterView, ScreenCaptureError> shownWindow(X11Desktop& desktop, const ContentFilter& filter);
 
+// The window's number as capture names it; nothing for an entry without one that fits.
+std::optional<WindowNumber> capturedNumber(const WindowListEntry& entry);
+
+// Whether the window is still listed (and the connection answers).
+bool isListed(X11Desktop& desktop, WindowNumber window);
+
 class X11CaptureStream final : public DisplayStream, public std::enable_shared_from_this<X11CaptureStream> {
  public:
   // What the stream pictures.
@@ -49,8 +55,8 @@ class X11CaptureStream final : public DisplayStream, public std::enable_shared_f
   };
 
   // `desktop` and `env` must outlive the stream.
-  X11CaptureStream(X11Desktop& desktop, runtime::Env& env, Target target, ContentFilter filter,
-                   StreamConfiguration configuration, std::weak_ptr<StreamDelegate> delegate);
+  X11CaptureStream(X11Desktop& desktop, runtime::Env& env, Target target, StreamConfiguration configuration,
+                   std::weak_ptr<StreamDelegate> delegate);
   ~X11CaptureStream() override;
 
   Result<void, ScreenCaptureError> addStreamOutput(std::weak_ptr<StreamOutput> output, StreamOutputType type,
@@ -70,10 +76,8 @@ class X11CaptureStream final : public DisplayStream, public std::enable_shared_f
   // One turn of the frame clock: reads, pictures and delivers a frame; on the output's queue.
   void makeFrame();
   std::optional<FrameJob> takeFrameJob();
-  void deliver(StreamOutput& output, const FrameJob& job, std::int64_t status, std::shared_ptr<const PixelImage> image,
+  void deliver(StreamOutput& output, std::int64_t status, std::shared_ptr<const PixelImage> image,
                std::optional<Rect> screenRect, std::optional<DirtyRectArray> dirtyRects);
-  // The window is still listed (the connection answers).
-  bool exists(WindowNumber window);
   // The stream ended on its own: stops it and tells the delegate once.
   void endBySystem();
   void noteChange(std::vector<Rect> rects);
@@ -86,7 +90,6 @@ class X11CaptureStream final : public DisplayStream, public std::enable_shared_f
 
   mutable std::mutex mutex_;  // guards what follows; never held while calling out
   Target target_;
-  ContentFilter filter_;
   StreamConfiguration configuration_;
   std::weak_ptr<StreamDelegate> delegate_;
   std::weak_ptr<StreamOutput> output_;

@@ -27,6 +27,11 @@ void fill(std::uint8_t* pixels, std::size_t count, OutsideColor color) {
 
 }  // namespace
 
+bool isPicturable(const Rect& area) {
+  return !area.isNull() && std::isfinite(area.minX()) && std::isfinite(area.minY()) && std::isfinite(area.width()) &&
+         std::isfinite(area.height()) && area.width() > 0 && area.height() > 0;
+}
+
 PixelImage picture(PixelImage pixels, const Rect& area, std::size_t width, std::size_t height, OutsideColor outside) {
   if (area == pixels.bounds() && width == pixels.width() && height == pixels.height()) return pixels;
   PixelImage result(width, height);

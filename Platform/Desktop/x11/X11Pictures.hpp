@@ -16,6 +16,9 @@ using OutsideColor = std::array<std::uint8_t, 4>;
 inline constexpr OutsideColor kTransparent{0, 0, 0, 0};
 inline constexpr OutsideColor kOpaqueBlack{0, 0, 0, 255};
 
+// Whether a picture can be asked of `area`: finite, with a positive width and height.
+bool isPicturable(const Rect& area);
+
 // `area` of `pixels` (in their own pixel coordinates) at `width` x `height`: each picture pixel
 // shows the pixel under its centre, or `outside` where that lies beyond them. The pixels are
 // handed on unchanged when they are the picture already.

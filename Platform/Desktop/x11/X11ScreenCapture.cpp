@@ -1,7 +1,6 @@
 #include "Platform/Desktop/x11/X11ScreenCapture.hpp"
 
 #include <algorithm>
-#include <cmath>
 #include <set>
 
 #include "Platform/Desktop/x11/X11CaptureStream.hpp"
@@ -13,16 +12,8 @@ namespace {
 
 constexpr double kPixelsPerPoint = 1;
 
-std::optional<WindowNumber> windowNumber(const WindowListEntry& entry) {
-  if (!entry.number || *entry.number <= 0 || *entry.number > 0xFFFFFFFF) return std::nullopt;
-  return static_cast<WindowNumber>(*entry.number);
-}
-
 bool isUsable(const ScreenshotConfiguration& configuration) {
-  const Rect& source = configuration.sourceRect;
-  return configuration.width > 0 && configuration.height > 0 && !source.isNull() && std::isfinite(source.minX()) &&
-         std::isfinite(source.minY()) && std::isfinite(source.width()) && std::isfinite(source.height()) &&
-         source.width() > 0 && source.height() > 0;
+  return configuration.width > 0 && configuration.height > 0 && isPicturable(configuration.sourceRect);
 }
 
 }  // namespace
@@ -55,7 +46,7 @@ runtime::Async<Result<ShareableContent, ScreenCaptureError>> X11ScreenCapture::s
   for (const auto display : *displays) content.displays.push_back({display, desktop_.displayBounds(display)});
   std::set<std::int32_t> owners;
   for (const auto& entry : *entries) {
-    const auto number = windowNumber(entry);
+    const auto number = capturedNumber(entry);
     if (!number || !entry.bounds) continue;
     content.windows.push_back({*number, *entry.bounds, entry.ownerPID, entry.isOnscreen.value_or(false)});
     if (entry.ownerPID) owners.insert(*entry.ownerPID);
@@ -97,14 +88,13 @@ Result<std::shared_ptr<DisplayStream>, ScreenCaptureError> X11ScreenCapture::mak
   const auto view = shownWindow(desktop_, filter);
   if (!view) return make_unexpected(view.error());
   const X11CaptureStream::Target target{filter.display, view->window, view->showsNoWindow};
-  auto stream = std::make_shared<X11CaptureStream>(desktop_, env_, target,
-                                                   std::move(filter), std::move(configuration), std::move(delegate));
+  auto stream = std::make_shared<X11CaptureStream>(desktop_, env_, target, std::move(configuration), std::move(delegate));
   keep(stream);
   return std::shared_ptr<DisplayStream>(std::move(stream));
 }
 
 Result<WindowFilter, ScreenCaptureError> X11ScreenCapture::makeWindowFilter(const ShareableWindow& window) {
-  if (!windowExists(window.windowID)) return make_unexpected(ScreenCaptureError::invalidParameters);
+  if (!isListed(desktop_, window.windowID)) return make_unexpected(ScreenCaptureError::invalidParameters);
   return WindowFilter{window.windowID, kPixelsPerPoint};
 }
 
@@ -124,17 +114,11 @@ runtime::Async<Result<std::shared_ptr<const PixelImage>, ScreenCaptureError>> X1
 
 Result<std::shared_ptr<DisplayStream>, ScreenCaptureError> X11ScreenCapture::makeWindowStream(
     WindowFilter filter, StreamConfiguration configuration, std::weak_ptr<StreamDelegate> delegate) {
-  if (!windowExists(filter.windowID)) return make_unexpected(ScreenCaptureError::invalidParameters);
+  if (!isListed(desktop_, filter.windowID)) return make_unexpected(ScreenCaptureError::invalidParameters);
   auto stream = std::make_shared<X11CaptureStream>(desktop_, env_, X11CaptureStream::Target{std::nullopt, filter.windowID, false},
-                                                   ContentFilter{}, std::move(configuration), std::move(delegate));
+                                                   std::move(configuration), std::move(delegate));
   keep(stream);
   return std::shared_ptr<DisplayStream>(std::move(stream));
-}
-
-bool X11ScreenCapture::windowExists(WindowNumber window) {
-  const WindowNumber asked[] = {window};
-  const auto described = desktop_.describeWindows(asked);
-  return described && !described->empty();
 }
 
 void X11ScreenCapture::keep(const std::shared_ptr<X11CaptureStream>& stream) {

@@ -65,7 +65,6 @@ class X11ScreenCapture final : public ScreenCapture {
       WindowFilter filter, StreamConfiguration configuration, std::weak_ptr<StreamDelegate> delegate) override;
 
  private:
-  bool windowExists(WindowNumber window);
   void keep(const std::shared_ptr<X11CaptureStream>& stream);
 
   X11Desktop& desktop_;
