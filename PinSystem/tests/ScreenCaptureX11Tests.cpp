@@ -15,7 +15,7 @@
 #include "PinSystem/WindowSnapshotter.hpp"
 #include "Platform/Desktop/x11/X11Desktop.hpp"
 #include "Platform/Desktop/x11/X11ScreenCapture.hpp"
-#include "Platform/Desktop/x11/testing/TestPattern.hpp"
+#include "Platform/Desktop/x11/testing/PatternChecks.hpp"
 #include "Platform/Desktop/x11/testing/X11Session.hpp"
 #include "Platform/Desktop/x11/testing/X11TestWindows.hpp"
 #include "Platform/Runtime/Runtime.hpp"
@@ -26,27 +26,14 @@ namespace {
 
 using namespace std::chrono_literals;
 namespace x11 = desktop::x11;
+using x11::testing::patternFrom;
+using x11::testing::patternMismatches;
 
 using Pixel = std::array<int, 4>;
 
 Pixel pixelAt(const PixelImage& image, std::size_t x, std::size_t y) {
   const auto* pixel = image.row(y).data() + 4 * x;
   return {pixel[0], pixel[1], pixel[2], pixel[3]};
-}
-
-// The pixels of `image` that do not show the pattern from window pixel (left, top) on, at most a few.
-std::string patternMismatches(const PixelImage& image, std::uint32_t left, std::uint32_t top) {
-  std::string report;
-  int shown = 0;
-  for (std::size_t y = 0; y < image.height(); ++y) {
-    for (std::size_t x = 0; x < image.width(); ++x) {
-      const auto expected = x11::testing::patternAt(left + static_cast<std::uint32_t>(x), top + static_cast<std::uint32_t>(y));
-      if (pixelAt(image, x, y) != Pixel{expected.blue, expected.green, expected.red, 255} && shown++ < 3) {
-        report += "(" + std::to_string(x) + "," + std::to_string(y) + ") ";
-      }
-    }
-  }
-  return report;
 }
 
 class ScreenCaptureX11Test : public ::testing::Test {
@@ -153,7 +140,7 @@ TEST_F(ScreenCaptureX11Test, TheSnapshotterPicturesARegionOfTheRealWindowUntilIt
   ASSERT_TRUE(image);
   EXPECT_EQ(image->width(), 64u);
   EXPECT_EQ(image->height(), 32u);
-  EXPECT_EQ(patternMismatches(*image, 10, 20), "");
+  EXPECT_EQ(patternMismatches(*image, patternFrom(10, 20)), "");
 
   ASSERT_TRUE(windows->close(window.id));
   EXPECT_FALSE(run(snapshotter.capture(Rect(10, 20, 64, 32))).value());
@@ -178,7 +165,7 @@ TEST_F(ScreenCaptureX11Test, ALiveCaptureShowsTheRealWindowAndItsRedrawsAndEndsW
   const auto image = first->makeImage();
   ASSERT_TRUE(image);
   EXPECT_EQ(image->width(), 64u);
-  EXPECT_EQ(patternMismatches(*image, 10, 20), "");
+  EXPECT_EQ(patternMismatches(*image, patternFrom(10, 20)), "");
 
   ASSERT_TRUE(windows->fill(source.id, 20, 30, 20, 10, 0xFF0000));
   const auto redrawn = nextFrame(stream);
@@ -233,7 +220,7 @@ TEST_F(ScreenCaptureX11Test, AStageWindowStreamFollowsTheWindowOffScreenUntilItC
   ASSERT_TRUE(first && first->pixels);
   EXPECT_EQ(first->region, Rect(10, 20, 64, 32));
   ASSERT_TRUE(first->pixels->contents);
-  EXPECT_EQ(patternMismatches(*first->pixels->contents, 10, 20), "");
+  EXPECT_EQ(patternMismatches(*first->pixels->contents, patternFrom(10, 20)), "");
 
   ASSERT_TRUE(windows->fill(window.id, 20, 30, 20, 10, 0xFF0000));
   const auto redrawn = nextComplete();

@@ -4,6 +4,7 @@
 #include "Platform/Desktop/x11/X11ClientWindows.hpp"
 #include "Platform/Desktop/x11/X11Connection.hpp"
 #include "Platform/Desktop/x11/X11WindowPixels.hpp"
+#include "Platform/Desktop/x11/testing/PatternChecks.hpp"
 #include "Platform/Desktop/x11/testing/TestPattern.hpp"
 #include "Platform/Desktop/x11/tests/X11DesktopFixture.hpp"
 
@@ -19,18 +20,7 @@ class X11PixelsTest : public X11DesktopFixture {
                                        std::size_t width = 0, std::size_t height = 0) {
     if (width == 0) width = image.width() - left;
     if (height == 0) height = image.height() - top;
-    std::string report;
-    int shown = 0;
-    for (std::size_t y = 0; y < height; ++y) {
-      const auto row = image.row(top + y);
-      for (std::size_t x = 0; x < width; ++x) {
-        const auto expected = patternAt(static_cast<std::uint32_t>(x), static_cast<std::uint32_t>(y));
-        const auto* pixel = row.data() + 4 * (left + x);
-        const bool same = pixel[0] == expected.blue && pixel[1] == expected.green && pixel[2] == expected.red && pixel[3] == 255;
-        if (!same && shown++ < 3) report += "(" + std::to_string(x) + "," + std::to_string(y) + ") ";
-      }
-    }
-    return report;
+    return testing::patternMismatches(image, testing::patternFrom(0, 0), PixelArea{left, top, width, height});
   }
 };
 

@@ -3,6 +3,7 @@
 #include <chrono>
 
 #include "Platform/Desktop/x11/X11ScreenCapture.hpp"
+#include "Platform/Desktop/x11/testing/PatternChecks.hpp"
 #include "Platform/Desktop/x11/testing/TestPattern.hpp"
 #include "Platform/Desktop/x11/tests/X11DesktopFixture.hpp"
 #include "Platform/Runtime/Runtime.hpp"
@@ -12,6 +13,7 @@ namespace {
 
 using namespace std::chrono_literals;
 using testing::patternAt;
+using testing::patternMismatches;
 
 constexpr runtime::Duration kInterval = 100ms;
 
@@ -25,22 +27,6 @@ Pixel pixelAt(const PixelImage& image, std::size_t x, std::size_t y) {
 Pixel patternPixel(std::uint32_t x, std::uint32_t y) {
   const auto expected = patternAt(x, y);
   return {expected.blue, expected.green, expected.red, 255};
-}
-
-// The pixels of `image` that do not show the pattern at `source` (window pixels of picture pixel
-// (x, y): source(x, y)), at most a few.
-std::string mismatches(const PixelImage& image, const std::function<std::pair<std::uint32_t, std::uint32_t>(std::size_t, std::size_t)>& source) {
-  std::string report;
-  int shown = 0;
-  for (std::size_t y = 0; y < image.height(); ++y) {
-    for (std::size_t x = 0; x < image.width(); ++x) {
-      const auto [sourceX, sourceY] = source(x, y);
-      if (pixelAt(image, x, y) != patternPixel(sourceX, sourceY) && shown++ < 3) {
-        report += "(" + std::to_string(x) + "," + std::to_string(y) + ") ";
-      }
-    }
-  }
-  return report;
 }
 
 // Records what a stream delivers and whether it stopped on its own.
@@ -226,7 +212,7 @@ TEST_F(X11ScreenCaptureTest, ADisplayStreamShowsTheSourceWindowEvenCoveredAndIsI
   ASSERT_TRUE(first.picture);
   EXPECT_EQ(first.screenRect, sourceRect);
   EXPECT_EQ(first.picture->width(), 64u);
-  EXPECT_EQ(mismatches(*first.picture, [](std::size_t x, std::size_t y) {
+  EXPECT_EQ(patternMismatches(*first.picture, [](std::size_t x, std::size_t y) {
               return std::pair{static_cast<std::uint32_t>(x + 10), static_cast<std::uint32_t>(y + 20)};
             }),
             "");
@@ -335,7 +321,7 @@ TEST_F(X11ScreenCaptureTest, AWindowStreamTellsWhatChangedInPicturePixels) {
   ASSERT_TRUE(awaitCompleteSample(*recorder));
   const auto first = recorder->lastComplete().value();
   EXPECT_EQ(first.dirtyRects, DirtyRectsAttachment(DirtyRectArray{Rect(0, 0, 160, 80)}));
-  EXPECT_EQ(mismatches(*first.picture, [](std::size_t x, std::size_t y) {
+  EXPECT_EQ(patternMismatches(*first.picture, [](std::size_t x, std::size_t y) {
               return std::pair{static_cast<std::uint32_t>(20 + x / 2), static_cast<std::uint32_t>(10 + y / 2)};
             }),
             "");
@@ -377,7 +363,7 @@ TEST_F(X11ScreenCaptureTest, ScreenshotsAreScaledCutsOfTheWindowsOwnPixels) {
   const auto half = await(capture->captureImage(filter, {.sourceRect = Rect(10, 10, 100, 50), .width = 50, .height = 25})).value();
   ASSERT_TRUE(half);
   ASSERT_EQ((*half)->width(), 50u);
-  EXPECT_EQ(mismatches(**half, [](std::size_t x, std::size_t y) {
+  EXPECT_EQ(patternMismatches(**half, [](std::size_t x, std::size_t y) {
               return std::pair{static_cast<std::uint32_t>(10 + 2 * x + 1), static_cast<std::uint32_t>(10 + 2 * y + 1)};
             }),
             "");
