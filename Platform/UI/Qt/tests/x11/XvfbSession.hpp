@@ -1,11 +1,14 @@
-// XvfbSession: a private X server (Xvfb on a free display) with openbox managing it, and a tray
-// host (trayer) on request, for the tests that need real windows. Every process it starts ends
-// with it, on every path (and with the test program, should that die first). Test thread only.
+// XvfbSession: the X session of the toolkit's X11 tests: a private X server with openbox managing
+// it (the desktop tests' X11Session), and a tray host (trayer) on request. Every process it starts
+// ends with it, on every path (and with the test program, should that die first). Test thread only.
 #pragma once
 
-#include <sys/types.h>
-
+#include <memory>
+#include <optional>
 #include <string>
+
+#include "Platform/Desktop/x11/testing/TestProcess.hpp"
+#include "Platform/Desktop/x11/testing/X11Session.hpp"
 
 namespace zelvora::ui::qt::testing {
 
@@ -18,16 +21,15 @@ class XvfbSession {
 
   // ":N", or empty when the server did not start.
   const std::string& display() const { return display_; }
-  bool isRunning() const { return !display_.empty() && windowManager_ > 0; }
+  bool isRunning() const { return session_ != nullptr; }
 
   // Starts a tray host and waits (bounded) until it owns the tray selection.
   bool startTrayHost();
   void stopTrayHost();
 
  private:
-  pid_t server_ = -1;
-  pid_t windowManager_ = -1;
-  pid_t trayHost_ = -1;
+  std::unique_ptr<desktop::x11::testing::X11Session> session_;
+  std::optional<desktop::x11::testing::TestProcess> trayHost_;
   std::string display_;
 };
 
