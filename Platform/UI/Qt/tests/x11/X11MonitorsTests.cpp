@@ -12,30 +12,21 @@
 #include "Platform/UI/Qt/tests/QtTestUi.hpp"
 #include "Platform/UI/Qt/tests/x11/X11MonitorsSession.hpp"
 #include "Platform/UI/Qt/tests/x11/X11Probe.hpp"
+#include "Platform/UI/Qt/tests/x11/X11TestViews.hpp"
 
 namespace zelvora::ui::qt {
 namespace {
 
 using testing::QtTestUi;
 using testing::waitUntil;
+using testing::xid;
 using testing::X11MonitorsSession;
 using testing::X11Probe;
 
 // The primary monitor's bottom edge in root coordinates: the model's y = 0.
 constexpr int kFlipLine = X11MonitorsSession::kPrimary.y() + X11MonitorsSession::kPrimary.height();
 
-xcb_window_t xid(QtTestUi& ui, const Window& window) {
-  return static_cast<xcb_window_t>(ui.host(window).windowHandle()->winId());
-}
-
-std::shared_ptr<View> filled(QtTestUi& ui, Size size) {
-  auto view = std::make_shared<View>(Rect{0, 0, size.width, size.height});
-  auto layer = Layer::make(ui.context->compositor());
-  layer->setFrame({0, 0, size.width, size.height});
-  layer->update([](LayerState& s) { s.backgroundColor = Color{0.8, 0.3, 0.2, 1}; });
-  view->setLayer(layer);
-  return view;
-}
+std::shared_ptr<View> filled(QtTestUi& ui, Size size) { return testing::filledView(ui, size, Color{0.8, 0.3, 0.2, 1}); }
 
 const WindowStyle kPanel{.nonActivating = true, .keyPolicy = KeyPolicy::panel};
 

@@ -15,6 +15,7 @@
 #include "Platform/UI/Qt/QtStatusArea.hpp"
 #include "Platform/UI/Qt/tests/QtTestUi.hpp"
 #include "Platform/UI/Qt/tests/x11/X11Probe.hpp"
+#include "Platform/UI/Qt/tests/x11/X11TestViews.hpp"
 #include "Platform/UI/Qt/tests/x11/X11TestSession.hpp"
 
 namespace zelvora::ui::qt {
@@ -22,24 +23,13 @@ namespace {
 
 using testing::QtTestUi;
 using testing::waitUntil;
+using testing::xid;
 using testing::X11Probe;
 using testing::X11TestSession;
 
 WindowStyle panel(KeyPolicy key) { return WindowStyle{.nonActivating = true, .keyPolicy = key}; }
 
-// The native window as it is now (Qt may make it anew before the first showing).
-xcb_window_t xid(QtTestUi& ui, const Window& window) {
-  return static_cast<xcb_window_t>(ui.host(window).windowHandle()->winId());
-}
-
-std::shared_ptr<View> filled(QtTestUi& ui, Size size) {
-  auto view = std::make_shared<View>(Rect{0, 0, size.width, size.height});
-  auto layer = Layer::make(ui.context->compositor());
-  layer->setFrame({0, 0, size.width, size.height});
-  layer->update([](LayerState& s) { s.backgroundColor = Color{0.2, 0.4, 0.8, 1}; });
-  view->setLayer(layer);
-  return view;
-}
+std::shared_ptr<View> filled(QtTestUi& ui, Size size) { return testing::filledView(ui, size, Color{0.2, 0.4, 0.8, 1}); }
 
 bool contains(const std::vector<std::string>& list, const std::string& value) {
   return std::find(list.begin(), list.end(), value) != list.end();
