@@ -51,6 +51,11 @@ TEST(CommandLine, AnErrorIsOneLineThatShowsTheArgumentSafely) {
       {{CommandLineErrorKind::unexpectedArgument, "say \"hi\"\\"}, "zelvora: unexpected argument \"say \\x22hi\\x22\\x5C\""},
       // Text beyond ASCII is kept as it is.
       {{CommandLineErrorKind::unexpectedArgument, "固定"}, "zelvora: unexpected argument \"固定\""},
+      // C1 controls (U+009B is a terminal's CSI) and bytes that are no UTF-8 are escaped too; the
+      // continuation bytes of valid characters are not.
+      {{CommandLineErrorKind::unknownOption, "--a\xC2\x9B" "2J\x9B" "Zoë\xE6"},
+       "zelvora: unknown option \"--a\\xC2\\x9B2J\\x9BZoë\\xE6\""},
+      {{CommandLineErrorKind::unexpectedArgument, "東京\xC2"}, "zelvora: unexpected argument \"東京\\xC2\""},
   };
   for (const auto& c : cases) EXPECT_EQ(describe(c.error), c.expected);
 }
