@@ -274,7 +274,8 @@ X11WindowPixels::Attempt X11WindowPixels::readWhereItWas(xcb_window_t window, co
   const auto request = askPlace(window, known.ancestors);
   std::unique_lock segmentLock(mutex_, std::defer_lock);
   std::vector<Band> bands;
-  if (!rendered) {
+  // Bands are copied as 32-bit pixels: other depths are left to read(), which refuses them.
+  if (!rendered && pixelsAre32Bits(connection_, area.depth)) {
     segmentLock.lock();
     if (ensureSegment(std::size_t{area.width} * area.height * 4)) bands = requestBands(area);
   }

@@ -41,7 +41,7 @@ Result<std::unique_ptr<X11Session>, std::string> X11Session::start(X11SessionOpt
   std::unique_ptr<X11Session> session(new X11Session());
   int displayPipe[2];
   if (pipe2(displayPipe, O_CLOEXEC) != 0) return tl::unexpected(std::string("no pipe for -displayfd"));
-  const auto screen = std::to_string(options.width) + "x" + std::to_string(options.height) + "x24";
+  const auto screen = std::to_string(options.width) + "x" + std::to_string(options.height) + "x" + std::to_string(options.depth);
   session->server_ = TestProcess::start(
       {"Xvfb", "-displayfd", std::to_string(displayPipe[1]), "-nolisten", "tcp", "-noreset", "-screen", "0", screen,
        "+extension", "RANDR", "+extension", "Composite", "+extension", "DAMAGE", "+extension", "MIT-SHM"},

@@ -31,6 +31,8 @@ namespace zelvora::desktop::x11::testing {
 struct X11SessionOptions {
   int width = 1920;
   int height = 1080;
+  // The screen's depth; its windows' pixels take 32 bits only at depth 24 (or 32).
+  int depth = 24;
   bool windowManager = true;
 };
 

@@ -221,6 +221,30 @@ TEST_F(X11PixelsTest, EveryWayOfReadingGivesTheSamePixels) {
   }
 }
 
+// Pixels of fewer than 32 bits are not converted: every read of such a window says so, also a
+// read that finds the window where the one before it found it.
+TEST(X11PixelsOfFewerBits, EveryReadOfAWindowAnswersUnsupportedFormat) {
+  ::signal(SIGPIPE, SIG_IGN);
+  auto session = testing::X11Session::start({.width = 640, .height = 480, .depth = 16, .windowManager = false});
+  ASSERT_TRUE(session) << session.error();
+  auto client = testing::X11TestWindows::start(**session);
+  ASSERT_TRUE(client);
+  const auto window = client->open({.x = 20, .y = 20, .width = 64, .height = 32, .title = "16 bits"});
+  ASSERT_TRUE(window);
+  auto connection = X11Connection::open((*session)->displayName());
+  ASSERT_TRUE(connection);
+  const auto atoms = X11Atoms::intern(**connection);
+  const X11ClientWindows clients(**connection, atoms);
+  // Without RENDER's drawing into segments, which converts any depth on the server.
+  X11WindowPixels pixels(**connection, clients, {.rendersIntoSegments = false, .segments = {}});
+  ASSERT_TRUE(pixels.usesSharedMemory());
+  for (int read = 0; read < 3; ++read) {
+    const auto image = pixels.readWindow(*window);
+    ASSERT_FALSE(image) << "read " << read << ": " << image->width() << " x " << image->height();
+    EXPECT_EQ(image.error(), PixelReadError::unsupportedFormat) << "read " << read;
+  }
+}
+
 TEST_F(X11PixelsTest, ADisplayReadsWhatItShows) {
   const auto window = open({.x = 300, .y = 200, .width = 64, .height = 32, .title = "on the display"});
   const auto bounds = listed(window)->bounds.value();
