@@ -89,6 +89,12 @@ TEST_F(X11AccessibilityTest, MinimisingAndRestoring) {
   const ElementRef element{windows->pid(), window};
   ASSERT_EQ(desktop->setAttributeValue(element, "AXMinimized", AXValue(true)), AXError::success);
   EXPECT_TRUE(waitFor([&] { return read<bool>(element, "AXMinimized") == true && !listed(window)->isOnscreen; }));
+  // openbox marks the window hidden a moment before it unmaps it; a restore (a map request) sent in
+  // between finds the window still mapped and does nothing.
+  EXPECT_TRUE(waitFor([&] {
+    const auto pixels = desktop->readWindowPixels(window);
+    return !pixels && pixels.error() == PixelReadError::notShown;
+  }));
   ASSERT_EQ(desktop->setAttributeValue(element, "AXMinimized", AXValue(false)), AXError::success);
   EXPECT_TRUE(waitFor([&] { return read<bool>(element, "AXMinimized") == false && listed(window)->isOnscreen; }));
 }
