@@ -4,6 +4,7 @@
 // stop by the system) is logged and sends the engine back to screenshots until the window leaves
 // the stage. Generations, not cancellation, retire old streams: every callback carries the
 // generation of its stream and is ignored once that is no longer the current one.
+#include <algorithm>
 #include <charconv>
 #include <chrono>
 #include <string>
@@ -52,29 +53,27 @@ runtime::Async<void> watchFirstFrame(runtime::Env* env, std::weak_ptr<SnapshotCa
   if (auto engine = weak.lock()) co_await check(*engine);
 }
 
+// Whether any changed rectangle meets any of the regions.
+bool touchesAny(const std::vector<Rect>& changes, const std::vector<Rect>& regions) {
+  return std::ranges::any_of(changes, [&regions](const Rect& change) {
+    return std::ranges::any_of(regions, [&change](const Rect& region) { return region.intersects(change); });
+  });
+}
+
 runtime::Async<void> shootAfterLeaving(std::shared_ptr<SnapshotCapture> engine) { co_await engine->shoot(true); }
 
 // What a leave waits for, in order: the opening, every stop, then the badge.
 runtime::Async<bool> awaitLeave(runtime::Env* env, std::optional<runtime::SharedResult<bool>> opening,
                                 std::vector<runtime::SharedResult<bool>> stops, runtime::Instant deadline,
                                 runtime::Duration interval, std::function<bool()> isBadgeVisible) {
-  if (opening) {
-    const auto opened = co_await opening->value();
-    (void)opened;
-  }
-  for (const auto& stop : stops) {
-    const auto stopped = co_await stop.value();
-    (void)stopped;
-  }
+  if (opening) (void)co_await opening->value();
+  for (const auto& stop : stops) (void)co_await stop.value();
   co_return co_await SharingBadge::waitUntilCleared(*env, deadline, interval, std::move(isBadgeVisible));
 }
 
 }  // namespace
 
-runtime::Async<void> SnapshotCapture::finished(StageTask task) {
-  const auto done = co_await task.value();
-  (void)done;
-}
+runtime::Async<void> SnapshotCapture::finished(StageTask task) { (void)co_await task.value(); }
 
 Rect SnapshotCapture::streamRegionLocked(Size windowSize) const {
   const Rect window(0, 0, windowSize.width, windowSize.height);
@@ -255,21 +254,8 @@ void SnapshotCapture::processStageSample(const WindowStreamSample& sample, std::
       std::lock_guard lock(diffLock_);
       sameRegion = diffRegion_ == sample.region;
     }
-    if (sameRegion) {
-      const auto& dirty = *sample.dirtyRects;
-      bool seen = false;
-      for (const Rect& rect : dirty) {
-        for (const Rect& region : regions) {
-          if (region.intersects(rect)) {
-            seen = true;
-            break;
-          }
-        }
-        if (seen) break;
-      }
-      // An empty list, or changes outside every subscriber's region: nothing to show.
-      if (!seen) return;
-    }
+    // An empty list, or changes outside every subscriber's region: nothing to show.
+    if (sameRegion && !touchesAny(*sample.dirtyRects, regions)) return;
   }
 
   const auto& pixels = *sample.pixels;
