@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <vector>
 
+#include "PinSystem/CaptureLiveBindings.hpp"
 #include "PinSystem/SharingBadge.hpp"
 
 namespace zelvora {
@@ -222,10 +223,7 @@ runtime::Async<void> ScreenCaptureProvider::sourceWillLeaveStage(std::uint32_t w
   runtime::Env& env = *services_.env;
   // A stream of an ended engine stopped lately: its badge may still show.
   if (!stoppedAt || env.now() - *stoppedAt >= kStreamStopMemory) co_return;
-  const auto* directory = services_.directory;
-  std::function<bool()> isBadgeVisible = [directory, windowID] {
-    return SharingBadge::isVisible(directory->windowServer(), windowID);
-  };
+  std::function<bool()> isBadgeVisible = liveBindings::sharingBadgeVisibility(services_.directory, windowID);
   auto waiting = SharingBadge::waitUntilCleared(env, env.now() + kOrphanBadgeWait, kOrphanBadgePoll, std::move(isBadgeVisible));
   const bool cleared = co_await std::move(waiting);
   (void)cleared;

@@ -1,7 +1,6 @@
 // SnapshotCapture::Dependencies::live: the engine's outside operations bound to the window server,
 // the occlusion checks, one window snapshotter made for the window and its window streams.
 #include "PinSystem/SCWindowStream.hpp"
-#include "PinSystem/SharingBadge.hpp"
 #include "PinSystem/SnapshotCapture.hpp"
 #include "PinSystem/CaptureLiveBindings.hpp"
 #include "PinSystem/WindowSnapshotter.hpp"
@@ -37,9 +36,7 @@ SnapshotCapture::Dependencies SnapshotCapture::Dependencies::live(const CaptureS
   live.makeWindowStream = [services, windowID](Rect region, WindowStreamEventHandler onEvent) {
     return openWindowStream(services, windowID, region, std::move(onEvent));
   };
-  live.isSharingBadgeVisible = [directory, windowID] {
-    return SharingBadge::isVisible(directory->windowServer(), windowID);
-  };
+  live.isSharingBadgeVisible = liveBindings::sharingBadgeVisibility(directory, windowID);
   return live;
 }
 
