@@ -16,11 +16,6 @@ constexpr auto kStreamStopMemory = std::chrono::seconds(1);
 // Leaving without a snapshot engine: how long, and how often, the sharing badge is watched.
 constexpr auto kOrphanBadgeWait = std::chrono::milliseconds(500);
 constexpr auto kOrphanBadgePoll = std::chrono::milliseconds(20);
-
-StageTiming providerStageTiming() {
-  using namespace std::chrono_literals;
-  return StageTiming{.firstFrameTimeout = 2s, .leaveTimeout = 500ms, .badgePollInterval = 20ms, .badgeLinger = 1s};
-}
 }  // namespace
 
 std::shared_ptr<ScreenCaptureProvider> ScreenCaptureProvider::create(CaptureServices services,
@@ -51,6 +46,11 @@ std::shared_ptr<ScreenCaptureProvider> ScreenCaptureProvider::create(
       services, std::move(makeLiveEngine), std::move(keepalive), std::move(makeSnapshotDependencies)));
   provider->observeLaunches(workspace);
   return provider;
+}
+
+StageTiming ScreenCaptureProvider::stageTiming() {
+  using namespace std::chrono_literals;
+  return StageTiming{.firstFrameTimeout = 2s, .leaveTimeout = 500ms, .badgePollInterval = 20ms, .badgeLinger = 1s};
 }
 
 CaptureAttributionKeepalive::Timing ScreenCaptureProvider::keepaliveTiming() {
@@ -129,7 +129,7 @@ std::shared_ptr<SnapshotCapture> ScreenCaptureProvider::snapshotEngineMaking(std
     };
     slot = std::make_shared<SnapshotCapture>(windowID, scheduler_, makeSnapshotDependencies_(windowID),
                                              kMaxConsecutiveScreenshotFailures, stagedWindows_.contains(windowID),
-                                             providerStageTiming(), std::move(onFinish));
+                                             stageTiming(), std::move(onFinish));
   }
   return slot;
 }

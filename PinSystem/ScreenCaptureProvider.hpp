@@ -51,6 +51,9 @@ class ScreenCaptureProvider final : public CaptureProvider,
                                                        LiveEngineFactory makeLiveEngine,
                                                        std::shared_ptr<CaptureAttributionKeepalive> keepalive,
                                                        SnapshotDependenciesFactory makeSnapshotDependencies = {});
+  // The stage half's timing of every snapshot engine: a first frame within 2 s; a leave waits at
+  // most 0.5 s, polling the badge every 20 ms, after a stream that stopped within the last second.
+  static StageTiming stageTiming();
   // The keepalive's timing: closed 3 s after demand ends; reopened after 10, 20, 40, 60, 60 s.
   static CaptureAttributionKeepalive::Timing keepaliveTiming();
   ~ScreenCaptureProvider() override;

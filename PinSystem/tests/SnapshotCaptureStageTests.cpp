@@ -3,6 +3,7 @@
 #include <functional>
 #include <string>
 
+#include "PinSystem/ScreenCaptureProvider.hpp"
 #include "PinSystem/SnapshotCapture.hpp"
 #include "PinSystem/SnapshotScheduler.hpp"
 #include "PinSystem/tests/SnapshotFakes.hpp"
@@ -39,7 +40,7 @@ class SnapshotCaptureStageTest : public testing::ManualClockTest {
   std::shared_ptr<SnapshotCapture> makeEngine(bool onStage = true) {
     auto onFinish = [this](std::uint32_t, const SnapshotCapture* ended) { stopAtFinish = ended->lastStreamStopAt(); };
     engine = std::make_shared<SnapshotCapture>(42, scheduler, testing::snapshotDependencies(env, world), 3, onStage,
-                                               testing::providerStageTiming(), std::move(onFinish));
+                                               ScreenCaptureProvider::stageTiming(), std::move(onFinish));
     return engine;
   }
 

@@ -73,12 +73,6 @@ inline WindowStreamSample completeSample(Rect region, const std::shared_ptr<cons
   return sample;
 }
 
-// The durations the provider gives its engines.
-inline StageTiming providerStageTiming() {
-  using namespace std::chrono_literals;
-  return StageTiming{.firstFrameTimeout = 2s, .leaveTimeout = 500ms, .badgePollInterval = 20ms, .badgeLinger = 1s};
-}
-
 // The formatted lines of a capture logger, kept for the test to read.
 struct CaptureLog {
   std::vector<std::string> lines;

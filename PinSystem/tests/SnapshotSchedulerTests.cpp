@@ -1,4 +1,5 @@
 // The one-second snapshot clock over snapshot engines with stand-in screenshots, on the manual clock.
+#include "PinSystem/ScreenCaptureProvider.hpp"
 #include "PinSystem/SnapshotScheduler.hpp"
 #include "PinSystem/tests/SnapshotFakes.hpp"
 
@@ -28,7 +29,7 @@ class SnapshotSchedulerTest : public testing::ManualClockTest {
     world->images = {greyPicture(200, 100, 80)};
     world->dateLag = dateLag;
     auto engine = std::make_shared<SnapshotCapture>(42, scheduler, testing::snapshotDependencies(env, world), 3, onStage,
-                                                    testing::providerStageTiming(), nullptr);
+                                                    ScreenCaptureProvider::stageTiming(), nullptr);
     engines.push_back(engine);
     auto joined = await(engine->subscribe({0, 0, 100, 50}));
     EXPECT_TRUE(joined && *joined && **joined);
