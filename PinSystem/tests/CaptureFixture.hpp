@@ -6,9 +6,11 @@
 
 #include <memory>
 #include <optional>
+#include <utility>
 
 #include "PinCore/testing/RunInTest.hpp"
 #include "PinSystem/AppInfoCache.hpp"
+#include "PinSystem/CaptureLiveBindings.hpp"
 #include "PinSystem/CaptureServices.hpp"
 #include "PinSystem/WindowOcclusion.hpp"
 #include "PinSystem/WindowServerDirectory.hpp"
@@ -35,9 +37,7 @@ class CaptureFixture : public ::testing::Test {
 
   // The window as the directory lists it.
   AppWindow appWindow(desktop::WindowNumber number) {
-    for (auto& window : directory.list(desktop::WindowListOption::includingWindow, number)) {
-      if (window.id == number) return window;
-    }
+    if (auto window = liveBindings::listedWindow(directory, number)) return std::move(*window);
     ADD_FAILURE() << "window " << number << " is not listed";
     return AppWindow(number, 0, std::nullopt, "", std::nullopt, {}, false);
   }

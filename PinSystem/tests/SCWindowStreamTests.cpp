@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "PinSystem/SCWindowStream.hpp"
+#include "PinSystem/tests/CaptureFakes.hpp"
 #include "PinSystem/tests/CaptureFixture.hpp"
 #include "Platform/Foundation/SystemLogger.hpp"
 
@@ -53,18 +54,6 @@ SeenEvent see(const WindowStreamEvent& event) {
   return seen;
 }
 
-PixelImage filled(std::size_t width, std::size_t height, std::uint8_t blue) {
-  PixelImage image(width, height);
-  for (std::size_t y = 0; y < height; ++y) {
-    auto row = image.row(y);
-    for (std::size_t x = 0; x < width; ++x) {
-      row[x * 4] = blue;
-      row[x * 4 + 3] = 255;
-    }
-  }
-  return image;
-}
-
 // A hand-made sample buffer, for what the simulated service never sends.
 desktop::SampleBuffer sampleOf(std::size_t width, std::size_t height, std::optional<std::int64_t> status,
                                std::optional<desktop::DirtyRectsAttachment> dirtyRects = std::nullopt) {
@@ -78,7 +67,7 @@ class SCWindowStreamTest : public testing::CaptureFixture {
  protected:
   SCWindowStreamTest() {
     window = sim.openWindow({.owner = kSourcePID, .bounds = {100, 100, 400, 300}});
-    sim.draw(window, filled(800, 600, 40));
+    sim.draw(window, *testing::greyPicture(800, 600, 40));
     services.log = systemLog.logger("capture");
   }
 
