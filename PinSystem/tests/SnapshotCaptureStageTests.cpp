@@ -24,12 +24,9 @@ std::string fallBackLine(const std::string& reason) {
   return CaptureLog::error("窗口 42 虚拟屏上的窗口流不可用，退回快照：" + reason);
 }
 
-class SnapshotCaptureStageTest : public testing::ManualClockTest {
+class SnapshotCaptureStageTest : public testing::SnapshotEngineTest {
  protected:
-  SnapshotCaptureStageTest() {
-    world->info = listedWindow({100, 100, 400, 300});
-    world->images = {greyPicture(200, 100, 80)};
-  }
+  SnapshotCaptureStageTest() { startOver(); }
 
   ~SnapshotCaptureStageTest() override {
     for (const auto& stream : streams) awaitVoid(stream->stop());
@@ -44,12 +41,13 @@ class SnapshotCaptureStageTest : public testing::ManualClockTest {
     return engine;
   }
 
-  std::shared_ptr<testing::Received> subscribe(Rect region) {
-    auto joined = await(engine->subscribe(region));
-    EXPECT_TRUE(joined && *joined && **joined);
-    if (!joined || !*joined || !**joined) return std::make_shared<testing::Received>();
-    streams.push_back(**joined);
-    return testing::record(env, *streams.back());
+  // A new world with the window listed and a picture to shoot, and no subscription: one case of a
+  // table starts here.
+  void startOver() {
+    world = std::make_shared<testing::SnapshotWorld>();
+    world->info = listedWindow({100, 100, 400, 300});
+    world->images = {greyPicture(200, 100, 80)};
+    streams.clear();
   }
 
   // What the provider does when the window goes onto the stage.
@@ -87,9 +85,6 @@ class SnapshotCaptureStageTest : public testing::ManualClockTest {
   std::vector<bool> demands;
   std::shared_ptr<SnapshotScheduler> scheduler =
       SnapshotScheduler::create(env, [this](bool demand) { demands.push_back(demand); });
-  std::shared_ptr<testing::SnapshotWorld> world = std::make_shared<testing::SnapshotWorld>();
-  std::shared_ptr<SnapshotCapture> engine;
-  std::vector<std::shared_ptr<CaptureSubscription>> streams;
   std::optional<runtime::Instant> stopAtFinish;
 };
 
@@ -134,11 +129,8 @@ TEST_F(SnapshotCaptureStageTest, WithoutACompleteSampleInTwoSecondsTheEngineFall
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    world = std::make_shared<testing::SnapshotWorld>();
-    world->info = listedWindow({100, 100, 400, 300});
-    world->images = {greyPicture(200, 100, 80)};
+    startOver();
     world->covered = true;
-    streams.clear();
     makeEngine();
     auto received = subscribe({0, 0, 100, 50});
     auto stream = stage().latest();
@@ -203,11 +195,8 @@ TEST_F(SnapshotCaptureStageTest, EveryFailureOfTheStreamIsLoggedWithItsReasonAnd
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    world = std::make_shared<testing::SnapshotWorld>();
-    world->info = listedWindow({100, 100, 400, 300});
-    world->images = {greyPicture(200, 100, 80)};
+    startOver();
     demands.clear();
-    streams.clear();
     c.before(*world);
     makeEngine();
     subscribe(c.region);
@@ -269,9 +258,7 @@ TEST_F(SnapshotCaptureStageTest, DirtyRectanglesDecideWhetherASampleOfTheSameReg
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    world = std::make_shared<testing::SnapshotWorld>();
-    world->info = listedWindow({100, 100, 400, 300});
-    streams.clear();
+    startOver();
     makeEngine();
     auto first = subscribe({0, 0, 100, 50});
     subscribe({200, 0, 100, 50});
@@ -365,10 +352,7 @@ TEST_F(SnapshotCaptureStageTest, ALeaveWaitsForTheStopAndTheBadgeNoLongerThanHal
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    world = std::make_shared<testing::SnapshotWorld>();
-    world->info = listedWindow({100, 100, 400, 300});
-    world->images = {greyPicture(200, 100, 80)};
-    streams.clear();
+    startOver();
     makeEngine();
     subscribe({0, 0, 100, 50});
     auto stream = stage().latest();

@@ -9,7 +9,7 @@ using namespace std::chrono_literals;
 using testing::greyPicture;
 using testing::listedWindow;
 
-class SnapshotCaptureTest : public testing::ManualClockTest {
+class SnapshotCaptureTest : public testing::SnapshotEngineTest {
  protected:
   SnapshotCaptureTest() { world->info = listedWindow({100, 100, 400, 300}); }
 
@@ -25,20 +25,8 @@ class SnapshotCaptureTest : public testing::ManualClockTest {
     return engine;
   }
 
-  // Joins with a region and records what the subscription receives.
-  std::shared_ptr<testing::Received> subscribe(Rect region) {
-    auto joined = await(engine->subscribe(region));
-    EXPECT_TRUE(joined && *joined && **joined);
-    if (!joined || !*joined || !**joined) return std::make_shared<testing::Received>();
-    streams.push_back(**joined);
-    return testing::record(env, *streams.back());
-  }
-
   void shoot() { awaitVoid(engine->shoot(true)); }
 
-  std::shared_ptr<testing::SnapshotWorld> world = std::make_shared<testing::SnapshotWorld>();
-  std::shared_ptr<SnapshotCapture> engine;
-  std::vector<std::shared_ptr<CaptureSubscription>> streams;
   int finishes = 0;
 };
 

@@ -1,7 +1,7 @@
 // Stand-ins for the outside of a snapshot engine (answers the test sets, screenshots handed out in
 // order, a gate that holds a screenshot open, window streams whose events the test sends and whose
 // opening, region changes and stops it can hold open, the capture log's lines), a recorder of what
-// a subscription receives, and a fixture on the manual clock. Test thread.
+// a subscription receives, and fixtures on the manual clock. Test thread.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -211,6 +211,24 @@ class ManualClockTest : public ::testing::Test {
   }
 
   runtime::TestEnv env;
+};
+
+// One snapshot engine under test: its stand-in world, the engine the test makes and the
+// subscriptions joined to it.
+class SnapshotEngineTest : public ManualClockTest {
+ protected:
+  // Joins with a region and records what the subscription receives.
+  std::shared_ptr<Received> subscribe(Rect region) {
+    auto joined = await(engine->subscribe(region));
+    EXPECT_TRUE(joined && *joined && **joined);
+    if (!joined || !*joined || !**joined) return std::make_shared<Received>();
+    streams.push_back(**joined);
+    return record(env, *streams.back());
+  }
+
+  std::shared_ptr<SnapshotWorld> world = std::make_shared<SnapshotWorld>();
+  std::shared_ptr<SnapshotCapture> engine;
+  std::vector<std::shared_ptr<CaptureSubscription>> streams;
 };
 
 }  // namespace zelvora::testing
