@@ -204,10 +204,9 @@ runtime::Async<void> SnapshotCapture::shootOnce() {
     co_return;
   }
 
-  const Rect window(0, 0, info->frame.width(), info->frame.height());
-  const Rect target = united.intersection(window).integral();
+  const Rect target = regionOnWindow(united, info->frame);
   // Nothing of any subscriber's region lies on the window: neither a picture nor a failure.
-  if (target.isNull() || target.width() < 1 || target.height() < 1) co_return;
+  if (target.isNull()) co_return;
 
   const auto image = co_await dependencies_.captureImage(target, moved);
   if (image && !image->isEmpty()) {
@@ -253,6 +252,13 @@ Rect SnapshotCapture::unionLocked() const {
   Rect united = Rect::null();
   for (const auto& [id, subscriber] : subscribers_) united = united.unionWith(subscriber.region);
   return united;
+}
+
+Rect SnapshotCapture::regionOnWindow(Rect united, Rect windowFrame) {
+  const Rect window(0, 0, windowFrame.width(), windowFrame.height());
+  const Rect region = united.intersection(window).integral();
+  if (region.isNull() || region.width() < 1 || region.height() < 1) return Rect::null();
+  return region;
 }
 
 SnapshotCapture::Sinks SnapshotCapture::sinksLocked() const {

@@ -164,6 +164,9 @@ class SnapshotCapture final : public SubscriptionOwner, public std::enable_share
   using Sinks = std::vector<SubscriptionSinks>;
 
   Rect unionLocked() const;
+  // The integral part of `united` (window points) that lies on a window of that frame; null when
+  // that is under one point either way. What a screenshot or a stage stream shows.
+  static Rect regionOnWindow(Rect united, Rect windowFrame);
   Sinks sinksLocked() const;
   bool inSnapshotModeLocked() const { return stage_ == StageStreamState::off || stage_ == StageStreamState::unavailable; }
   bool mayShootLocked() const { return !isFinished_ && !subscribers_.empty() && !inFlight_; }
@@ -187,9 +190,6 @@ class SnapshotCapture final : public SubscriptionOwner, public std::enable_share
   runtime::Async<void> fallBackToSnapshots(std::uint64_t generation, std::string reason);
   // Stops the stream in a task of its own, entered in the pending stops; lock held.
   StageTask detachLocked(std::shared_ptr<WindowStreamHandle> handle);
-  // The integral union of the subscribers' regions inside a window of that size; null when that is
-  // under one point either way.
-  Rect streamRegionLocked(Size windowSize) const;
   bool isCurrentStreamLocked(StageStreamState state, std::uint64_t generation) const {
     return stage_ == state && stageGeneration_ == generation;
   }

@@ -75,15 +75,6 @@ runtime::Async<bool> awaitLeave(runtime::Env* env, std::optional<runtime::Shared
 
 runtime::Async<void> SnapshotCapture::finished(StageTask task) { (void)co_await task.value(); }
 
-Rect SnapshotCapture::streamRegionLocked(Size windowSize) const {
-  const Rect window(0, 0, windowSize.width, windowSize.height);
-  const Rect region = unionLocked().intersection(window);
-  if (region.isNull()) return Rect::null();
-  const Rect integral = region.integral();
-  if (integral.width() < 1 || integral.height() < 1) return Rect::null();
-  return integral;
-}
-
 bool SnapshotCapture::enterStage() {
   Lock lock(lock_);
   isOnStage_ = true;
@@ -159,7 +150,7 @@ runtime::Async<void> SnapshotCapture::openStageStream(std::uint64_t generation) 
     if (info) {
       lastWindowFrame_ = info->frame;
       isDesktopWidget_ = info->isDesktopWidget;
-      region = streamRegionLocked(info->frame.size);
+      region = regionOnWindow(unionLocked(), info->frame);
     }
   }
   if (region.isNull()) {
@@ -320,7 +311,7 @@ runtime::Async<void> SnapshotCapture::syncStreamRegion() {
     {
       Lock lock(lock_);
       if (!isFinished_ && stage_ == StageStreamState::streaming && lastWindowFrame_) {
-        target = streamRegionLocked(lastWindowFrame_->size);
+        target = regionOnWindow(unionLocked(), *lastWindowFrame_);
         if (!target.isNull() && !(target == stageRegion_)) {
           stageRegion_ = target;
           handle = stageHandle_;
