@@ -8,11 +8,13 @@
 #include "PinUI/PinColors.hpp"
 #include "PinUI/SymbolSet.hpp"
 #include "Platform/UI/Model/Canvas.hpp"
+#include "Platform/UI/testing/MenuLines.hpp"
 #include "Platform/UI/testing/UiTestEnvironment.hpp"
 
 namespace zelvora {
 namespace {
 
+using ui::testing::menuLines;
 using ui::testing::UiTestEnvironment;
 using Modifiers = Hotkey::Modifiers;
 
@@ -39,19 +41,6 @@ PinSpec inDeck(PinSpec spec, const PinDeck& deck) {
 
 PinDeck deck(std::optional<std::string> name, DeckMode mode = DeckMode::pinned()) {
   return PinDeck{PinDeckID(Uuid::random()), std::move(name), std::move(mode), std::nullopt, std::nullopt, Date{}};
-}
-
-// The menu as lines: "—" a separator, "# title" a section header, otherwise the item's title.
-std::vector<std::string> lines(const ui::Menu& menu) {
-  std::vector<std::string> result;
-  for (const auto& item : menu.items()) {
-    switch (item->kind) {
-      case ui::MenuItemKind::separator: result.emplace_back("—"); break;
-      case ui::MenuItemKind::sectionHeader: result.push_back("# " + item->title); break;
-      case ui::MenuItemKind::normal: result.push_back(item->title); break;
-    }
-  }
-  return result;
 }
 
 // The colour a picture fills with: the dot's.
@@ -103,7 +92,7 @@ struct MenuFixture {
   // The user clicks the status item; nothing is chosen.
   std::vector<std::string> open() {
     controller->statusItem()->open();
-    return lines(*controller->menu());
+    return menuLines(*controller->menu());
   }
   std::shared_ptr<ui::MenuItem> item(const std::string& title) const { return controller->menu()->item(title); }
   std::string text(std::string_view key) const { return l10n.string(key); }
