@@ -17,6 +17,7 @@
 #include "Platform/UI/Qt/tests/StatusMenuSample.hpp"
 #include "Platform/UI/Qt/tests/x11/X11Probe.hpp"
 #include "Platform/UI/Qt/tests/x11/X11TestSession.hpp"
+#include "Platform/UI/Qt/tests/x11/X11TestViews.hpp"
 #include "Platform/UI/testing/MenuLines.hpp"
 
 namespace zelvora::ui::qt {
@@ -91,19 +92,13 @@ TEST(X11StatusMenu, TheFallbackButtonAndTheTrayIconOpenTheMenuRebuiltFromTheProv
   ASSERT_TRUE(waitUntil([] { return QSystemTrayIcon::isSystemTrayAvailable(); }));
   controller->setPicking(false);  // shows the item again, now in the tray
   ASSERT_EQ(area.presentation(), QtStatusArea::Presentation::trayIcon);
-  auto iconWindow = [] {
-    for (QWidget* widget : QApplication::topLevelWidgets()) {
-      if (widget->inherits("QSystemTrayIconSys")) return static_cast<xcb_window_t>(widget->winId());
-    }
-    return xcb_window_t{XCB_WINDOW_NONE};
-  };
   ASSERT_TRUE(waitUntil([&] {
-    const auto icon = iconWindow();
+    const auto icon = testing::trayIconWindow();
     return icon != XCB_WINDOW_NONE && x.isViewable(icon) && x.parent(icon) != x.root();
   }));
   sample.pins.front().spec.title = "Mail, renamed";
   sample.pins.push_back({testing::StatusMenuSample::capture("Calendar", "com.example.calendar"), PinState::live});
-  const auto fromTray = clickAndReadMenu(x, iconWindow);
+  const auto fromTray = clickAndReadMenu(x, testing::trayIconWindow);
   EXPECT_EQ(sample.openings, 2);
   EXPECT_EQ(fromTray, ui::testing::menuLines(*controller->menu()));
   EXPECT_NE(std::find(fromTray.begin(), fromTray.end(), "Calendar"), fromTray.end()) << "rebuilt at this opening";

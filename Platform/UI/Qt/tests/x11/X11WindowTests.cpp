@@ -232,14 +232,8 @@ TEST(X11StatusItem, AFallbackPanelWithoutATrayHostAndATrayIconUnderOne) {
   EXPECT_EQ(area.presentation(), QtStatusArea::Presentation::trayIcon);
   EXPECT_TRUE(item->isHostedBySystem());
   // Embedded: the icon's window is mapped inside the tray host, not a window the manager frames.
-  auto iconWindow = [] {
-    for (QWidget* widget : QApplication::topLevelWidgets()) {
-      if (widget->inherits("QSystemTrayIconSys")) return static_cast<xcb_window_t>(widget->winId());
-    }
-    return xcb_window_t{XCB_WINDOW_NONE};
-  };
   EXPECT_TRUE(waitUntil([&] {
-    const auto icon = iconWindow();
+    const auto icon = testing::trayIconWindow();
     if (icon == XCB_WINDOW_NONE || !x.isViewable(icon)) return false;
     const auto clients = x.clientList();
     return x.parent(icon) != x.root() && std::find(clients.begin(), clients.end(), icon) == clients.end();
