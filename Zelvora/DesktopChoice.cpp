@@ -1,6 +1,8 @@
 #include "Zelvora/DesktopChoice.hpp"
 
 #include "Platform/Base/Check.hpp"
+#include "Platform/Desktop/sim/SimScreenCapture.hpp"
+#include "Platform/Desktop/x11/X11ScreenCapture.hpp"
 #include "Zelvora/DemoDesktop.hpp"
 #include "Zelvora/PrintableText.hpp"
 
@@ -42,6 +44,8 @@ DesktopChoice DesktopChoice::choose(runtime::Env& env, const foundation::SystemL
       chosen.reason = DesktopReason::displayAnswered;
       DesktopChoice choice(std::move(chosen));
       choice.x11_ = std::move(*opened);
+      choice.x11Absences_ = std::make_unique<X11Absences>();
+      choice.screenCapture_ = std::make_unique<desktop::x11::X11ScreenCapture>(*choice.x11_, env);
       return choice;
     }
     chosen.reason = reasonFor(opened.error());
@@ -49,6 +53,7 @@ DesktopChoice DesktopChoice::choose(runtime::Env& env, const foundation::SystemL
   DesktopChoice choice(std::move(chosen));
   choice.sim_ = std::make_unique<desktop::Sim>(request.ownPID);
   fillDemoDesktop(*choice.sim_, request.ownPID);
+  choice.screenCapture_ = std::make_unique<desktop::SimScreenCapture>(*choice.sim_, env);
   return choice;
 }
 
@@ -68,7 +73,89 @@ desktop::Workspace& DesktopChoice::workspace() { return either<desktop::Workspac
 desktop::x11::X11Desktop* DesktopChoice::x11() { return x11_.get(); }
 desktop::Sim* DesktopChoice::simulated() { return sim_.get(); }
 
+desktop::Sim& DesktopChoice::sim() {
+  ZELVORA_CHECK(sim_ != nullptr, "the desktop was used after it was released");
+  return *sim_;
+}
+
+// Each accessor names what the X11 desktop hands out on its first line.
+desktop::ScreenCapture& DesktopChoice::screenCapture() {
+  ZELVORA_CHECK(screenCapture_ != nullptr, "the desktop was used after it was released");
+  return *screenCapture_;
+}
+desktop::PrivacyAccess& DesktopChoice::privacyAccess() {
+  if (x11_) return x11Absences_->privacyAccess;
+  return sim();
+}
+desktop::HotKeys& DesktopChoice::hotKeys() {
+  if (x11_) return x11Absences_->hotKeys;
+  return sim();
+}
+desktop::EventTaps& DesktopChoice::eventTaps() {
+  if (x11_) return x11Absences_->eventTaps;
+  return sim();
+}
+desktop::VirtualDisplays* DesktopChoice::virtualDisplays() {
+  if (x11_) return nullptr;
+  return &sim();
+}
+desktop::DisplayRegistry& DesktopChoice::displayRegistry() {
+  if (x11_) return x11Absences_->displayRegistry;
+  return sim();
+}
+desktop::Applications& DesktopChoice::applications() {
+  if (x11_) return x11Absences_->applications;
+  return sim();
+}
+desktop::BrowserAutomation& DesktopChoice::browserAutomation() {
+  if (x11_) return x11Absences_->browserAutomation;
+  return sim();
+}
+desktop::AccessibilityObservers& DesktopChoice::accessibilityObservers() {
+  if (x11_) return x11Absences_->accessibilityObservers;
+  return sim();
+}
+desktop::EventMonitors& DesktopChoice::eventMonitors() {
+  if (x11_) return x11Absences_->eventMonitors;
+  return sim();
+}
+desktop::Cursor& DesktopChoice::cursor() {
+  if (x11_) return x11Absences_->cursor;
+  return sim();
+}
+desktop::WindowServerLibraries& DesktopChoice::windowServerLibraries() {
+  if (x11_) return x11Absences_->windowServerLibraries;
+  return sim();
+}
+foundation::DefaultsSuites& DesktopChoice::defaultsSuites() {
+  if (x11_) return x11Absences_->defaultsSuites;
+  return sim();
+}
+
+DesktopInterfaces DesktopChoice::interfaces() {
+  return DesktopInterfaces{.windowServer = windowServer(),
+                           .displays = displays(),
+                           .accessibility = accessibility(),
+                           .workspace = workspace(),
+                           .screenCapture = screenCapture(),
+                           .privacyAccess = privacyAccess(),
+                           .hotKeys = hotKeys(),
+                           .eventTaps = eventTaps(),
+                           .virtualDisplays = virtualDisplays(),
+                           .displayRegistry = displayRegistry(),
+                           .applications = applications(),
+                           .browserAutomation = browserAutomation(),
+                           .accessibilityObservers = accessibilityObservers(),
+                           .eventMonitors = eventMonitors(),
+                           .cursor = cursor(),
+                           .windowServerLibraries = windowServerLibraries(),
+                           .defaultsSuites = defaultsSuites()};
+}
+
 void DesktopChoice::release() {
+  // The capture service's streams read the desktop: it goes first.
+  screenCapture_.reset();
+  x11Absences_.reset();
   x11_.reset();
   sim_.reset();
 }
