@@ -78,58 +78,38 @@ desktop::Sim& DesktopChoice::sim() {
   return *sim_;
 }
 
-// Each accessor names what the X11 desktop hands out on its first line.
+// Each accessor names what the X11 desktop hands out; the simulated desktop is itself every interface.
 desktop::ScreenCapture& DesktopChoice::screenCapture() {
   ZELVORA_CHECK(screenCapture_ != nullptr, "the desktop was used after it was released");
   return *screenCapture_;
 }
 desktop::PrivacyAccess& DesktopChoice::privacyAccess() {
-  if (x11_) return x11Absences_->privacyAccess;
-  return sim();
+  return x11OrSim<desktop::PrivacyAccess>(&X11Absences::privacyAccess);
 }
-desktop::HotKeys& DesktopChoice::hotKeys() {
-  if (x11_) return x11Absences_->hotKeys;
-  return sim();
-}
-desktop::EventTaps& DesktopChoice::eventTaps() {
-  if (x11_) return x11Absences_->eventTaps;
-  return sim();
-}
-desktop::VirtualDisplays* DesktopChoice::virtualDisplays() {
-  if (x11_) return nullptr;
-  return &sim();
-}
+desktop::HotKeys& DesktopChoice::hotKeys() { return x11OrSim<desktop::HotKeys>(&X11Absences::hotKeys); }
+desktop::EventTaps& DesktopChoice::eventTaps() { return x11OrSim<desktop::EventTaps>(&X11Absences::eventTaps); }
+desktop::VirtualDisplays* DesktopChoice::virtualDisplays() { return x11_ ? nullptr : &sim(); }
 desktop::DisplayRegistry& DesktopChoice::displayRegistry() {
-  if (x11_) return x11Absences_->displayRegistry;
-  return sim();
+  return x11OrSim<desktop::DisplayRegistry>(&X11Absences::displayRegistry);
 }
 desktop::Applications& DesktopChoice::applications() {
-  if (x11_) return x11Absences_->applications;
-  return sim();
+  return x11OrSim<desktop::Applications>(&X11Absences::applications);
 }
 desktop::BrowserAutomation& DesktopChoice::browserAutomation() {
-  if (x11_) return x11Absences_->browserAutomation;
-  return sim();
+  return x11OrSim<desktop::BrowserAutomation>(&X11Absences::browserAutomation);
 }
 desktop::AccessibilityObservers& DesktopChoice::accessibilityObservers() {
-  if (x11_) return x11Absences_->accessibilityObservers;
-  return sim();
+  return x11OrSim<desktop::AccessibilityObservers>(&X11Absences::accessibilityObservers);
 }
 desktop::EventMonitors& DesktopChoice::eventMonitors() {
-  if (x11_) return x11Absences_->eventMonitors;
-  return sim();
+  return x11OrSim<desktop::EventMonitors>(&X11Absences::eventMonitors);
 }
-desktop::Cursor& DesktopChoice::cursor() {
-  if (x11_) return x11Absences_->cursor;
-  return sim();
-}
+desktop::Cursor& DesktopChoice::cursor() { return x11OrSim<desktop::Cursor>(&X11Absences::cursor); }
 desktop::WindowServerLibraries& DesktopChoice::windowServerLibraries() {
-  if (x11_) return x11Absences_->windowServerLibraries;
-  return sim();
+  return x11OrSim<desktop::WindowServerLibraries>(&X11Absences::windowServerLibraries);
 }
 foundation::DefaultsSuites& DesktopChoice::defaultsSuites() {
-  if (x11_) return x11Absences_->defaultsSuites;
-  return sim();
+  return x11OrSim<foundation::DefaultsSuites>(&X11Absences::defaultsSuites);
 }
 
 DesktopInterfaces DesktopChoice::interfaces() {

@@ -106,6 +106,12 @@ class DesktopChoice {
   explicit DesktopChoice(ChosenDesktop chosen);
   // The simulated desktop; stops the process when it was released.
   desktop::Sim& sim();
+  // The absent form on X11, else the simulated desktop.
+  template <class Interface, class Absent>
+  Interface& x11OrSim(Absent X11Absences::*onX11) {
+    if (x11_) return x11Absences_.get()->*onX11;
+    return sim();
+  }
 
   ChosenDesktop chosen_;
   std::unique_ptr<desktop::x11::X11Desktop> x11_;

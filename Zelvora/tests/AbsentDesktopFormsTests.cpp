@@ -34,7 +34,8 @@ TEST(AbsentDesktopFormsTest, PointerInterceptionOverAbsentEventTapsIsUnavailable
 
 TEST(AbsentDesktopFormsTest, TheSimulatedDesktopHandsOutItselfForEveryInterface) {
   runtime::TestEnv env;
-  auto choice = DesktopChoice::choose(env, foundation::SystemLog(false), DesktopRequest{.demo = true, .displayName = std::nullopt, .ownPID = 7});
+  const DesktopRequest demo{.demo = true, .displayName = std::nullopt, .ownPID = 7};
+  auto choice = DesktopChoice::choose(env, foundation::SystemLog(false), demo);
   desktop::Sim* sim = choice.simulated();
   ASSERT_NE(sim, nullptr);
   const DesktopInterfaces desktop = choice.interfaces();

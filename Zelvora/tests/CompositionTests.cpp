@@ -331,10 +331,11 @@ TEST_F(CompositionTest, VerboseTheEngineGetsTheWrappersAndSourceHidingThePlainPr
 
 TEST_F(CompositionTest, ASimWindowIsPinnedEndToEndThroughTheCoordinator) {
   compose(true, quiet);
+  PinStore store(PinStore::defaultURL(EngineDataFolder{data.path()}), [] { return runtime::WallTime{}; });
   coordinator = PinCoordinator::make(
-      env, PinCoordinator::Setup{composition->services(), PinStore(PinStore::defaultURL(EngineDataFolder{data.path()}), [] { return runtime::WallTime{}; }),
-                                 PinRuntime::factory(env), EngineLog(foundation::SystemLog(false)), std::nullopt,
-                                 std::nullopt, composition->hidingPort(), composition->coveredSourcesPort()});
+      env, PinCoordinator::Setup{composition->services(), std::move(store), PinRuntime::factory(env),
+                                 EngineLog(foundation::SystemLog(false)), std::nullopt, std::nullopt,
+                                 composition->hidingPort(), composition->coveredSourcesPort()});
   coordinator->readSavedArchive();
   std::vector<CapturedFrame> frames;
   coordinator->onEvent = [&frames](const PinEvent& event) {

@@ -152,16 +152,16 @@ TEST_F(HotkeySettingsTest, ANewHotkeyIsCheckedInOrderBeforeItIsRegisteredAndStor
 TEST_F(HotkeySettingsTest, SettingTheStoredRegisteredHotkeyAgainRegistersAndSavesNothing) {
   auto settings = makeSettings();
   ASSERT_TRUE(settings->set(kControlOptionT, HotkeyAction::toggleAllPins));
-  ASSERT_TRUE(defaults.remove(HotkeySettings::defaultsKey(HotkeyAction::startPicking)));
   const auto registrations = registry->onRegister.callCount();
+  // The same hotkey, written with its keys the other way round.
   ASSERT_TRUE(defaults.set(HotkeySettings::defaultsKey(HotkeyAction::toggleAllPins),
                            bytes(R"({"hotkey":{"modifiers":6,"keyCode":17}})")));
 
   EXPECT_TRUE(settings->set(kControlOptionT, HotkeyAction::toggleAllPins));
   EXPECT_EQ(registry->onRegister.callCount(), registrations);
   EXPECT_EQ(registry->activeCount(), 1u);
-  EXPECT_EQ(stored(HotkeyAction::toggleAllPins), foundation::DefaultsValue(bytes(R"({"hotkey":{"modifiers":6,"keyCode":17}})")))
-      << "the stored bytes stay as they were";
+  const auto reordered = foundation::DefaultsValue(bytes(R"({"hotkey":{"modifiers":6,"keyCode":17}})"));
+  EXPECT_EQ(stored(HotkeyAction::toggleAllPins), reordered) << "the stored bytes stay as they were";
 }
 
 TEST_F(HotkeySettingsTest, AnOccupiedHotkeyLeavesTheOldRegistrationLiveAndTheStoredValueUnchanged) {
