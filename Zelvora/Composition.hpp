@@ -9,7 +9,8 @@
 // source hiding always gets the plain provider. Nothing inside is replaced after launch.
 //
 // Made and read on the main actor; the objects it hands out take any executor, as their ports say.
-// The desktop, the debug log and the hotkey registry outlive it.
+// The desktop, the debug log and the hotkey registry outlive it; whoever holds the objects it hands
+// out (the coordinator, the picker, the shell) lets them go before it.
 #pragma once
 
 #include <functional>

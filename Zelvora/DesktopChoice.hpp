@@ -114,11 +114,12 @@ class DesktopChoice {
   }
 
   ChosenDesktop chosen_;
+  // Over whichever desktop runs, and let go before it: declared first, so that a move onto a live
+  // choice also replaces it before the desktop (release() does the same on destruction).
+  std::unique_ptr<desktop::ScreenCapture> screenCapture_;
   std::unique_ptr<desktop::x11::X11Desktop> x11_;
   std::unique_ptr<X11Absences> x11Absences_;
   std::unique_ptr<desktop::Sim> sim_;
-  // Over whichever desktop runs; released before it.
-  std::unique_ptr<desktop::ScreenCapture> screenCapture_;
 };
 
 // The launch line that says which desktop runs and why, e.g. "Zelvora: running on the X11
