@@ -5,6 +5,7 @@
 #include "PinSystem/CarbonHotkeyRegistry.hpp"
 #include "PinSystem/EventTapPointerInterceptor.hpp"
 #include "Platform/Desktop/sim/Sim.hpp"
+#include "Platform/Desktop/sim/SimScreenCapture.hpp"
 #include "Platform/Runtime/testing/TestEnv.hpp"
 #include "Zelvora/DesktopChoice.hpp"
 
@@ -51,8 +52,7 @@ TEST(AbsentDesktopFormsTest, TheSimulatedDesktopHandsOutItselfForEveryInterface)
   EXPECT_EQ(&desktop.cursor, static_cast<desktop::Cursor*>(sim));
   EXPECT_EQ(&desktop.windowServerLibraries, static_cast<desktop::WindowServerLibraries*>(sim));
   EXPECT_EQ(&desktop.defaultsSuites, static_cast<foundation::DefaultsSuites*>(sim));
-  // The capture service is the simulated desktop's: it lists the demo windows.
-  EXPECT_TRUE(desktop.screenCapture.hasScreenCapturePermission());
+  EXPECT_NE(dynamic_cast<desktop::SimScreenCapture*>(&desktop.screenCapture), nullptr);
   choice.release();
   env.runUntilIdle();
 }

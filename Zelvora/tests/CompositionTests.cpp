@@ -310,9 +310,9 @@ TEST_F(CompositionTest, VerboseTheEngineGetsTheWrappersAndSourceHidingThePlainPr
   EXPECT_EQ(dynamic_cast<void*>(services.webElements.get()), dynamic_cast<void*>(tree.get()))
       << "the picker's tree, the engine's tree and the web-element locator are one object";
   EXPECT_EQ(composition->elements(), services.elements);
-  const auto capture = std::dynamic_pointer_cast<LoggingCaptureProvider>(services.capture);
-  ASSERT_TRUE(capture);
-  EXPECT_EQ(capture->inner(), composition->captureProvider());
+  const auto loggingCapture = std::dynamic_pointer_cast<LoggingCaptureProvider>(services.capture);
+  ASSERT_TRUE(loggingCapture);
+  EXPECT_EQ(loggingCapture->inner(), composition->captureProvider());
 
   ElementFingerprint button;
   button.role = "AXButton";
@@ -320,6 +320,19 @@ TEST_F(CompositionTest, VerboseTheEngineGetsTheWrappersAndSourceHidingThePlainPr
                                                                      Rect(0, 0, 10, 10), true)));
   env.runUntilIdle();
   EXPECT_EQ(standardError, std::vector<std::string>{"[pin] find AXButton#- in window 42 → nil"});
+
+  // A start refused for screen recording: the line, and the caller still gets the denial.
+  capture.setPermission(false);
+  auto refused = testing::runInTest(env, services.capture->startCapture(notesWindow(), Rect(0, 0, 40, 30),
+                                                                        RefreshMode::live));
+  ASSERT_TRUE(refused && !refused->has_value());
+  EXPECT_TRUE(refused->error().isScreenRecordingDenied());
+  env.runUntilIdle();
+  ASSERT_EQ(standardError.size(), 2u);
+  EXPECT_EQ(standardError[1],
+            "[pin] startCapture FAILED window=" + std::to_string(notes) +
+                " region=(0.0, 0.0, 40.0, 30.0) error=screenRecordingDenied");
+  capture.setPermission(true);
 
   // A source hidden on the stage is announced to the composition's own provider.
   const PinID pin(*Uuid::parse("00000000-0000-4000-8000-000000000001"));

@@ -16,6 +16,7 @@
 #include "PinCore/testing/RunInTest.hpp"
 #include "PinSystem/CarbonHotkeyRegistry.hpp"
 #include "PinSystem/EventTapPointerInterceptor.hpp"
+#include "Platform/Desktop/x11/X11ScreenCapture.hpp"
 #include "Platform/Desktop/x11/testing/X11Session.hpp"
 #include "Platform/Desktop/x11/testing/X11TestWindows.hpp"
 #include "Platform/Runtime/Runtime.hpp"
@@ -163,6 +164,7 @@ TEST_F(CompositionX11Test, EveryInterfaceOfTheDesktopAnswers) {
   EXPECT_EQ(interceptor.begin([](const PointerEvent&) { return PointerDecision::passThrough; }).error(),
             PointerInterceptionError::tapUnavailable);
   EXPECT_TRUE(desktop.privacyAccess().preflightScreenCaptureAccess());
+  EXPECT_NE(dynamic_cast<desktop::x11::X11ScreenCapture*>(&desktop.screenCapture()), nullptr);
   EXPECT_TRUE(desktop.screenCapture().hasScreenCapturePermission());
   EXPECT_FALSE(desktop.displayRegistry().activeDisplays());
   EXPECT_TRUE(desktop.applications().runningApplications().empty());
