@@ -13,7 +13,7 @@
 // out (the coordinator, the picker, the shell) lets them go before it.
 #pragma once
 
-#include <functional>
+#include <chrono>
 #include <memory>
 
 #include "PinCore/Capability.hpp"
