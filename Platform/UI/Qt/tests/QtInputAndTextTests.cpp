@@ -4,12 +4,13 @@
 #include <gtest/gtest.h>
 
 #include <QWheelEvent>
+#include <limits>
 #include <QtTest/QTest>
 
 #include "Platform/UI/Model/Layer.hpp"
 #include "Platform/UI/Qt/QtCoordinateMapper.hpp"
 #include "Platform/UI/Qt/QtKeyMap.hpp"
-#include "Platform/UI/Qt/tests/QtTestUi.hpp"
+#include "Platform/UI/Qt/testing/QtTestUi.hpp"
 
 namespace zelvora::ui::qt {
 namespace {
@@ -110,6 +111,32 @@ TEST(QtCoordinates, TheFlipRoundTripsWithThePrimaryScreenAwayFromTheOrigin) {
   }
 }
 
+TEST(QtCoordinates, EdgesStayInsideX11sSixteenBitSpaceAndNonFiniteValuesHaveNoPlace) {
+  const QtCoordinateMapper mapper(QRect(0, 0, 1440, 900));
+  constexpr double nan = std::numeric_limits<double>::quiet_NaN();
+  constexpr double inf = std::numeric_limits<double>::infinity();
+  struct Case {
+    const char* name;
+    Rect frame;
+    std::optional<QRect> qt;
+  };
+  const Case cases[] = {
+      {"3e9 wide", {0, 0, 3e9, 100}, QRect(0, 800, 32767, 100)},
+      {"1e20 everywhere", {-1e20, -1e20, 1e20, 1e20}, QRect(-32768, 900, 32768, 32767 - 900)},
+      {"far left, 1e20 wide", {-1e20, 0, 2e20, 100}, QRect(-32768, 800, 65535, 100)},
+      {"far above", {0, 1e9, 100, 100}, QRect(0, -32768, 100, 0)},
+      {"NaN origin", {nan, 0, 100, 100}, std::nullopt},
+      {"NaN height", {0, 0, 100, nan}, std::nullopt},
+      {"infinite width", {0, 0, inf, 100}, std::nullopt},
+      {"minus infinity", {-inf, 0, 100, 100}, std::nullopt},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(mapper.toQt(c.frame), c.qt) << c.name;
+  }
+  EXPECT_EQ(mapper.toQt(Point{1e12, -1e12}), QPoint(32767, 32767));
+  EXPECT_EQ(mapper.toQt(Point{nan, 0}), std::nullopt);
+}
+
 TEST(QtText, CjkTextMeasuresWiderThanLatinOfTheSameLength) {
   QtTestUi ui;
   const FontSpec font{.size = 13};
@@ -146,7 +173,7 @@ TEST(QtRepaintTick, RunsOnlyWhileAWindowOrALayerAnimates) {
   QCoreApplication::processEvents();
   ui.env.advance(150ms);
   EXPECT_FALSE(ui.backend.isRepaintTicking());
-  EXPECT_EQ(ui.host(*window).geometry(), ui.backend.mapper().toQt(Rect{300, 100, 100, 100}));
+  EXPECT_EQ(ui.host(*window).geometry(), ui.backend.mapper().toQt(Rect{300, 100, 100, 100}).value());
 }
 
 }  // namespace

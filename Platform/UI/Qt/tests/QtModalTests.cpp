@@ -15,7 +15,7 @@
 #include "Platform/Runtime/ProductionEnv.hpp"
 #include "Platform/UI/Qt/QtMainLoop.hpp"
 #include "Platform/UI/Qt/QtMenuBuilder.hpp"
-#include "Platform/UI/Qt/tests/QtTestUi.hpp"
+#include "Platform/UI/Qt/testing/QtTestUi.hpp"
 
 namespace zelvora::ui::qt {
 namespace {

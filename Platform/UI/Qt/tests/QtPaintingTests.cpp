@@ -7,7 +7,7 @@
 
 #include "Platform/UI/Model/Layer.hpp"
 #include "Platform/UI/Qt/QtSymbolCatalog.hpp"
-#include "Platform/UI/Qt/tests/QtTestUi.hpp"
+#include "Platform/UI/Qt/testing/QtTestUi.hpp"
 
 namespace zelvora::ui::qt {
 namespace {

@@ -14,7 +14,7 @@
 #include "PinUI/MenuBarController.hpp"
 #include "PinUI/SymbolSet.hpp"
 #include "Platform/UI/Qt/QtStatusArea.hpp"
-#include "Platform/UI/Qt/tests/QtTestUi.hpp"
+#include "Platform/UI/Qt/testing/QtTestUi.hpp"
 #include "Platform/UI/Qt/tests/StatusMenuSample.hpp"
 
 namespace zelvora::ui::qt {

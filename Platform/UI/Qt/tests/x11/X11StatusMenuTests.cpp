@@ -13,11 +13,11 @@
 #include "PinUI/MenuBarController.hpp"
 #include "PinUI/SymbolSet.hpp"
 #include "Platform/UI/Qt/QtStatusArea.hpp"
-#include "Platform/UI/Qt/tests/QtTestUi.hpp"
+#include "Platform/UI/Qt/testing/QtTestUi.hpp"
 #include "Platform/UI/Qt/tests/StatusMenuSample.hpp"
-#include "Platform/UI/Qt/tests/x11/X11Probe.hpp"
-#include "Platform/UI/Qt/tests/x11/X11TestSession.hpp"
-#include "Platform/UI/Qt/tests/x11/X11TestViews.hpp"
+#include "Platform/UI/Qt/testing/X11Probe.hpp"
+#include "Platform/UI/Qt/testing/X11TestSession.hpp"
+#include "Platform/UI/Qt/testing/X11TestViews.hpp"
 #include "Platform/UI/testing/MenuLines.hpp"
 
 namespace zelvora::ui::qt {

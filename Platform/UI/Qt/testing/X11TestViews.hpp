@@ -10,7 +10,7 @@
 #include <xcb/xcb.h>
 
 #include "Platform/UI/Model/Layer.hpp"
-#include "Platform/UI/Qt/tests/QtTestUi.hpp"
+#include "Platform/UI/Qt/testing/QtTestUi.hpp"
 
 namespace zelvora::ui::qt::testing {
 

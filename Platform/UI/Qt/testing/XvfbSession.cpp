@@ -1,4 +1,4 @@
-#include "Platform/UI/Qt/tests/x11/XvfbSession.hpp"
+#include "Platform/UI/Qt/testing/XvfbSession.hpp"
 
 #include <xcb/xcb.h>
 

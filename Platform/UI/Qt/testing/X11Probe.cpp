@@ -1,4 +1,4 @@
-#include "Platform/UI/Qt/tests/x11/X11Probe.hpp"
+#include "Platform/UI/Qt/testing/X11Probe.hpp"
 
 #include <xcb/xtest.h>
 
