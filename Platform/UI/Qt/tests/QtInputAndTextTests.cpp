@@ -3,6 +3,7 @@
 // text measures wider than Latin; the repaint tick runs only while something animates.
 #include <gtest/gtest.h>
 
+#include <QNativeGestureEvent>
 #include <QWheelEvent>
 #include <limits>
 #include <QtTest/QTest>
@@ -81,6 +82,34 @@ TEST(QtInput, WheelStepsGetTheScrollPhasesX11DoesNotReport) {
   EXPECT_EQ(seen[1].phase, EventPhase::changed);
   EXPECT_TRUE(seen[0].hasPreciseScrollingDeltas);
   EXPECT_DOUBLE_EQ(seen[0].scrollingDeltaY, 6);
+}
+
+TEST(QtInput, APinchReachesTheModelAsMagnifyEventsWithTheirPhases) {
+  QtTestUi ui;
+  auto window = ui.show({100, 100, 200, 100}, keyablePanel(), 0, std::make_shared<View>(Rect{0, 0, 200, 100}));
+  std::vector<Event> seen;
+  auto monitor = ui.context->events().addLocalMonitor(eventMask(EventType::magnify), [&](const Event& event) {
+    seen.push_back(event);
+    return MonitorAnswer::swallow();
+  });
+  auto& host = ui.host(*window);
+  const QPointF local(50, 40);
+  const QPointF global = host.mapToGlobal(local);
+  const std::pair<Qt::NativeGestureType, double> steps[] = {
+      {Qt::BeginNativeGesture, 0}, {Qt::ZoomNativeGesture, 0.25}, {Qt::ZoomNativeGesture, -0.1}, {Qt::EndNativeGesture, 0}};
+  for (const auto& [type, value] : steps) {
+    QNativeGestureEvent gesture(type, QPointingDevice::primaryPointingDevice(), 2, local, local, global, value, QPointF());
+    QCoreApplication::sendEvent(&host, &gesture);
+  }
+  ASSERT_EQ(seen.size(), 4u);
+  const EventPhase phases[] = {EventPhase::began, EventPhase::changed, EventPhase::changed, EventPhase::ended};
+  for (std::size_t i = 0; i < seen.size(); ++i) {
+    EXPECT_EQ(seen[i].type, EventType::magnify) << i;
+    EXPECT_EQ(seen[i].phase, phases[i]) << i;
+    EXPECT_DOUBLE_EQ(seen[i].magnification, steps[i].second) << i;
+  }
+  // The global point, in the model's coordinates (y up).
+  EXPECT_EQ(seen[1].locationInScreen, ui.backend.mapper().fromQt(global));
 }
 
 TEST(QtCoordinates, TheFlipRoundTripsWithThePrimaryScreenAwayFromTheOrigin) {
