@@ -1,6 +1,7 @@
 // The interface model over the Qt backend for tests: the runtime's manual clock (painting reads
 // it), the Qt backend and modal runner, the fake pointer and appearance, the Qt text measurer and
-// a headless symbol catalogue. Declare it first in a test so it goes last. Test (GUI) thread only.
+// a headless symbol catalogue. Declare it first in a test so it goes last. Also a plain coloured
+// widget to embed. Test (GUI) thread only.
 #pragma once
 
 #include <QApplication>
@@ -54,5 +55,15 @@ struct QtTestUi {
   NamedSymbolCatalog symbols;
   std::unique_ptr<UiContext> context;
 };
+
+// A plain widget filled with `colour`, to embed; whoever embeds it owns it.
+inline QWidget* solidWidget(QColor colour) {
+  auto* widget = new QWidget();
+  widget->setAutoFillBackground(true);
+  QPalette palette = widget->palette();
+  palette.setColor(QPalette::Window, colour);
+  widget->setPalette(palette);
+  return widget;
+}
 
 }  // namespace zelvora::ui::qt::testing

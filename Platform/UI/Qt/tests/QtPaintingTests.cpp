@@ -185,11 +185,7 @@ TEST(QtEmbeds, AnEmbeddedWidgetSitsUnderTheLayersPaintedAboveIt) {
   content->addSubview(above);
   auto window = ui.show({50, 50, 200, 100}, borderless(KeyPolicy::panel, true), 0, content);
 
-  auto* widget = new QWidget();
-  widget->setAutoFillBackground(true);
-  QPalette palette = widget->palette();
-  palette.setColor(QPalette::Window, Qt::red);
-  widget->setPalette(palette);
+  auto* widget = testing::solidWidget(Qt::red);
   ui.backend.embed(*window, embedded, widget);
 
   EXPECT_EQ(widget->geometry(), QRect(0, 0, 200, 100));
@@ -213,11 +209,7 @@ struct ClippedEmbed {
     content->addSubview(container);
     window = ui.show({50, 50, 200, 100}, borderless(KeyPolicy::panel, true), 0, content);
     window->setBackgroundColor(Color::white());
-    widget = new QWidget();
-    widget->setAutoFillBackground(true);
-    QPalette palette = widget->palette();
-    palette.setColor(QPalette::Window, Qt::red);
-    widget->setPalette(palette);
+    widget = testing::solidWidget(Qt::red);
     ui.backend.embed(*window, embedded, widget);
   }
 

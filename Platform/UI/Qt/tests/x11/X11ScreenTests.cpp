@@ -254,11 +254,7 @@ TEST_F(X11Screen, AnEmbedClippedByItsContainerLeavesThePixelsOutsideAndHidesAtAl
   container->addSubview(embedded);
   content->addSubview(container);
   auto window = ui.show({300, 300, 200, 100}, panel(), WindowLevel::normal, content);
-  auto* widget = new QWidget();
-  widget->setAutoFillBackground(true);
-  QPalette palette = widget->palette();
-  palette.setColor(QPalette::Window, Qt::red);
-  widget->setPalette(palette);
+  auto* widget = testing::solidWidget(Qt::red);
   ui.backend.embed(*window, embedded, widget);
   const QRect shown = onScreen(ui, x, *window);
   EXPECT_TRUE(showsAt(x, shown.topLeft() + QPoint(120, 50), Qt::red));
