@@ -68,6 +68,7 @@ class QtBackend final : public UiBackend {
   // The application-modal alert running now (null when none): it stays above every window of
   // ours, raised again after each reorder.
   void setRunningAlert(QWidget* alert);
+  QWidget* runningAlert() const { return runningAlert_; }
 
   // The widget showing a window; null once it is closed.
   QtWindowHost* host(std::uint64_t windowNumber) const;

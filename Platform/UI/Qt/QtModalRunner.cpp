@@ -68,9 +68,11 @@ void QtModalRunner::runMenu(MenuSession& session) {
 
 AlertResult QtModalRunner::runAlert(const AlertSpec& spec) {
   QtAlertDialog dialog(spec);
+  // An alert may run inside another's session; the outer one is on top again once it ends.
+  QWidget* outer = backend_.runningAlert();
   backend_.setRunningAlert(&dialog);
   const AlertResult result = dialog.run();
-  backend_.setRunningAlert(nullptr);
+  backend_.setRunningAlert(outer);
   return result;
 }
 

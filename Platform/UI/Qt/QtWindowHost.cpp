@@ -2,8 +2,8 @@
 
 #include <QApplication>
 #include <QCloseEvent>
-#include <QKeyEvent>
 #include <QGraphicsOpacityEffect>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QNativeGestureEvent>
 #include <QPainter>
@@ -14,10 +14,10 @@
 #include <cmath>
 
 #include "Platform/UI/Model/View.hpp"
+#include "Platform/UI/Qt/PaintedShape.hpp"
 #include "Platform/UI/Qt/QtBackend.hpp"
 #include "Platform/UI/Qt/QtKeyMap.hpp"
 #include "Platform/UI/Qt/QtPaintConversions.hpp"
-#include "Platform/UI/Qt/PaintedShape.hpp"
 #include "Platform/UI/Qt/QtWindowFlags.hpp"
 #include "Platform/UI/Qt/ViewTreePainter.hpp"
 #include "Platform/UI/Qt/X11WindowProperties.hpp"
