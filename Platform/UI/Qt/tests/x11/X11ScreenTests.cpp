@@ -9,6 +9,7 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QDialog>
+#include <QScopeGuard>
 #include <QTimer>
 #include <limits>
 
@@ -203,10 +204,13 @@ TEST_F(X11Screen, AnAlertStandsAboveFloatingPanelsWhileItRuns) {
   bool checked = false;
   QTimer::singleShot(0, [&] {
     QWidget* alert = nullptr;
-    ASSERT_TRUE(waitUntil([&] {
+    const bool mapped = waitUntil([&] {
       alert = QApplication::activeModalWidget();
       return alert && x.isViewable(static_cast<xcb_window_t>(alert->winId()));
-    }));
+    });
+    ASSERT_TRUE(alert);
+    auto answer = qScopeGuard([&] { qobject_cast<QDialog*>(alert)->done(alertFirstButtonReturn); });
+    ASSERT_TRUE(mapped);
     const QRect area = x.geometry(static_cast<xcb_window_t>(alert->winId()));
     const QColor background = alert->palette().color(QPalette::Window);
     EXPECT_TRUE(showsAt(x, area.topLeft() + QPoint(3, 3), background));
@@ -216,7 +220,6 @@ TEST_F(X11Screen, AnAlertStandsAboveFloatingPanelsWhileItRuns) {
     ui.env.runUntilIdle();
     EXPECT_TRUE(showsAt(x, area.topLeft() + QPoint(3, 3), background));
     checked = true;
-    qobject_cast<QDialog*>(alert)->done(alertFirstButtonReturn);
   });
   AlertSpec spec;
   spec.message = "Delete the deck?";
