@@ -1,6 +1,7 @@
 #include "Platform/UI/Qt/ViewTreePainter.hpp"
 
 #include <algorithm>
+#include <cmath>
 #include <vector>
 
 #include "Platform/UI/Model/Canvas.hpp"
@@ -90,6 +91,31 @@ Step step(const View& view, const ViewPlacement& inherited, double contentHeight
   return result;
 }
 
+// Whether what `view` paints stays inside `clip` without clipping (setting a clip path is far
+// dearer than this check): its bounds, its backing layer with its shadow, no drawing of its own,
+// and nothing of its layer tree that could hang out unmasked.
+bool staysInside(const QPainterPath& clip, const View& view, const Step& placed, const Canvas& drawing) {
+  if (!drawing.operations().empty()) return false;
+  QRectF extent(view.bounds().minX(), view.bounds().minY(), view.bounds().width(), view.bounds().height());
+  if (placed.backing) {
+    const LayerState& state = *placed.backing;
+    const Layer& root = *view.layer();
+    // Unmasked, sublayers, contents placed by gravity and shape paths may all reach past the bounds.
+    const bool mayHangOut = !root.sublayers().empty() || root.contents || root.surface ||
+                            dynamic_cast<const ShapeLayer*>(&root) != nullptr;
+    if (!state.masksToBounds && mayHangOut) return false;
+    QRectF layer = layerPlacement(state).mapRect(
+        QRectF(state.bounds.minX(), state.bounds.minY(), state.bounds.width(), state.bounds.height()));
+    if (state.shadowColor && state.shadowOpacity > 0) {
+      const double reach =
+          state.shadowRadius + std::max(std::abs(state.shadowOffset.width), std::abs(state.shadowOffset.height));
+      layer.adjust(-reach, -reach, reach, reach);
+    }
+    extent = extent.united(layer);
+  }
+  return clip.contains(placed.own.toWidget.mapRect(extent));
+}
+
 struct Walk {
   QPainter& painter;
   const ViewPaintContext& context;
@@ -114,9 +140,11 @@ struct Walk {
   }
 
   void paintOwn(View& view, const Step& placed) {
+    Canvas canvas;
+    view.draw(canvas);
     painter.save();
     painter.setOpacity(placed.own.opacity);
-    if (placed.own.clip) {
+    if (placed.own.clip && !staysInside(*placed.own.clip, view, placed, canvas)) {
       painter.setWorldTransform(QTransform());
       painter.setClipPath(*placed.own.clip, Qt::IntersectClip);
     }
@@ -130,8 +158,6 @@ struct Walk {
         painter.drawImage(target, *snapshot);
       });
     }
-    Canvas canvas;
-    view.draw(canvas);
     replayCanvas(painter, canvas);
     if (view.layer()) LayerPainter(context.now).paintBacking(painter, *view.layer(), *placed.backing);
     painter.restore();

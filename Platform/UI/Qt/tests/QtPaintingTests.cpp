@@ -194,6 +194,46 @@ TEST(QtEmbeds, AnEmbeddedWidgetSitsUnderTheLayersPaintedAboveIt) {
   EXPECT_TRUE(near(image.pixel(150, 50), Qt::blue));
 }
 
+TEST(QtViewTree, SubviewsAreCutAtTheRoundedEdgeOfAMaskingAncestorShadowsIncluded) {
+  QtTestUi ui;
+  auto content = std::make_shared<View>(Rect{0, 0, 200, 100});
+  auto container = std::make_shared<View>(Rect{50, 0, 100, 100});
+  auto clip = Layer::make(ui.context->compositor());
+  clip->setFrame({0, 0, 100, 100});
+  clip->update([](LayerState& s) {
+    s.masksToBounds = true;
+    s.cornerRadius = 20;
+  });
+  container->setLayer(clip);
+  // Red over the container's right half and past it; a blue square whose shadow reaches past its left edge.
+  auto hangingOut = std::make_shared<View>(Rect{50, 0, 100, 100});
+  auto red = Layer::make(ui.context->compositor());
+  red->setFrame({0, 0, 100, 100});
+  red->update([](LayerState& s) { s.backgroundColor = kRed; });
+  hangingOut->setLayer(red);
+  auto shadowed = std::make_shared<View>(Rect{2, 40, 20, 20});
+  auto blue = Layer::make(ui.context->compositor());
+  blue->setFrame({0, 0, 20, 20});
+  blue->update([](LayerState& s) {
+    s.backgroundColor = kBlue;
+    s.shadowColor = Color::black();
+    s.shadowOpacity = 1;
+    s.shadowRadius = 10;
+  });
+  shadowed->setLayer(blue);
+  container->addSubview(hangingOut);
+  container->addSubview(shadowed);
+  content->addSubview(container);
+  auto window = ui.show({50, 50, 200, 100}, borderless(KeyPolicy::panel, true), 0, content);
+  window->setBackgroundColor(Color::white());
+  const QImage image = ui.grab(*window);
+  EXPECT_TRUE(near(image.pixel(120, 50), Qt::red));
+  EXPECT_TRUE(near(image.pixel(60, 50), Qt::blue));
+  for (const QPoint outside : {QPoint(160, 50), QPoint(148, 1), QPoint(148, 98), QPoint(46, 50)}) {
+    EXPECT_TRUE(near(image.pixel(outside), Qt::white)) << outside.x() << "," << outside.y();
+  }
+}
+
 // A 200 x 100 white window whose middle half is a container that masks to bounds, holding an
 // embedded red widget that sticks out of its right half.
 struct ClippedEmbed {
