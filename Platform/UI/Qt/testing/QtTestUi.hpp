@@ -19,10 +19,21 @@
 
 namespace zelvora::ui::qt::testing {
 
-struct QtTestUi {
-  QtTestUi() : runner(backend) {
-    context = std::make_unique<UiContext>(
-        env, UiServices{backend, runner, pointer, appearance, appearance, measurer, symbols});
+// What a UiContext over the Qt backend is built on in tests, whichever environment runs it.
+struct QtTestServices {
+  UiServices services() { return UiServices{backend, runner, pointer, appearance, appearance, measurer, symbols}; }
+
+  QtBackend backend;
+  QtModalRunner runner{backend};
+  ui::testing::FakePointer pointer;
+  ui::testing::FakeAppearance appearance;
+  QtTextMeasurer measurer;
+  NamedSymbolCatalog symbols;
+};
+
+struct QtTestUi : QtTestServices {
+  QtTestUi() {
+    context = std::make_unique<UiContext>(env, services());
     backend.attach(*context);
   }
   ~QtTestUi() {
@@ -47,12 +58,6 @@ struct QtTestUi {
   }
 
   runtime::TestEnv env;
-  QtBackend backend;
-  QtModalRunner runner;
-  ui::testing::FakePointer pointer;
-  ui::testing::FakeAppearance appearance;
-  QtTextMeasurer measurer;
-  NamedSymbolCatalog symbols;
   std::unique_ptr<UiContext> context;
 };
 

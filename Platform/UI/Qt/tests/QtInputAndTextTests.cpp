@@ -21,6 +21,22 @@ using testing::QtTestUi;
 
 WindowStyle keyablePanel() { return WindowStyle{.nonActivating = true, .keyPolicy = KeyPolicy::panel}; }
 
+// A shown 200 x 100 window at (100, 100) and the model events of `types` that reach it, swallowed.
+struct WatchedWindow {
+  WatchedWindow(QtTestUi& ui, EventMask types)
+      : window(ui.show({100, 100, 200, 100}, keyablePanel(), 0, std::make_shared<View>(Rect{0, 0, 200, 100}))),
+        host(ui.host(*window)),
+        monitor(ui.context->events().addLocalMonitor(types, [this](const Event& event) {
+          seen.push_back(event);
+          return MonitorAnswer::swallow();
+        })) {}
+
+  std::shared_ptr<Window> window;
+  QtWindowHost& host;
+  std::vector<Event> seen;
+  Registration monitor;
+};
+
 TEST(QtInput, KeysReachTheModelAsStoredKeyCodes) {
   struct Case {
     Qt::Key key;
@@ -29,15 +45,11 @@ TEST(QtInput, KeysReachTheModelAsStoredKeyCodes) {
   const Case cases[] = {{Qt::Key_Escape, 53}, {Qt::Key_Up, 126},     {Qt::Key_Down, 125},
                         {Qt::Key_Backspace, 51}, {Qt::Key_Delete, 117}, {Qt::Key_P, 35}};
   QtTestUi ui;
-  auto window = ui.show({100, 100, 200, 100}, keyablePanel(), 0, std::make_shared<View>(Rect{0, 0, 200, 100}));
-  std::vector<Event> seen;
-  auto monitor = ui.context->events().addLocalMonitor(eventMask(EventType::keyDown), [&](const Event& event) {
-    seen.push_back(event);
-    return MonitorAnswer::swallow();
-  });
+  WatchedWindow watched(ui, eventMask(EventType::keyDown));
+  auto& seen = watched.seen;
   for (const auto& c : cases) {
     seen.clear();
-    QTest::keyClick(&ui.host(*window), c.key, Qt::ShiftModifier);
+    QTest::keyClick(&watched.host, c.key, Qt::ShiftModifier);
     ASSERT_EQ(seen.size(), 1u) << c.code;
     EXPECT_EQ(seen.front().keyCode, c.code);
     EXPECT_EQ(seen.front().modifierFlags, ModifierFlag::shift);
@@ -48,14 +60,10 @@ TEST(QtInput, KeysReachTheModelAsStoredKeyCodes) {
 
 TEST(QtInput, AClickArrivesAtItsModelScreenLocation) {
   QtTestUi ui;
-  auto window = ui.show({100, 100, 200, 100}, keyablePanel(), 0, std::make_shared<View>(Rect{0, 0, 200, 100}));
-  std::vector<Event> seen;
-  auto monitor = ui.context->events().addLocalMonitor(eventMask(EventType::leftMouseDown), [&](const Event& event) {
-    seen.push_back(event);
-    return MonitorAnswer::swallow();
-  });
+  WatchedWindow watched(ui, eventMask(EventType::leftMouseDown));
+  auto& seen = watched.seen;
   // 10 px right of the left edge, 20 px below the top edge: y up, that is 80 above the bottom.
-  QTest::mouseClick(&ui.host(*window), Qt::LeftButton, {}, QPoint(10, 20));
+  QTest::mouseClick(&watched.host, Qt::LeftButton, {}, QPoint(10, 20));
   ASSERT_EQ(seen.size(), 1u);
   EXPECT_DOUBLE_EQ(seen.front().locationInScreen.x, 110);
   EXPECT_DOUBLE_EQ(seen.front().locationInScreen.y, 180);
@@ -64,13 +72,9 @@ TEST(QtInput, AClickArrivesAtItsModelScreenLocation) {
 
 TEST(QtInput, WheelStepsGetTheScrollPhasesX11DoesNotReport) {
   QtTestUi ui;
-  auto window = ui.show({100, 100, 200, 100}, keyablePanel(), 0, std::make_shared<View>(Rect{0, 0, 200, 100}));
-  std::vector<Event> seen;
-  auto monitor = ui.context->events().addLocalMonitor(eventMask(EventType::scrollWheel), [&](const Event& event) {
-    seen.push_back(event);
-    return MonitorAnswer::swallow();
-  });
-  auto& host = ui.host(*window);
+  WatchedWindow watched(ui, eventMask(EventType::scrollWheel));
+  auto& seen = watched.seen;
+  auto& host = watched.host;
   for (int step = 0; step < 2; ++step) {
     const QPointF inside(20, 20);
     QWheelEvent wheel(inside, host.mapToGlobal(inside), QPoint(0, 6), QPoint(0, 120), Qt::NoButton, Qt::NoModifier,
@@ -86,13 +90,9 @@ TEST(QtInput, WheelStepsGetTheScrollPhasesX11DoesNotReport) {
 
 TEST(QtInput, APinchReachesTheModelAsMagnifyEventsWithTheirPhases) {
   QtTestUi ui;
-  auto window = ui.show({100, 100, 200, 100}, keyablePanel(), 0, std::make_shared<View>(Rect{0, 0, 200, 100}));
-  std::vector<Event> seen;
-  auto monitor = ui.context->events().addLocalMonitor(eventMask(EventType::magnify), [&](const Event& event) {
-    seen.push_back(event);
-    return MonitorAnswer::swallow();
-  });
-  auto& host = ui.host(*window);
+  WatchedWindow watched(ui, eventMask(EventType::magnify));
+  auto& seen = watched.seen;
+  auto& host = watched.host;
   const QPointF local(50, 40);
   const QPointF global = host.mapToGlobal(local);
   const std::pair<Qt::NativeGestureType, double> steps[] = {
