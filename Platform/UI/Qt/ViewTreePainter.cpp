@@ -107,6 +107,7 @@ bool staysInside(const QPainterPath& clip, const View& view, const Step& placed,
     QRectF layer = layerPlacement(state).mapRect(
         QRectF(state.bounds.minX(), state.bounds.minY(), state.bounds.width(), state.bounds.height()));
     if (state.shadowColor && state.shadowOpacity > 0) {
+      if (root.shadowPath) layer |= layerPlacement(state).mapRect(toQPainterPath(*root.shadowPath).boundingRect());
       const double reach =
           state.shadowRadius + std::max(std::abs(state.shadowOffset.width), std::abs(state.shadowOffset.height));
       layer.adjust(-reach, -reach, reach, reach);
