@@ -145,8 +145,9 @@ void LayerPainter::paint(QPainter& painter, const Layer& root) const {
 }
 
 QTransform layerPlacement(const LayerState& state) {
-  return QTransform::fromTranslate(state.position.x - state.bounds.width() * state.anchorPoint.x - state.bounds.minX(),
-                                   state.position.y - state.bounds.height() * state.anchorPoint.y - state.bounds.minY());
+  const Rect& b = state.bounds;
+  return QTransform::fromTranslate(state.position.x - b.width() * state.anchorPoint.x - b.minX(),
+                                   state.position.y - b.height() * state.anchorPoint.y - b.minY());
 }
 
 QTransform layerTransformAboutPosition(const LayerState& state) {

@@ -32,9 +32,8 @@ std::vector<Run> runsOf(const QImage& image, int y) {
 }  // namespace
 
 QRegion paintedRegion(const QImage& source) {
-  const QImage image = source.format() == QImage::Format_ARGB32_Premultiplied || source.format() == QImage::Format_ARGB32
-                           ? source
-                           : source.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+  const bool argb = source.format() == QImage::Format_ARGB32_Premultiplied || source.format() == QImage::Format_ARGB32;
+  const QImage image = argb ? source : source.convertToFormat(QImage::Format_ARGB32_Premultiplied);
   std::vector<QRect> rects;
   std::vector<Run> band;
   int bandTop = 0;

@@ -67,7 +67,9 @@ std::vector<PasteboardItem> QtPasteboard::read() const {
     QByteArray png;
     QBuffer buffer(&png);
     buffer.open(QIODevice::WriteOnly);
-    if (qvariant_cast<QImage>(data->imageData()).save(&buffer, "PNG")) items.push_back(itemOf(PasteboardType::png, png));
+    if (qvariant_cast<QImage>(data->imageData()).save(&buffer, "PNG")) {
+      items.push_back(itemOf(PasteboardType::png, png));
+    }
   }
   if (data->hasFormat(kTiff)) items.push_back(itemOf(PasteboardType::tiff, data->data(kTiff)));
   if (data->hasUrls()) {

@@ -84,7 +84,8 @@ Step step(const View& view, const ViewPlacement& inherited, double contentHeight
 
   result.forSubviews = result.own;
   if (result.backing && result.backing->masksToBounds) {
-    const QPainterPath outline = result.own.toWidget.map(layerPlacement(*result.backing).map(roundedOutline(*result.backing)));
+    const LayerState& mask = *result.backing;
+    const QPainterPath outline = result.own.toWidget.map(layerPlacement(mask).map(roundedOutline(mask)));
     result.forSubviews.clip = inherited.clip ? inherited.clip->intersected(outline) : outline;
   }
   if (!invertible) result.forSubviews.visible = false;
