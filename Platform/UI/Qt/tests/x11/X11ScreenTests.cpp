@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QBuffer>
 #include <QClipboard>
 #include <QDialog>
 #include <QScopeGuard>
@@ -16,6 +17,7 @@
 #include "Platform/UI/Model/Layer.hpp"
 #include "Platform/UI/Model/VisualEffectView.hpp"
 #include "Platform/UI/Qt/QtSystemSources.hpp"
+#include "Platform/UI/Qt/testing/ForeignClipboard.hpp"
 #include "Platform/UI/Qt/testing/QtTestUi.hpp"
 #include "Platform/UI/Qt/testing/X11Probe.hpp"
 #include "Platform/UI/Qt/testing/X11TestSession.hpp"
@@ -291,6 +293,47 @@ TEST_F(X11Screen, ThePasteboardIsTheSystemClipboard) {
   QGuiApplication::clipboard()->setText(QStringLiteral("from elsewhere"));
   EXPECT_EQ(pasteboard.string(), "from elsewhere");
   EXPECT_GT(pasteboard.changeCount(), before);
+}
+
+TEST_F(X11Screen, ThePasteboardReadsWhatAnotherApplicationCopied) {
+  QImage picture(2, 1, QImage::Format_RGB32);
+  picture.fill(Qt::green);
+  QByteArray bmp;
+  QBuffer buffer(&bmp);
+  buffer.open(QIODevice::WriteOnly);
+  ASSERT_TRUE(picture.save(&buffer, "BMP"));
+  struct Case {
+    const char* name;
+    std::map<std::string, QByteArray> offered;
+    PasteboardType type;
+    std::string expected;  // empty: a picture to compare
+  };
+  const Case cases[] = {
+      {"text", {{"UTF8_STRING", "copied elsewhere ✓"}}, PasteboardType::string, "copied elsewhere ✓"},
+      {"files", {{"text/uri-list", "file:///tmp/one.png\r\nfile:///tmp/two%20words.png\r\n"}}, PasteboardType::fileURL,
+       "file:///tmp/one.png"},
+      {"PNG", {{"image/png", "\x89PNG-bytes"}}, PasteboardType::png, "\x89PNG-bytes"},
+      {"a picture of another kind", {{"image/bmp", bmp}}, PasteboardType::png, ""},
+  };
+  auto& pasteboard = ui.context->pasteboard();
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const auto before = pasteboard.changeCount();
+    testing::ForeignClipboard other(X11TestSession::get().display(), c.offered);
+    ASSERT_TRUE(waitUntil([&] { return other.ownsClipboard(); }));
+    EXPECT_TRUE(waitUntil([&] { return pasteboard.changeCount() > before; }, kScreenLimitMs));
+    const auto items = pasteboard.items();
+    const auto found = std::find_if(items.begin(), items.end(), [&](const PasteboardItem& item) { return item.type == c.type; });
+    ASSERT_NE(found, items.end());
+    if (c.expected.empty()) {
+      // Handed over as PNG: the same picture.
+      QImage read;
+      ASSERT_TRUE(read.loadFromData(found->bytes.data(), static_cast<int>(found->bytes.size()), "PNG"));
+      EXPECT_EQ(read.pixelColor(1, 0), QColor(Qt::green));
+    } else {
+      EXPECT_EQ(pasteboard.string(c.type), c.expected);
+    }
+  }
 }
 
 TEST_F(X11Screen, AButtonHeldOverAnotherApplicationsWindowIsSeen) {
