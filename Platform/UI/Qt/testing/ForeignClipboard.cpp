@@ -3,27 +3,17 @@
 #include <cstdlib>
 #include <vector>
 
+#include "Platform/UI/Qt/testing/X11Atom.hpp"
+
 namespace zelvora::ui::qt::testing {
-
-namespace {
-
-xcb_atom_t intern(xcb_connection_t* connection, const std::string& name) {
-  auto* reply = xcb_intern_atom_reply(
-      connection, xcb_intern_atom(connection, 0, static_cast<std::uint16_t>(name.size()), name.data()), nullptr);
-  const xcb_atom_t atom = reply ? reply->atom : xcb_atom_t{XCB_ATOM_NONE};
-  std::free(reply);
-  return atom;
-}
-
-}  // namespace
 
 ForeignClipboard::ForeignClipboard(const std::string& display, const std::map<std::string, QByteArray>& contents)
     : connection_(xcb_connect(display.c_str(), nullptr)) {
   if (xcb_connection_has_error(connection_)) return;
-  clipboard_ = intern(connection_, "CLIPBOARD");
-  targets_ = intern(connection_, "TARGETS");
-  stop_ = intern(connection_, "ZELVORA_FOREIGN_CLIPBOARD_STOP");
-  for (const auto& [target, bytes] : contents) contents_[intern(connection_, target)] = bytes;
+  clipboard_ = internAtom(connection_, "CLIPBOARD");
+  targets_ = internAtom(connection_, "TARGETS");
+  stop_ = internAtom(connection_, "ZELVORA_FOREIGN_CLIPBOARD_STOP");
+  for (const auto& [target, bytes] : contents) contents_[internAtom(connection_, target)] = bytes;
   window_ = xcb_generate_id(connection_);
   const xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(connection_)).data;
   const std::uint32_t overrideRedirect = 1;

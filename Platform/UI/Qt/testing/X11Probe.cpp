@@ -10,6 +10,8 @@
 #include <algorithm>
 #include <cstdlib>
 
+#include "Platform/UI/Qt/testing/X11Atom.hpp"
+
 namespace zelvora::ui::qt::testing {
 
 namespace {
@@ -136,13 +138,7 @@ std::optional<QByteArray> X11Probe::clipboard(const std::string& target) {
   return contents;
 }
 
-xcb_atom_t X11Probe::atom(const std::string& name) {
-  auto* reply = xcb_intern_atom_reply(
-      connection_, xcb_intern_atom(connection_, 0, static_cast<std::uint16_t>(name.size()), name.data()), nullptr);
-  const xcb_atom_t result = reply ? reply->atom : xcb_atom_t{XCB_ATOM_NONE};
-  std::free(reply);
-  return result;
-}
+xcb_atom_t X11Probe::atom(const std::string& name) { return internAtom(connection_, name); }
 
 std::string X11Probe::atomName(xcb_atom_t value) {
   auto* reply = xcb_get_atom_name_reply(connection_, xcb_get_atom_name(connection_, value), nullptr);
