@@ -24,11 +24,12 @@
 //   seen once it shows a window); there is no "yield activation", and opening an
 //   application only reaches one that runs already (it is activated, if asked); anything else
 //   answers notFound: this backend starts no programs.
-// - The Accessibility tree is shallow: an application element per process and a window element
-//   per client window, with role, subrole, title, position, size, minimised, main and focused;
-//   moves, resizes, minimising, raising and focusing are requests to the window manager, so a
-//   read right after a write answers where the window really is. Window elements have no
-//   children yet. Every process counts as trusted.
+// - The Accessibility tree: an application element per process and a window element per client
+//   window, with role, subrole, title, position, size, minimised, main and focused; moves,
+//   resizes, minimising, raising and focusing are requests to the window manager, so a read
+//   right after a write answers where the window really is. Below a window are the elements of
+//   the application's AT-SPI frame that matches it (X11Atspi*.hpp): docs/desktop.md says how.
+//   Trust is the accessibility bus answering with toolkit accessibility on (X11AtspiTrust.hpp).
 // - The screens' visible frames come from _NET_WORKAREA (one work area for all monitors, cut to
 //   each); without it a screen's visible frame is its whole frame.
 // - Screen capture (X11ScreenCapture.hpp) is built on the window pixel reads and Damage below;
@@ -39,14 +40,18 @@
 //   ends it.
 #pragma once
 
+#include <chrono>
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <string>
 
 #include "Platform/Base/Result.hpp"
 #include "Platform/Desktop/Accessibility.hpp"
+#include "Platform/Desktop/AccessibilityObservers.hpp"
 #include "Platform/Desktop/Displays.hpp"
+#include "Platform/Desktop/PrivacyAccess.hpp"
 #include "Platform/Desktop/WindowServer.hpp"
 #include "Platform/Desktop/Workspace.hpp"
 #include "Platform/Desktop/x11/X11Errors.hpp"
@@ -57,6 +62,7 @@
 namespace zelvora::desktop::x11 {
 
 struct X11DesktopCore;
+struct X11Atspi;
 
 class X11Desktop final : public WindowServer, public Displays, public Accessibility, public Workspace {
  public:
@@ -91,9 +97,16 @@ class X11Desktop final : public WindowServer, public Displays, public Accessibil
   AXError performAction(ElementRef element, std::string_view action) override;
   bool hasWindowNumberLookup() override;
   AXError windowNumber(ElementRef element, std::uint32_t& number) override;
-  // The window element of the frontmost on-screen window at the point (the tree has nothing
-  // deeper yet).
+  // The deepest element at the point in the frontmost on-screen window there (the window
+  // element when its application exposes no tree).
   Result<ElementRef, AXError> elementAtPosition(Point point) override;
+  Result<ElementRef, AXError> applicationElementAtPosition(ElementRef application, float x, float y) override;
+  // Notifications from the element trees, and the permissions (X11AtspiTrust.hpp).
+  AccessibilityObservers& accessibilityObservers();
+  PrivacyAccess& privacyAccess();
+  // How long one application may take to answer (kAtspiMessagingTimeout unless set); only before
+  // the first use of the element trees.
+  void setMessagingTimeout(std::chrono::milliseconds timeout);
 
   // --- Workspace ---
   std::int32_t currentProcessID() override;
@@ -130,8 +143,13 @@ class X11Desktop final : public WindowServer, public Displays, public Accessibil
   friend Result<std::unique_ptr<X11Desktop>, X11OpenError> openX11Desktop(runtime::Env&, const foundation::SystemLog&,
                                                                            std::optional<std::string>);
   explicit X11Desktop(std::shared_ptr<X11DesktopCore> core);
+  // The AT-SPI side, made on first use (X11DesktopAccessibility.cpp).
+  X11Atspi& atspi();
 
   std::shared_ptr<X11DesktopCore> core_;
+  std::mutex atspiMutex_;
+  std::chrono::milliseconds messagingTimeout_;
+  std::unique_ptr<X11Atspi> atspi_;
 };
 
 // Opens the backend on the X display `displayName` (without one, the one DISPLAY names): two connections (one

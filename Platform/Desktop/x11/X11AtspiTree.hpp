@@ -1,0 +1,92 @@
+// X11AtspiTree: the elements of applications' AT-SPI trees below their windows. Each AT-SPI object
+// the backend meets gets an element number of its own (from kFirstNode up, so that they never meet
+// the window elements, whose numbers are X window ids); the number stays the element's for as
+// long as the tree lives. Reads, writes, actions and hit tests run on the AT-SPI thread, one
+// request there per call (a batched read shares what its attributes need: one state read, one
+// extents read). Top-level frames are known here only as frames: matching them to X windows is
+// the backend's (X11DesktopAccessibility.cpp). Positions and sizes are in root coordinates.
+// Any thread.
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "Platform/Desktop/Accessibility.hpp"
+#include "Platform/Desktop/x11/X11AtspiThread.hpp"
+#include "Platform/Geometry/Rect.hpp"
+
+typedef struct _AtspiAccessible AtspiAccessible;
+
+namespace zelvora::desktop::x11 {
+
+class X11AtspiTree {
+ public:
+  static constexpr std::uint64_t kFirstNode = std::uint64_t{1} << 32;
+  static constexpr bool isTreeNode(std::uint64_t node) { return node >= kFirstNode; }
+
+  explicit X11AtspiTree(X11AtspiThread& thread);
+  // Lets go of every object on the AT-SPI thread.
+  ~X11AtspiTree();
+  X11AtspiTree(const X11AtspiTree&) = delete;
+  X11AtspiTree& operator=(const X11AtspiTree&) = delete;
+
+  bool isConnected() const { return thread_.isConnected(); }
+
+  // A top-level frame of an application, as the window matching needs it.
+  struct Frame {
+    ElementRef element;
+    Rect rootBounds;
+    std::optional<std::string> title;
+  };
+  // The top-level frames of the application with this process id; none when it has no tree.
+  Result<std::vector<Frame>, AXError> frames(std::int32_t pid);
+  // What the window matching needs of one frame.
+  Result<Frame, AXError> frame(ElementRef element);
+  // Whether the tree has met the element, and whether it is one of its application's top-level
+  // frames; neither asks the application.
+  bool knows(ElementRef element) const;
+  bool isFrame(ElementRef element) const;
+
+  // The attributes in order, each a value or why not. Element answers that are the application
+  // are {pid, 0}; answers that are a frame are the frame's element, which the caller maps to its
+  // window. Positions are root coordinates.
+  Result<std::vector<Result<AXValue, AXError>>, AXError> read(ElementRef element,
+                                                              std::span<const std::string_view> attributes);
+  AXError write(ElementRef element, std::string_view attribute, const AXValue& value);
+  AXError perform(ElementRef element, std::string_view action);
+  // The deepest element at a root point, descending from `from` child by child; `from` itself
+  // when no child holds the point.
+  Result<ElementRef, AXError> deepestAt(ElementRef from, Point rootPoint);
+
+  // The element of an object this tree met (or meets now); AT-SPI thread only. Nothing when the
+  // object belongs to no process.
+  std::optional<ElementRef> elementOf(AtspiAccessible* object);
+
+ private:
+  struct Entry {
+    AtspiAccessible* object;
+    std::int32_t pid;
+    bool isFrame = false;
+  };
+
+  // AT-SPI thread only.
+  Result<const Entry*, AXError> entryOf(ElementRef element) const;
+  ElementRef registerObject(AtspiAccessible* object, std::int32_t pid, bool isFrame);
+  std::vector<AtspiAccessible*> applications(std::int32_t pid);
+  Result<AXValue, AXError> elementValue(AtspiAccessible* object, std::int32_t pid);
+
+  X11AtspiThread& thread_;
+  // AT-SPI thread only; `isFrame` is read under the lock from any thread.
+  mutable std::mutex mutex_;
+  std::map<std::uint64_t, Entry> entries_;
+  std::map<AtspiAccessible*, std::uint64_t> nodes_;
+  std::map<std::string, std::int32_t> applicationPIDs_;  // by bus name
+  std::uint64_t nextNode_ = kFirstNode;
+};
+
+}  // namespace zelvora::desktop::x11
