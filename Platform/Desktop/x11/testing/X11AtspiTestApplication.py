@@ -3,7 +3,7 @@
 # argument) holds, top to bottom: the label "Hello", the button "Press me", an entry reading
 # "initial", the check box "Check me", a row with the button "Inner", and with "--labels N" a
 # column of N more labels. It reads commands on standard input and answers each with one line:
-#   move X Y        moves the window                     -> "moved"
+#   move X Y        moves the window                     -> "move"
 #   label TEXT      sets the first label's text          -> "label"
 #   button TEXT     sets the first button's label        -> "button"
 #   quit                                                 -> exits
@@ -70,7 +70,7 @@ def main():
         if name == "move":
             x, y = rest.split()
             window.move(int(x), int(y))
-            answer("moved")
+            answer("move")
         elif name == "label":
             greeting.set_text(rest)
             answer("label")
