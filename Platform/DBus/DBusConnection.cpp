@@ -146,6 +146,26 @@ Result<std::string, DBusError> DBusConnection::callForString(const DBusObject& o
   return std::string(text);
 }
 
+Result<std::vector<std::pair<std::string, std::string>>, DBusError> DBusConnection::callForObjectReferences(
+    const DBusObject& object, std::string_view method, std::chrono::milliseconds timeout) {
+  std::lock_guard lock(mutex_);
+  auto message = newCall(bus_, object, object.interface.c_str(), method);
+  if (!message) return make_unexpected(message.error());
+  Message answer;
+  if (auto sent = send(bus_, *message, answer, timeout); !sent) return make_unexpected(sent.error());
+  std::vector<std::pair<std::string, std::string>> references;
+  if (sd_bus_message_enter_container(answer.reply, 'a', "(so)") < 0) return make_unexpected(DBusError::unexpectedReply);
+  for (;;) {
+    const char* name = nullptr;
+    const char* path = nullptr;
+    const int read = sd_bus_message_read(answer.reply, "(so)", &name, &path);
+    if (read < 0) return make_unexpected(DBusError::unexpectedReply);
+    if (read == 0) break;
+    references.emplace_back(name, path);
+  }
+  return references;
+}
+
 Result<void, DBusError> DBusConnection::call(const DBusObject& object, std::string_view method,
                                              std::chrono::milliseconds timeout) {
   std::lock_guard lock(mutex_);

@@ -10,6 +10,8 @@
 #include <mutex>
 #include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 #include "Platform/Base/Result.hpp"
 
@@ -52,6 +54,10 @@ class DBusConnection {
   // A method without arguments whose answer is one string.
   Result<std::string, DBusError> callForString(const DBusObject& object, std::string_view method,
                                                std::chrono::milliseconds timeout);
+  // A method without arguments whose answer is a list of object references (bus name and object
+  // path each, D-Bus type a(so)).
+  Result<std::vector<std::pair<std::string, std::string>>, DBusError> callForObjectReferences(
+      const DBusObject& object, std::string_view method, std::chrono::milliseconds timeout);
   // A method without arguments; its answer is not looked at.
   Result<void, DBusError> call(const DBusObject& object, std::string_view method, std::chrono::milliseconds timeout);
 

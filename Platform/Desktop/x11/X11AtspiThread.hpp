@@ -2,8 +2,10 @@
 // and keeps its bus connection on a GLib main context; this thread runs that context, so the
 // calls the backend makes and the AT-SPI events it listens to are all handled here, one at a time.
 // Callers on any thread hand it work and wait for the answer, never longer than the messaging
-// time-out (counted on the environment's clock): past it they get cannotComplete and the work, if
-// it has not started, is dropped. libatspi keeps its connection for the process, so one thread
+// time-out: libatspi's own calls carry it, and a caller whose work has to wait behind another's
+// also counts it on the environment's clock; past it the caller gets cannotComplete and its work,
+// if it has not started, is dropped. (An idle thread starts the work at once, so a timer there
+// would only cost each read a wake-up of the timer thread.) libatspi keeps its connection for the process, so one thread
 // (one X11 desktop) at a time should exist in a process. Any thread but this one may call run().
 #pragma once
 
@@ -47,27 +49,35 @@ class X11AtspiThread {
   Result<T, AXError> run(runtime::UniqueFunction<Result<T, AXError>()> work) {
     auto waiting = std::make_shared<Waiting<T>>();
     if (!connected_) return make_unexpected(AXError::cannotComplete);
-    post([waiting, work = std::move(work)]() mutable {
+    const bool behindOthers = pending_->fetch_add(1) > 0;
+    post([waiting, pending = pending_, work = std::move(work)]() mutable {
+      bool abandoned = false;
       {
         std::lock_guard lock(waiting->mutex);
-        if (waiting->abandoned) return;
+        abandoned = waiting->abandoned;
       }
-      auto answer = work();
+      std::optional<Result<T, AXError>> answer;
+      if (!abandoned) answer.emplace(work());
+      pending->fetch_sub(1);
+      if (!answer) return;
       std::lock_guard lock(waiting->mutex);
-      waiting->answer.emplace(std::move(answer));
+      waiting->answer = std::move(answer);
       waiting->changed.notify_all();
     });
-    const auto timer = env_.startTimer(env_.now() + timeout_, [waiting] {
-      std::lock_guard lock(waiting->mutex);
-      waiting->abandoned = true;
-      waiting->changed.notify_all();
-    });
+    std::optional<runtime::TimerId> timer;
+    if (behindOthers) {
+      timer = env_.startTimer(env_.now() + timeout_, [waiting] {
+        std::lock_guard lock(waiting->mutex);
+        waiting->abandoned = true;
+        waiting->changed.notify_all();
+      });
+    }
     std::unique_lock lock(waiting->mutex);
     waiting->changed.wait(lock, [&] { return waiting->answer.has_value() || waiting->abandoned; });
     const bool answered = waiting->answer.has_value();
     waiting->abandoned = true;
     lock.unlock();
-    env_.cancelTimer(timer);
+    if (timer) env_.cancelTimer(*timer);
     if (!answered) return make_unexpected(AXError::cannotComplete);
     return std::move(*waiting->answer);
   }
@@ -90,6 +100,8 @@ class X11AtspiThread {
   std::chrono::milliseconds timeout_;
   GMainContext* context_ = nullptr;
   bool connected_ = false;
+  // Work handed over and not yet done (or dropped).
+  std::shared_ptr<std::atomic<int>> pending_ = std::make_shared<std::atomic<int>>(0);
   std::shared_ptr<std::atomic<bool>> stopped_ = std::make_shared<std::atomic<bool>>(false);
   std::thread thread_;
 };

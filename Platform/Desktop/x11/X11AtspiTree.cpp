@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <functional>
 #include <utility>
 
 #include "Platform/Desktop/x11/X11AtspiNames.hpp"
@@ -119,10 +120,14 @@ bool isCheckRole(AtspiRole role) {
 // What one batched read of one object shares between its attributes: each is asked at most once.
 class ObjectReader {
  public:
-  explicit ObjectReader(AtspiAccessible* object) : object_(object) {}
+  ObjectReader(AtspiAccessible* object, std::function<Result<int, AXError>()> readRole)
+      : object_(object), readRole_(std::move(readRole)) {}
 
   Result<AtspiRole, AXError> role() {
-    if (!role_) role_ = roleOf(object_);
+    if (!role_) {
+      const auto read = readRole_();
+      role_ = read ? Result<AtspiRole, AXError>(static_cast<AtspiRole>(*read)) : make_unexpected(read.error());
+    }
     return *role_;
   }
   Result<Rect, AXError> extents() {
@@ -161,6 +166,7 @@ class ObjectReader {
 
  private:
   AtspiAccessible* object_;
+  std::function<Result<int, AXError>()> readRole_;
   std::optional<Result<AtspiRole, AXError>> role_;
   std::optional<Result<Rect, AXError>> extents_;
   std::optional<Held<AtspiStateSet>> states_;
@@ -337,6 +343,75 @@ Result<AXValue, AXError> X11AtspiTree::elementValue(AtspiAccessible* object, std
   return AXValue(registerObject(object, pid, frame));
 }
 
+Result<int, AXError> X11AtspiTree::cachedRole(std::uint64_t node, AtspiAccessible* object) {
+  {
+    std::lock_guard lock(mutex_);
+    if (const auto found = entries_.find(node); found != entries_.end() && found->second.role >= 0) {
+      return found->second.role;
+    }
+  }
+  const auto role = roleOf(object);
+  if (!role) return make_unexpected(role.error());
+  std::lock_guard lock(mutex_);
+  if (const auto found = entries_.find(node); found != entries_.end()) found->second.role = *role;
+  return static_cast<int>(*role);
+}
+
+dbus::DBusConnection* X11AtspiTree::accessibilityBus() {
+  if (!bus_ && !busTried_) {
+    busTried_ = true;
+    std::optional<std::string> address;
+    if (const char* named = g_getenv("AT_SPI_BUS_ADDRESS"); named != nullptr) address = named;
+    if (!address) {
+      if (auto session = dbus::DBusConnection::openSession()) {
+        auto answered = (*session)->callForString({"org.a11y.Bus", "/org/a11y/bus", "org.a11y.Bus"}, "GetAddress",
+                                                  thread_.messagingTimeout());
+        if (answered) address = std::move(*answered);
+      }
+    }
+    if (address) {
+      if (auto opened = dbus::DBusConnection::openAddress(*address)) bus_ = std::move(*opened);
+    }
+  }
+  return bus_.get();
+}
+
+Result<std::vector<ElementRef>, AXError> X11AtspiTree::children(AtspiAccessible* object, std::int32_t pid) {
+  std::vector<ElementRef> found;
+  AtspiApplication* application = object->parent.app;
+  auto* bus = accessibilityBus();
+  if (bus != nullptr && application != nullptr && application->bus_name != nullptr && application->hash != nullptr) {
+    const dbus::DBusObject accessible{application->bus_name, object->parent.path, "org.a11y.atspi.Accessible"};
+    const auto references = bus->callForObjectReferences(accessible, "GetChildren", thread_.messagingTimeout());
+    if (!references && references.error() == dbus::DBusError::timedOut) return make_unexpected(AXError::cannotComplete);
+    if (references) {
+      int index = 0;
+      for (const auto& [busName, path] : *references) {
+        // libatspi keeps every object it has met by path; only the others are asked for.
+        auto* known = busName == application->bus_name
+                          ? static_cast<AtspiAccessible*>(g_hash_table_lookup(application->hash, path.c_str()))
+                          : nullptr;
+        if (known != nullptr) {
+          found.push_back(registerObject(known, pid, false));
+        } else {
+          Held<AtspiAccessible> child(atspi_accessible_get_child_at_index(object, index, nullptr));
+          if (child) found.push_back(registerObject(child.get(), pid, false));
+        }
+        ++index;
+      }
+      return found;
+    }
+  }
+  Failure failure;
+  const int count = atspi_accessible_get_child_count(object, failure.out());
+  if (failure.failed()) return make_unexpected(failure.error());
+  for (int index = 0; index < count; ++index) {
+    Held<AtspiAccessible> child(atspi_accessible_get_child_at_index(object, index, nullptr));
+    if (child) found.push_back(registerObject(child.get(), pid, false));
+  }
+  return found;
+}
+
 Result<std::vector<X11AtspiTree::Frame>, AXError> X11AtspiTree::frames(std::int32_t pid) {
   return thread_.run<std::vector<Frame>>([this, pid]() -> Result<std::vector<Frame>, AXError> {
     std::vector<Frame> found;
@@ -377,7 +452,8 @@ Result<std::vector<Result<AXValue, AXError>>, AXError> X11AtspiTree::read(Elemen
     if (!entry) return make_unexpected(entry.error());
     AtspiAccessible* object = (*entry)->object;
     const std::int32_t pid = element.pid;
-    ObjectReader reader(object);
+    const std::uint64_t node = element.node;
+    ObjectReader reader(object, [this, node, object] { return cachedRole(node, object); });
     // The element must answer at all: its role is the one read every caller makes first.
     if (const auto role = reader.role(); !role) return make_unexpected(role.error());
     Values values;
@@ -410,15 +486,9 @@ Result<std::vector<Result<AXValue, AXError>>, AXError> X11AtspiTree::read(Elemen
           return AXValue(*has);
         }
         if (name == "AXChildren") {
-          Failure failure;
-          const int count = atspi_accessible_get_child_count(object, failure.out());
-          if (failure.failed()) return make_unexpected(failure.error());
-          std::vector<ElementRef> children;
-          for (int index = 0; index < count; ++index) {
-            Held<AtspiAccessible> child(atspi_accessible_get_child_at_index(object, index, nullptr));
-            if (child) children.push_back(registerObject(child.get(), pid, false));
-          }
-          return AXValue(std::move(children));
+          auto found = children(object, pid);
+          if (!found) return make_unexpected(found.error());
+          return AXValue(std::move(*found));
         }
         if (name == "AXParent") {
           Failure failure;

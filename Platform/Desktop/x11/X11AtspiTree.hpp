@@ -3,19 +3,24 @@
 // the window elements, whose numbers are X window ids); the number stays the element's for as
 // long as the tree lives. Reads, writes, actions and hit tests run on the AT-SPI thread, one
 // request there per call (a batched read shares what its attributes need: one state read, one
-// extents read). Top-level frames are known here only as frames: matching them to X windows is
+// extents read). An object's role is asked once (AT-SPI roles do not change); its children come
+// in one GetChildren call on a bus connection of our own, and only objects libatspi has not met
+// yet are asked for one by one. Top-level frames are known here only as frames: matching them to X windows is
 // the backend's (X11DesktopAccessibility.cpp). Positions and sizes are in root coordinates.
 // Any thread.
 #pragma once
 
 #include <cstdint>
 #include <map>
+#include <memory>
+#include <mutex>
 #include <optional>
 #include <span>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "Platform/DBus/DBusConnection.hpp"
 #include "Platform/Desktop/Accessibility.hpp"
 #include "Platform/Desktop/x11/X11AtspiThread.hpp"
 #include "Platform/Geometry/Rect.hpp"
@@ -72,6 +77,7 @@ class X11AtspiTree {
     AtspiAccessible* object;
     std::int32_t pid;
     bool isFrame = false;
+    int role = -1;  // the AtspiRole once read
   };
 
   // AT-SPI thread only.
@@ -79,6 +85,10 @@ class X11AtspiTree {
   ElementRef registerObject(AtspiAccessible* object, std::int32_t pid, bool isFrame);
   std::vector<AtspiAccessible*> applications(std::int32_t pid);
   Result<AXValue, AXError> elementValue(AtspiAccessible* object, std::int32_t pid);
+  Result<int, AXError> cachedRole(std::uint64_t node, AtspiAccessible* object);
+  Result<std::vector<ElementRef>, AXError> children(AtspiAccessible* object, std::int32_t pid);
+  // Our own connection to the accessibility bus; nothing when it cannot be reached.
+  dbus::DBusConnection* accessibilityBus();
 
   X11AtspiThread& thread_;
   // AT-SPI thread only; `isFrame` is read under the lock from any thread.
@@ -87,6 +97,9 @@ class X11AtspiTree {
   std::map<AtspiAccessible*, std::uint64_t> nodes_;
   std::map<std::string, std::int32_t> applicationPIDs_;  // by bus name
   std::uint64_t nextNode_ = kFirstNode;
+  // AT-SPI thread only.
+  std::unique_ptr<dbus::DBusConnection> bus_;
+  bool busTried_ = false;
 };
 
 }  // namespace zelvora::desktop::x11
