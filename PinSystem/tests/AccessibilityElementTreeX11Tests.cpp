@@ -1,19 +1,10 @@
 // The element tree over a real application: the X11 backend on a private Xvfb with openbox, its
 // element trees through AT-SPI on a private session bus, and the GTK test application. An element
 // picked under a point is found again after its window moved and after its text changed.
-#include <gtest/gtest.h>
-#include <signal.h>
-#include <unistd.h>
-
 #include "PinCore/testing/RunInTest.hpp"
 #include "PinSystem/AccessibilityElementTree.hpp"
-#include "PinSystem/AppInfoCache.hpp"
-#include "PinSystem/WindowOcclusion.hpp"
-#include "PinSystem/WindowServerDirectory.hpp"
-#include "Platform/Desktop/x11/X11Desktop.hpp"
+#include "PinSystem/tests/X11DirectoryFixture.hpp"
 #include "Platform/Desktop/x11/testing/X11AtspiTestSession.hpp"
-#include "Platform/Desktop/x11/testing/X11Session.hpp"
-#include "Platform/Runtime/testing/TestEnv.hpp"
 
 namespace zelvora {
 namespace {
@@ -21,20 +12,11 @@ namespace {
 namespace x11 = desktop::x11;
 using testing::runInTest;
 
-class ElementTreeX11Test : public ::testing::Test {
+class ElementTreeX11Test : public X11DirectoryFixture {
  protected:
   void SetUp() override {
-    ::signal(SIGPIPE, SIG_IGN);
-    auto started = x11::testing::X11Session::start();
-    ASSERT_TRUE(started) << started.error();
-    session = std::move(*started);
     ASSERT_TRUE(x11::testing::privateSessionBus()) << "no private session bus";
-    auto opened = x11::openX11Desktop(env, log, session->displayName());
-    ASSERT_TRUE(opened) << x11::describe(opened.error());
-    desktop = std::move(*opened);
-    appInfo.emplace(*desktop, env.concurrent());
-    occlusion.emplace(*desktop);
-    directory.emplace(env, *desktop, *appInfo, *occlusion, static_cast<std::int32_t>(getpid()));
+    ASSERT_NO_FATAL_FAILURE(startDirectory());
     tree.emplace(env, AccessibilityElementTree::Desktop{*desktop, *desktop}, std::nullopt);
     auto application = x11::testing::X11AtspiTestApplication::start(*session, {});
     ASSERT_TRUE(application) << "the GTK test application did not start";
@@ -52,21 +34,7 @@ class ElementTreeX11Test : public ::testing::Test {
 
   void TearDown() override {
     tree.reset();
-    directory.reset();
-    appInfo.reset();
-    desktop.reset();
-    env.runUntilIdle();
-  }
-
-  // The window as the pin system describes it, once `holds` is true of it.
-  std::optional<AppWindow> window(const std::function<bool(const AppWindow&)>& holds) {
-    std::optional<AppWindow> described;
-    session->waitUntil([&] {
-      env.runUntilIdle();
-      described = directory->describe(app->window());
-      return described && holds(*described);
-    });
-    return described;
+    stopDirectory();
   }
 
   // The elements under a point, once the application shows them.
@@ -79,19 +47,12 @@ class ElementTreeX11Test : public ::testing::Test {
     return picked;
   }
 
-  runtime::TestEnv env;
-  foundation::SystemLog log{false};
-  std::unique_ptr<x11::testing::X11Session> session;
-  std::unique_ptr<x11::X11Desktop> desktop;
-  std::optional<AppInfoCache> appInfo;
-  std::optional<WindowOcclusion> occlusion;
-  std::optional<WindowServerDirectory> directory;
   std::optional<AccessibilityElementTree> tree;
   std::optional<x11::testing::X11AtspiTestApplication> app;
 };
 
 TEST_F(ElementTreeX11Test, APickedElementIsFoundAgainAfterItsWindowMovesAndItsTextChanges) {
-  const auto shown = window([](const AppWindow&) { return true; });
+  const auto shown = describe(app->window());
   ASSERT_TRUE(shown);
   // The button sits below the greeting, in the top part of the window.
   const auto candidates = pick(Point{shown->frame.midX(), shown->frame.minY() + 35}, *shown);
@@ -103,7 +64,7 @@ TEST_F(ElementTreeX11Test, APickedElementIsFoundAgainAfterItsWindowMovesAndItsTe
   ASSERT_TRUE(button.fingerprint.path);
 
   ASSERT_TRUE(app->command("move 500 420"));
-  const auto moved = window([&](const AppWindow& now) { return now.frame.origin != shown->frame.origin; });
+  const auto moved = describe(app->window(), [&](const AppWindow& now) { return now.frame.origin != shown->frame.origin; });
   ASSERT_TRUE(moved);
   const double dx = moved->frame.minX() - shown->frame.minX();
   const double dy = moved->frame.minY() - shown->frame.minY();

@@ -35,6 +35,8 @@ struct Stage {
   std::unique_ptr<X11Desktop> desktop;
   std::string error;
 
+  ElementRef window() const { return ElementRef{app->pid(), app->window()}; }
+
   ~Stage() {
     desktop.reset();
     env.reset();
@@ -79,8 +81,7 @@ std::unique_ptr<Stage> stage() {
     return made;
   }
   made->desktop = std::move(*opened);
-  const ElementRef window{made->app->pid(), made->app->window()};
-  made->session->waitUntil([&] { return readTree(*made->desktop, window) > 100; }, std::chrono::seconds(20));
+  made->session->waitUntil([&] { return readTree(*made->desktop, made->window()) > 100; }, std::chrono::seconds(20));
   return made;
 }
 
@@ -105,11 +106,8 @@ std::optional<std::string> applicationBusName(sd_bus* bus, pid_t pid) {
 
 void BM_ReadTreeOfAboutOneHundredFiftyElements(benchmark::State& state) {
   auto made = stage();
-  if (!made->error.empty()) {
-    state.SkipWithError(made->error.c_str());
-    return;
-  }
-  const ElementRef window{made->app->pid(), made->app->window()};
+  if (!made->error.empty()) return state.SkipWithError(made->error.c_str());
+  const ElementRef window = made->window();
   std::size_t elements = 0;
   for (auto _ : state) elements = readTree(*made->desktop, window);
   state.counters["elements"] = static_cast<double>(elements);
@@ -118,11 +116,8 @@ BENCHMARK(BM_ReadTreeOfAboutOneHundredFiftyElements)->Unit(benchmark::kMilliseco
 
 void BM_SameNumberOfBareRoundTrips(benchmark::State& state) {
   auto made = stage();
-  if (!made->error.empty()) {
-    state.SkipWithError(made->error.c_str());
-    return;
-  }
-  const ElementRef window{made->app->pid(), made->app->window()};
+  if (!made->error.empty()) return state.SkipWithError(made->error.c_str());
+  const ElementRef window = made->window();
   const std::size_t elements = readTree(*made->desktop, window);
   sd_bus* session = nullptr;
   sd_bus* accessibility = nullptr;

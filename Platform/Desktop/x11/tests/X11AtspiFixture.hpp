@@ -28,13 +28,6 @@ class X11AtspiFixture : public X11DesktopFixture {
     ASSERT_TRUE(waitFor([&] { return !children(windowElement).empty(); })) << "the window shows no tree";
   }
 
-  template <class T>
-  std::optional<T> read(ElementRef element, std::string_view attribute) {
-    auto value = desktop->copyAttributeValue(element, attribute);
-    if (!value) return std::nullopt;
-    if (const auto* typed = std::get_if<T>(&*value)) return *typed;
-    return std::nullopt;
-  }
 
   std::vector<ElementRef> children(ElementRef element) {
     return read<std::vector<ElementRef>>(element, "AXChildren").value_or(std::vector<ElementRef>{});

@@ -65,6 +65,15 @@ class X11DesktopFixture : public ::testing::Test {
     return std::nullopt;
   }
 
+  // An attribute of an element, when it reads as a T.
+  template <class T>
+  std::optional<T> read(ElementRef element, std::string_view attribute) {
+    auto value = desktop->copyAttributeValue(element, attribute);
+    if (!value) return std::nullopt;
+    if (const auto* typed = std::get_if<T>(&*value)) return *typed;
+    return std::nullopt;
+  }
+
   // The window's element in its application's tree.
   ElementRef elementOf(xcb_window_t window) {
     const auto entry = listed(window);
