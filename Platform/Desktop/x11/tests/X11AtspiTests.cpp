@@ -139,6 +139,26 @@ TEST_F(X11AtspiTest, ObserversTellTreeEventsOnTheirExecutorAndLeaveNoRegistratio
   EXPECT_TRUE(told.empty());
 }
 
+TEST_F(X11AtspiTest, WindowEventsAreToldWithTheWindowsElement) {
+  startApplication();
+  auto& observers = desktop->accessibilityObservers();
+  std::vector<std::pair<ElementRef, std::string>> told;
+  const auto observer = observers.createObserver(app->pid(), [&](ElementRef element, const std::string& name) {
+    told.emplace_back(element, name);
+  });
+  ASSERT_TRUE(observer);
+  ASSERT_EQ(observers.addNotification(*observer, windowElement, "AXFocusedWindowChanged"), AXError::success);
+  observers.attachObserver(*observer, env.mainActor());
+  // The window is active again once it comes back from the dock.
+  ASSERT_EQ(desktop->setAttributeValue(windowElement, "AXMinimized", AXValue(true)), AXError::success);
+  EXPECT_TRUE(waitFor([&] { return read<bool>(windowElement, "AXMinimized") == true; }));
+  ASSERT_EQ(desktop->setAttributeValue(windowElement, "AXMinimized", AXValue(false)), AXError::success);
+  EXPECT_TRUE(waitFor([&] { return !told.empty(); }));
+  ASSERT_FALSE(told.empty());
+  EXPECT_EQ(told.front(), std::pair(windowElement, std::string("AXFocusedWindowChanged")));
+  observers.releaseObserver(*observer);
+}
+
 TEST_F(X11AtspiTest, AnApplicationThatDoesNotAnswerCannotComplete) {
   desktop->setMessagingTimeout(300ms);
   startApplication();
