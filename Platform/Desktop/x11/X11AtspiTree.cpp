@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstring>
 #include <functional>
+#include <set>
 #include <utility>
 
 #include "Platform/Desktop/x11/X11AtspiNames.hpp"
@@ -272,6 +273,7 @@ ElementRef X11AtspiTree::registerObject(AtspiAccessible* object, std::int32_t pi
 
 std::vector<AtspiAccessible*> X11AtspiTree::applications(std::int32_t pid) {
   std::vector<AtspiAccessible*> matching;
+  std::set<std::string> live;
   Held<AtspiAccessible> desktop(atspi_get_desktop(0));
   if (!desktop) return matching;
   Failure countFailure;
@@ -297,13 +299,35 @@ std::vector<AtspiAccessible*> X11AtspiTree::applications(std::int32_t pid) {
         if (!busName.empty()) applicationPIDs_[busName] = *owner;
       }
     }
+    if (!busName.empty()) live.insert(busName);
     if (owner == pid) {
       matching.push_back(application);
     } else {
       g_object_unref(application);
     }
   }
+  if (countFailure.failed()) return matching;
+  forgetApplicationsBut(live);
   return matching;
+}
+
+void X11AtspiTree::forgetApplicationsBut(const std::set<std::string>& live) {
+  std::vector<AtspiAccessible*> released;
+  {
+    std::lock_guard lock(mutex_);
+    for (auto entry = entries_.begin(); entry != entries_.end();) {
+      const auto* application = entry->second.object->parent.app;
+      if (application != nullptr && application->bus_name != nullptr && live.contains(application->bus_name)) {
+        ++entry;
+        continue;
+      }
+      released.push_back(entry->second.object);
+      nodes_.erase(entry->second.object);
+      entry = entries_.erase(entry);
+    }
+    std::erase_if(applicationPIDs_, [&](const auto& known) { return !live.contains(known.first); });
+  }
+  for (auto* object : released) g_object_unref(object);
 }
 
 std::optional<ElementRef> X11AtspiTree::elementOf(AtspiAccessible* object) {

@@ -1,13 +1,13 @@
 // X11AtspiTree: the elements of applications' AT-SPI trees below their windows. Each AT-SPI object
 // the backend meets gets an element number of its own (from kFirstNode up, so that they never meet
-// the window elements, whose numbers are X window ids); the number stays the element's for as
-// long as the tree lives. Reads, writes, actions and hit tests run on the AT-SPI thread, one
-// request there per call (a batched read shares what its attributes need: one state read, one
-// extents read). An object's role is asked once (AT-SPI roles do not change); its children come
-// in one GetChildren call on a bus connection of our own, and only objects libatspi has not met
-// yet are asked for one by one. Top-level frames are known here only as frames: matching them to X windows is
-// the backend's (X11DesktopAccessibility.cpp). Positions and sizes are in root coordinates.
-// Any thread.
+// the window elements, whose numbers are X window ids); the number stays the element's while its
+// application is on the accessibility bus. Reads, writes, actions and hit tests run on the AT-SPI
+// thread, one request there per call (a batched read shares what its attributes need: one state
+// read, one extents read). An object's role is asked once (AT-SPI roles do not change); its
+// children come in one GetChildren call on a bus connection of our own, and only objects libatspi
+// has not met yet are asked for one by one. Top-level frames are known here only as frames:
+// matching them to X windows is the backend's (X11DesktopAccessibility.cpp). Positions and sizes
+// are in root coordinates. Any thread.
 #pragma once
 
 #include <cstdint>
@@ -15,6 +15,7 @@
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <set>
 #include <span>
 #include <string>
 #include <string_view>
@@ -83,7 +84,10 @@ class X11AtspiTree {
   // AT-SPI thread only.
   Result<const Entry*, AXError> entryOf(ElementRef element) const;
   ElementRef registerObject(AtspiAccessible* object, std::int32_t pid, bool isFrame);
+  // The applications of the process on the accessibility bus; the elements of applications that
+  // left it are forgotten on the way.
   std::vector<AtspiAccessible*> applications(std::int32_t pid);
+  void forgetApplicationsBut(const std::set<std::string>& live);
   Result<AXValue, AXError> elementValue(AtspiAccessible* object, std::int32_t pid);
   Result<int, AXError> cachedRole(std::uint64_t node, AtspiAccessible* object);
   Result<std::vector<ElementRef>, AXError> children(AtspiAccessible* object, std::int32_t pid);
