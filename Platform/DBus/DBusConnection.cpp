@@ -4,6 +4,7 @@
 
 #include <cerrno>
 #include <cstdint>
+#include <optional>
 
 namespace zelvora::dbus {
 
@@ -59,6 +60,20 @@ Result<sd_bus_message*, DBusError> newCall(sd_bus* bus, const DBusObject& object
     return make_unexpected(DBusError::failed);
   }
   return message;
+}
+
+Result<std::vector<std::pair<std::string, std::string>>, DBusError> objectReferencesOf(sd_bus_message* reply) {
+  std::vector<std::pair<std::string, std::string>> references;
+  if (sd_bus_message_enter_container(reply, 'a', "(so)") < 0) return make_unexpected(DBusError::unexpectedReply);
+  for (;;) {
+    const char* name = nullptr;
+    const char* path = nullptr;
+    const int read = sd_bus_message_read(reply, "(so)", &name, &path);
+    if (read < 0) return make_unexpected(DBusError::unexpectedReply);
+    if (read == 0) break;
+    references.emplace_back(name, path);
+  }
+  return references;
 }
 
 }  // namespace
@@ -146,24 +161,65 @@ Result<std::string, DBusError> DBusConnection::callForString(const DBusObject& o
   return std::string(text);
 }
 
-Result<std::vector<std::pair<std::string, std::string>>, DBusError> DBusConnection::callForObjectReferences(
+Result<DBusConnection::ObjectReferences, DBusError> DBusConnection::callForObjectReferences(
     const DBusObject& object, std::string_view method, std::chrono::milliseconds timeout) {
   std::lock_guard lock(mutex_);
   auto message = newCall(bus_, object, object.interface.c_str(), method);
   if (!message) return make_unexpected(message.error());
   Message answer;
   if (auto sent = send(bus_, *message, answer, timeout); !sent) return make_unexpected(sent.error());
-  std::vector<std::pair<std::string, std::string>> references;
-  if (sd_bus_message_enter_container(answer.reply, 'a', "(so)") < 0) return make_unexpected(DBusError::unexpectedReply);
-  for (;;) {
-    const char* name = nullptr;
-    const char* path = nullptr;
-    const int read = sd_bus_message_read(answer.reply, "(so)", &name, &path);
-    if (read < 0) return make_unexpected(DBusError::unexpectedReply);
-    if (read == 0) break;
-    references.emplace_back(name, path);
+  return objectReferencesOf(answer.reply);
+}
+
+std::vector<Result<DBusConnection::ObjectReferences, DBusError>> DBusConnection::callEachForObjectReferences(
+    const std::vector<DBusObject>& objects, std::string_view method, std::chrono::milliseconds timeout) {
+  struct Pending {
+    std::optional<Result<ObjectReferences, DBusError>> answer;
+    sd_bus_slot* slot = nullptr;
+    std::size_t* waiting = nullptr;
+  };
+  std::lock_guard lock(mutex_);
+  std::vector<Pending> pending(objects.size());
+  std::size_t waiting = 0;
+  const auto answered = [](sd_bus_message* reply, void* data, sd_bus_error*) -> int {
+    auto* call = static_cast<Pending*>(data);
+    if (sd_bus_message_is_method_error(reply, nullptr)) {
+      call->answer = make_unexpected(errorOf(-sd_bus_message_get_errno(reply), *sd_bus_message_get_error(reply)));
+    } else {
+      call->answer = objectReferencesOf(reply);
+    }
+    --*call->waiting;
+    return 0;
+  };
+  for (std::size_t index = 0; index < objects.size(); ++index) {
+    auto message = newCall(bus_, objects[index], objects[index].interface.c_str(), method);
+    if (!message) {
+      pending[index].answer = make_unexpected(message.error());
+      continue;
+    }
+    pending[index].waiting = &waiting;
+    const int sent = sd_bus_call_async(bus_, &pending[index].slot, *message, answered, &pending[index],
+                                       microseconds(timeout));
+    sd_bus_message_unref(*message);
+    if (sent < 0) {
+      pending[index].answer = make_unexpected(DBusError::cannotConnect);
+      continue;
+    }
+    ++waiting;
   }
-  return references;
+  // sd-bus answers a call that timed out with an error of its own while processing.
+  while (waiting > 0) {
+    const int processed = sd_bus_process(bus_, nullptr);
+    if (processed < 0) break;
+    if (processed > 0) continue;
+    if (sd_bus_wait(bus_, UINT64_MAX) < 0) break;
+  }
+  std::vector<Result<ObjectReferences, DBusError>> answers;
+  for (auto& call : pending) {
+    sd_bus_slot_unref(call.slot);
+    answers.push_back(call.answer ? std::move(*call.answer) : make_unexpected(DBusError::cannotConnect));
+  }
+  return answers;
 }
 
 Result<void, DBusError> DBusConnection::call(const DBusObject& object, std::string_view method,

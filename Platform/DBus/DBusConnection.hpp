@@ -54,10 +54,16 @@ class DBusConnection {
   // A method without arguments whose answer is one string.
   Result<std::string, DBusError> callForString(const DBusObject& object, std::string_view method,
                                                std::chrono::milliseconds timeout);
-  // A method without arguments whose answer is a list of object references (bus name and object
-  // path each, D-Bus type a(so)).
-  Result<std::vector<std::pair<std::string, std::string>>, DBusError> callForObjectReferences(
-      const DBusObject& object, std::string_view method, std::chrono::milliseconds timeout);
+  // Object references: a bus name and an object path each (D-Bus type a(so)).
+  using ObjectReferences = std::vector<std::pair<std::string, std::string>>;
+  // A method without arguments whose answer is a list of object references.
+  Result<ObjectReferences, DBusError> callForObjectReferences(const DBusObject& object, std::string_view method,
+                                                               std::chrono::milliseconds timeout);
+  // The same method of several objects, all sent at once and answered together (one round trip
+  // for all of them, each given the time-out): an answer or why not for each object, in order.
+  std::vector<Result<ObjectReferences, DBusError>> callEachForObjectReferences(const std::vector<DBusObject>& objects,
+                                                                               std::string_view method,
+                                                                               std::chrono::milliseconds timeout);
   // A method without arguments; its answer is not looked at.
   Result<void, DBusError> call(const DBusObject& object, std::string_view method, std::chrono::milliseconds timeout);
 

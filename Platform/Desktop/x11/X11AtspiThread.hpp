@@ -42,6 +42,7 @@ class X11AtspiThread {
   // Whether libatspi reached the accessibility bus.
   bool isConnected() const { return connected_; }
   std::chrono::milliseconds messagingTimeout() const { return timeout_; }
+  runtime::Instant now() const { return env_.now(); }
 
   // Runs `work` on the thread and answers its result; cannotComplete when the thread does not
   // finish it within the messaging time-out or has stopped.

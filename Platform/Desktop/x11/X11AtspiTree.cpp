@@ -327,7 +327,10 @@ void X11AtspiTree::forgetApplicationsBut(const std::set<std::string>& live) {
     }
     std::erase_if(applicationPIDs_, [&](const auto& known) { return !live.contains(known.first); });
   }
-  for (auto* object : released) g_object_unref(object);
+  for (auto* object : released) {
+    prefetched_.erase(object);
+    g_object_unref(object);
+  }
 }
 
 std::optional<ElementRef> X11AtspiTree::elementOf(AtspiAccessible* object) {
@@ -400,32 +403,73 @@ dbus::DBusConnection* X11AtspiTree::accessibilityBus() {
   return bus_.get();
 }
 
-Result<std::vector<ElementRef>, AXError> X11AtspiTree::children(AtspiAccessible* object, std::int32_t pid) {
+std::vector<ElementRef> X11AtspiTree::childElements(AtspiAccessible* object, std::int32_t pid,
+                                                    const dbus::DBusConnection::ObjectReferences& references) {
+  AtspiApplication* application = object->parent.app;
   std::vector<ElementRef> found;
+  int index = 0;
+  for (const auto& [busName, path] : references) {
+    // libatspi keeps every object it has met by path; only the others are asked for.
+    auto* known = busName == application->bus_name
+                      ? static_cast<AtspiAccessible*>(g_hash_table_lookup(application->hash, path.c_str()))
+                      : nullptr;
+    if (known != nullptr) {
+      found.push_back(registerObject(known, pid, false));
+    } else {
+      Held<AtspiAccessible> child(atspi_accessible_get_child_at_index(object, index, nullptr));
+      if (child) found.push_back(registerObject(child.get(), pid, false));
+    }
+    ++index;
+  }
+  return found;
+}
+
+void X11AtspiTree::prefetchChildren(const std::vector<ElementRef>& parents) {
+  auto* bus = accessibilityBus();
+  if (bus == nullptr || parents.empty()) return;
+  const auto now = thread_.now();
+  std::erase_if(prefetched_, [&](const auto& entry) { return now - entry.second.at >= kPrefetchLife; });
+  std::vector<AtspiAccessible*> objects;
+  std::vector<dbus::DBusObject> asked;
+  {
+    std::lock_guard lock(mutex_);
+    for (const auto& parent : parents) {
+      const auto found = entries_.find(parent.node);
+      if (found == entries_.end()) continue;
+      auto* object = found->second.object;
+      if (object->parent.app == nullptr || object->parent.app->bus_name == nullptr) continue;
+      objects.push_back(object);
+      asked.push_back({object->parent.app->bus_name, object->parent.path, "org.a11y.atspi.Accessible"});
+    }
+  }
+  auto answers = bus->callEachForObjectReferences(asked, "GetChildren", thread_.messagingTimeout());
+  for (std::size_t index = 0; index < answers.size(); ++index) {
+    if (answers[index]) prefetched_[objects[index]] = Prefetched{now, std::move(*answers[index])};
+  }
+}
+
+Result<std::vector<ElementRef>, AXError> X11AtspiTree::children(AtspiAccessible* object, std::int32_t pid) {
   AtspiApplication* application = object->parent.app;
   auto* bus = accessibilityBus();
   if (bus != nullptr && application != nullptr && application->bus_name != nullptr && application->hash != nullptr) {
-    const dbus::DBusObject accessible{application->bus_name, object->parent.path, "org.a11y.atspi.Accessible"};
-    const auto references = bus->callForObjectReferences(accessible, "GetChildren", thread_.messagingTimeout());
-    if (!references && references.error() == dbus::DBusError::timedOut) return make_unexpected(AXError::cannotComplete);
+    std::optional<dbus::DBusConnection::ObjectReferences> references;
+    if (const auto early = prefetched_.find(object); early != prefetched_.end()) {
+      if (thread_.now() - early->second.at < kPrefetchLife) references = std::move(early->second.references);
+      prefetched_.erase(early);
+    }
+    if (!references) {
+      const dbus::DBusObject accessible{application->bus_name, object->parent.path, "org.a11y.atspi.Accessible"};
+      auto answered = bus->callForObjectReferences(accessible, "GetChildren", thread_.messagingTimeout());
+      if (!answered && answered.error() == dbus::DBusError::timedOut) return make_unexpected(AXError::cannotComplete);
+      if (answered) references = std::move(*answered);
+    }
     if (references) {
-      int index = 0;
-      for (const auto& [busName, path] : *references) {
-        // libatspi keeps every object it has met by path; only the others are asked for.
-        auto* known = busName == application->bus_name
-                          ? static_cast<AtspiAccessible*>(g_hash_table_lookup(application->hash, path.c_str()))
-                          : nullptr;
-        if (known != nullptr) {
-          found.push_back(registerObject(known, pid, false));
-        } else {
-          Held<AtspiAccessible> child(atspi_accessible_get_child_at_index(object, index, nullptr));
-          if (child) found.push_back(registerObject(child.get(), pid, false));
-        }
-        ++index;
-      }
+      auto found = childElements(object, pid, *references);
+      prefetchChildren(found);
       return found;
     }
   }
+  std::vector<ElementRef> found;
   Failure failure;
   const int count = atspi_accessible_get_child_count(object, failure.out());
   if (failure.failed()) return make_unexpected(failure.error());

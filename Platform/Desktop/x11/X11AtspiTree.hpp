@@ -5,12 +5,15 @@
 // thread, one request there per call (a batched read shares what its attributes need: one state
 // read, one extents read). An object's role is asked once (AT-SPI roles do not change); its
 // children come in one GetChildren call on a bus connection of our own, and only objects libatspi
-// has not met yet are asked for one by one. Top-level frames are known here only as frames:
+// has not met yet are asked for one by one. With an object's children the children's own children
+// are asked for too, all at once (a walk down the tree reads them next); such an answer serves one
+// read within kPrefetchLife and is dropped after it. Top-level frames are known here only as frames:
 // matching them to X windows is the backend's (X11DesktopAccessibility.cpp). Positions and sizes
 // are in root coordinates. Any thread.
 #pragma once
 
 #include <cstdint>
+#include <chrono>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -33,6 +36,7 @@ namespace zelvora::desktop::x11 {
 class X11AtspiTree {
  public:
   static constexpr std::uint64_t kFirstNode = std::uint64_t{1} << 32;
+  static constexpr std::chrono::milliseconds kPrefetchLife{100};
   static constexpr bool isTreeNode(std::uint64_t node) { return node >= kFirstNode; }
 
   explicit X11AtspiTree(X11AtspiThread& thread);
@@ -91,6 +95,11 @@ class X11AtspiTree {
   Result<AXValue, AXError> elementValue(AtspiAccessible* object, std::int32_t pid);
   Result<int, AXError> cachedRole(std::uint64_t node, AtspiAccessible* object);
   Result<std::vector<ElementRef>, AXError> children(AtspiAccessible* object, std::int32_t pid);
+  // The elements of `object`'s children as the bus named them.
+  std::vector<ElementRef> childElements(AtspiAccessible* object, std::int32_t pid,
+                                        const dbus::DBusConnection::ObjectReferences& references);
+  // Asks for the children of each object at once and keeps the answers for a moment.
+  void prefetchChildren(const std::vector<ElementRef>& parents);
   // Our own connection to the accessibility bus; nothing when it cannot be reached.
   dbus::DBusConnection* accessibilityBus();
 
@@ -104,6 +113,11 @@ class X11AtspiTree {
   // AT-SPI thread only.
   std::unique_ptr<dbus::DBusConnection> bus_;
   bool busTried_ = false;
+  struct Prefetched {
+    runtime::Instant at;
+    dbus::DBusConnection::ObjectReferences references;
+  };
+  std::map<AtspiAccessible*, Prefetched> prefetched_;
 };
 
 }  // namespace zelvora::desktop::x11
