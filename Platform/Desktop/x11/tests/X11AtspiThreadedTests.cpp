@@ -83,3 +83,8 @@ TEST(X11AtspiThreadedTest, TreeReadsFromManyTasksWhileObserversComeAndGo) {
 
 }  // namespace
 }  // namespace zelvora::desktop::x11
+
+// GLib locks with futexes of its own, which ThreadSanitizer does not see: what other threads hand
+// to the AT-SPI thread's main context (which GLib documents as safe) would read as races inside
+// GLib.
+extern "C" const char* __tsan_default_suppressions() { return "race:libglib-2.0.so\n"; }
