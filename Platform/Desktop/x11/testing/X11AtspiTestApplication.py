@@ -2,12 +2,14 @@
 # A GTK 3 application of known element tree for the AT-SPI tests. Its window (title from the first
 # argument) holds, top to bottom: the label "Hello", the button "Press me", an entry reading
 # "initial", the check box "Check me", a row with the button "Inner", and with "--labels N" a
-# column of N more labels. It reads commands on standard input and answers each with one line:
+# column of N more labels. With "--second TITLE" a second window of that title holds the label
+# "Second"; its X window id follows the first one's on the ready line. It reads commands on standard input and answers each with one line:
 #   move X Y        moves the window                     -> "move"
 #   label TEXT      sets the first label's text          -> "label"
 #   button TEXT     sets the first button's label        -> "button"
 #   quit                                                 -> exits
-# Once shown it writes "ready <X window id>"; a press of the first button writes "pressed".
+# Once shown it writes "ready <X window id> [<second X window id>]"; a press of the first button
+# writes "pressed".
 import sys
 
 import gi
@@ -54,9 +56,17 @@ def main():
         column.pack_start(scrolled, True, True, 0)
     window.connect("destroy", Gtk.main_quit)
     window.show_all()
+    windows = [window]
+    if "--second" in sys.argv:
+        second = Gtk.Window(title=sys.argv[sys.argv.index("--second") + 1])
+        second.set_default_size(200, 120)
+        second.move(700, 500)
+        second.add(Gtk.Label(label="Second"))
+        second.show_all()
+        windows.append(second)
 
     def ready():
-        answer("ready %d" % window.get_window().get_xid())
+        answer("ready " + " ".join(str(shown.get_window().get_xid()) for shown in windows))
         return False
 
     GLib.idle_add(ready)

@@ -4,6 +4,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <sstream>
 
 #include "Platform/DBus/DBusConnection.hpp"
 
@@ -77,14 +78,20 @@ std::optional<X11AtspiTestApplication> X11AtspiTestApplication::start(const X11S
   if (!bus) return std::nullopt;
   std::vector<std::string> argv{"/usr/bin/python3", ZELVORA_X11_ATSPI_TEST_APPLICATION, options.title};
   if (options.labels > 0) argv.insert(argv.end(), {"--labels", std::to_string(options.labels)});
+  if (!options.secondTitle.empty()) argv.insert(argv.end(), {"--second", options.secondTitle});
   auto process = TestProcess::start(argv, {.environment = {session.displayVariable(), "DBUS_SESSION_BUS_ADDRESS=" + *bus,
                                                            kSettingsInMemory, "NO_AT_BRIDGE=0", "GDK_BACKEND=x11"},
                                            .pipes = true});
   if (!process) return std::nullopt;
   const auto ready = process->receive(std::chrono::seconds(20));
   if (!ready || !ready->starts_with("ready ")) return std::nullopt;
-  const auto window = static_cast<xcb_window_t>(std::stoul(ready->substr(6)));
-  return X11AtspiTestApplication(std::move(*process), window);
+  std::istringstream ids(ready->substr(6));
+  unsigned long first = 0;
+  unsigned long second = 0;
+  if (!(ids >> first)) return std::nullopt;
+  std::optional<xcb_window_t> secondWindow;
+  if (ids >> second) secondWindow = static_cast<xcb_window_t>(second);
+  return X11AtspiTestApplication(std::move(*process), static_cast<xcb_window_t>(first), secondWindow);
 }
 
 bool X11AtspiTestApplication::command(const std::string& line) {

@@ -27,6 +27,8 @@ class X11AtspiTestApplication {
     std::string title = "Atspi test";
     // More labels below the fixed elements, for a tree of a known size.
     int labels = 0;
+    // The title of a second window, holding the label "Second"; none without it.
+    std::string secondTitle = "";
   };
   // Starts the application on the session's display and the private bus and waits until its
   // window is shown.
@@ -34,6 +36,8 @@ class X11AtspiTestApplication {
 
   pid_t pid() const { return process_.pid(); }
   xcb_window_t window() const { return window_; }
+  // The second window, when asked for one.
+  std::optional<xcb_window_t> secondWindow() const { return secondWindow_; }
   // Sends a command (see the application) and waits for its answer.
   bool command(const std::string& line);
   // The next line it writes of itself ("pressed").
@@ -43,10 +47,12 @@ class X11AtspiTestApplication {
   void resume();
 
  private:
-  X11AtspiTestApplication(TestProcess process, xcb_window_t window) : process_(std::move(process)), window_(window) {}
+  X11AtspiTestApplication(TestProcess process, xcb_window_t window, std::optional<xcb_window_t> secondWindow)
+      : process_(std::move(process)), window_(window), secondWindow_(secondWindow) {}
 
   TestProcess process_;
   xcb_window_t window_;
+  std::optional<xcb_window_t> secondWindow_;
 };
 
 }  // namespace zelvora::desktop::x11::testing

@@ -62,6 +62,22 @@ TEST_F(X11AtspiTest, TheTreeBelowAWindowReadsAsElements) {
   EXPECT_EQ(desktop->processID(ElementRef{app->pid() + 1, button->node}).error(), AXError::invalidUIElement);
 }
 
+TEST_F(X11AtspiTest, EachWindowOfAnApplicationShowsItsOwnFrame) {
+  startApplication({.secondTitle = "Other window"});
+  ASSERT_TRUE(app->secondWindow());
+  const ElementRef second{app->pid(), *app->secondWindow()};
+  session->watch(second.node);
+  ASSERT_TRUE(waitFor([&] { return listed(*app->secondWindow()).has_value() && !children(second).empty(); }));
+  // Each window's tree is its own frame's, whichever frame the application lists first.
+  const auto secondLabel = find(second, "AXStaticText", "Second");
+  ASSERT_TRUE(secondLabel);
+  EXPECT_FALSE(find(second, "AXButton", "Press me"));
+  EXPECT_FALSE(find(windowElement, "AXStaticText", "Second"));
+  EXPECT_EQ(read<ElementRef>(*secondLabel, "AXWindow"), second);
+  const auto position = read<Point>(*secondLabel, "AXPosition").value();
+  EXPECT_EQ(desktop->elementAtPosition(Point{position.x + 2, position.y + 2}).value_or(ElementRef{}), *secondLabel);
+}
+
 TEST_F(X11AtspiTest, HitTestsDescendFromTheWindowToTheDeepestElement) {
   startApplication();
   const auto inner = find(windowElement, "AXButton", "Inner");
