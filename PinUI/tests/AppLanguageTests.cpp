@@ -52,20 +52,24 @@ class AppLanguageSelectionTests : public ::testing::Test {
     return true;
   }();
   testing::RecordedLog log_;
-  L10n l10n_{bundle_.path(), [this] { return LanguageInputs{std::nullopt, preference_.appLanguages(), {"zh-CN"}}; },
+  int languageChoices_ = 0;  // one at creation and one at each reload
+  L10n l10n_{bundle_.path(),
+             [this] {
+               ++languageChoices_;
+               return LanguageInputs{std::nullopt, preference_.appLanguages(), {"zh-CN"}};
+             },
              log_.sink()};
-  int reloads_ = 0;
-  LanguageObservation observation_ = l10n_.observeLanguageChange([this] { ++reloads_; });
 };
 
 TEST_F(AppLanguageSelectionTests, selectingStoresTheChoiceAndSwitchesTheInterfaceOnce) {
   EXPECT_EQ(AppLanguage::current(preference_), AppLanguage::system);
   EXPECT_EQ(l10n_.language(), "zh-Hans");
+  EXPECT_EQ(languageChoices_, 1);
 
   AppLanguage::select(AppLanguage::english, preference_, l10n_);
   EXPECT_EQ(preference_.appLanguages(), (std::vector<std::string>{"en"}));
   EXPECT_EQ(l10n_.string("common.ok"), "OK");
-  EXPECT_EQ(reloads_, 1);
+  EXPECT_EQ(languageChoices_, 2);
   EXPECT_EQ(AppLanguage::current(preference_), AppLanguage::english);
 
   // Read back by a second store over the same file, as after a restart.
@@ -75,7 +79,7 @@ TEST_F(AppLanguageSelectionTests, selectingStoresTheChoiceAndSwitchesTheInterfac
   AppLanguage::select(AppLanguage::system, preference_, l10n_);
   EXPECT_EQ(preference_.appLanguages(), std::nullopt);
   EXPECT_EQ(l10n_.string("common.ok"), "好");
-  EXPECT_EQ(reloads_, 2);
+  EXPECT_EQ(languageChoices_, 3);
   EXPECT_EQ(AppLanguage::current(preference_), AppLanguage::system);
 }
 

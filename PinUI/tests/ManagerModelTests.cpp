@@ -147,6 +147,19 @@ TEST_F(ManagerModelTests, otherPropertiesNotifyOnEveryWriteButChangeNothingElse)
   EXPECT_EQ(selectionWrites.count(), 0);
 }
 
+TEST_F(ManagerModelTests, readersOfTheDerivedViewsHearOfEveryWriteOfTheirInputs) {
+  const WriteCounter sectionReaders(observation_, [this] { (void)model_.sections(); });
+  const WriteCounter selectedRowReaders(observation_, [this] { (void)model_.selectedRow(); });
+  model_.setDecks({deck("A")});
+  EXPECT_EQ(sectionReaders.count(), 1);
+  EXPECT_EQ(selectedRowReaders.count(), 0);
+  model_.setSelectedPinID(std::nullopt);
+  EXPECT_EQ(selectedRowReaders.count(), 1);
+  model_.setRows(rowsOf({capturePin()}));  // the rows, then the selection they rewrite
+  EXPECT_EQ(sectionReaders.count(), 2);
+  EXPECT_EQ(selectedRowReaders.count(), 3);
+}
+
 TEST_F(ManagerModelTests, selectedRowFallsBackToTheFirstRowWithoutWritingTheSelection) {
   const PinSpec a = capturePin("a"), b = capturePin("b");
   model_.setRows(rowsOf({a, b}));
