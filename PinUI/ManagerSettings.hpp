@@ -12,6 +12,7 @@
 #include "PinCore/Capability.hpp"
 #include "PinCore/DisplaySpec.hpp"
 #include "PinCore/Hotkey.hpp"
+#include "PinCore/NewPinDefaults.hpp"
 #include "PinCore/WebCardAutoSleepPolicy.hpp"
 #include "PinUI/AppLanguage.hpp"
 #include "PinUI/ChromeExtensionRow.hpp"
@@ -27,8 +28,8 @@ struct ManagerSettings {
   explicit ManagerSettings(const L10n& l10n);
 
   bool hidePinsInScreenshots = false;
-  bool defaultKeepOnTop = true;
-  Opacity defaultOpacity = Opacity::full;
+  bool defaultKeepOnTop = NewPinDefaults{}.keepOnTop;
+  Opacity defaultOpacity = NewPinDefaults{}.opacity;
   std::optional<LaunchAtLoginState> launchAtLogin;  // none until read
   std::optional<std::string> launchAtLoginError;    // why unavailable, or why the last change failed
   std::optional<Hotkey> startPickingHotkey = Hotkey::startPicking;
