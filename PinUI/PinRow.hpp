@@ -6,11 +6,11 @@
 #include <optional>
 #include <string>
 
+#include "PinCore/CapturedFrame.hpp"
 #include "PinCore/PinSpec.hpp"
 #include "PinUI/FrozenTimeFormat.hpp"
 #include "PinUI/L10n.hpp"
 #include "PinUI/PinListStatus.hpp"
-#include "Platform/Geometry/PixelImage.hpp"
 
 namespace zelvora {
 
@@ -18,10 +18,10 @@ struct PinRow {
   PinSpec spec;
   std::optional<PinListStatus> status;  // none while binding, live or searching
   bool sourceHidden = false;            // the source window is hidden on the stage
-  std::shared_ptr<const PixelImage> thumbnail;
+  ImageRef thumbnail;  // the latest thumbnail, if any
 
   PinRow(PinSpec spec, bool sourceHidden, std::optional<PinListStatus> status = std::nullopt,
-         std::shared_ptr<const PixelImage> thumbnail = nullptr)
+         ImageRef thumbnail = nullptr)
       : spec(std::move(spec)), status(status), sourceHidden(sourceHidden), thumbnail(std::move(thumbnail)) {}
 
   const PinID& id() const { return spec.id; }
