@@ -140,7 +140,19 @@ void DesktopChoice::release() {
   sim_.reset();
 }
 
-std::string describeDesktop(const ChosenDesktop& chosen, bool interfaceOffscreen) {
+InterfaceScreen interfaceScreen(bool toolkitHasDisplay, const std::optional<std::string>& namedPlatform) {
+  if (!toolkitHasDisplay) return InterfaceScreen::offscreenNoDisplay;
+  if (!namedPlatform) return InterfaceScreen::display;
+  // "name:option=value;fallback": the first choice's name.
+  const std::string_view choices = *namedPlatform;
+  const std::string_view first = choices.substr(0, choices.find(';'));
+  const std::string_view name = first.substr(0, first.find(':'));
+  const bool drawsNowhere = name == "offscreen" || name == "minimal" || name == "minimalegl";
+  return drawsNowhere ? InterfaceScreen::offscreenNamed : InterfaceScreen::display;
+}
+
+std::string describeDesktop(const ChosenDesktop& chosen, InterfaceScreen screen) {
+  const bool interfaceOffscreen = screen != InterfaceScreen::display;
   if (chosen.kind == DesktopKind::x11) {
     std::string line = "Zelvora: running on the X11 desktop of " + printableText(chosen.displayName.value_or(""));
     if (interfaceOffscreen) line += ", its interface offscreen";
@@ -148,7 +160,8 @@ std::string describeDesktop(const ChosenDesktop& chosen, bool interfaceOffscreen
   }
   if (chosen.reason == DesktopReason::demoRequested) {
     std::string line = "Zelvora: demo mode (--demo): running on the simulated desktop";
-    if (interfaceOffscreen) line += ", offscreen (no display reachable)";
+    if (screen == InterfaceScreen::offscreenNoDisplay) line += ", offscreen (no display reachable)";
+    if (screen == InterfaceScreen::offscreenNamed) line += ", its interface offscreen";
     return line;
   }
   if (interfaceOffscreen) {

@@ -122,10 +122,18 @@ class DesktopChoice {
   std::unique_ptr<desktop::Sim> sim_;
 };
 
+// Where the interface shows: on a display, offscreen because no display answered, or offscreen
+// because the user named a toolkit platform that has no display (QT_QPA_PLATFORM=offscreen).
+enum class InterfaceScreen { display, offscreenNoDisplay, offscreenNamed };
+
+// The interface's screen from whether the toolkit found a display and the platform the user named
+// (QT_QPA_PLATFORM: its first choice, without options). "offscreen", "minimal" and "minimalegl"
+// draw nowhere: the toolkit counts a named platform as a display, the user would not.
+InterfaceScreen interfaceScreen(bool toolkitHasDisplay, const std::optional<std::string>& namedPlatform);
+
 // The launch line that says which desktop runs and why, e.g. "Zelvora: running on the X11
-// desktop of :0". `interfaceOffscreen` is true when the interface found no display either: the
-// line then also says that the program runs offscreen. A display name is shown with its control
-// characters escaped.
-std::string describeDesktop(const ChosenDesktop& chosen, bool interfaceOffscreen);
+// desktop of :0". When the interface runs offscreen the line says so too. A display name is shown
+// with its control characters escaped.
+std::string describeDesktop(const ChosenDesktop& chosen, InterfaceScreen screen);
 
 }  // namespace zelvora
