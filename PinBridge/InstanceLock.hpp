@@ -21,8 +21,8 @@ std::optional<std::string> lockPath(const SocketPathInputs& inputs, const std::o
 // lockPath() of the running process's surroundings and its DISPLAY.
 std::optional<std::string> currentLockPath();
 
-// Whether a running copy holds the lock at `path`; looks without taking it. A missing file is no
-// running copy.
+// Whether a running copy holds the lock at `path`; looks without taking it. A missing file, or one
+// that belongs to another user, is no running copy.
 bool isHeld(const std::string& path);
 
 }  // namespace zelvora::InstanceLock

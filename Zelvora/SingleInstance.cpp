@@ -1,6 +1,7 @@
 #include "Zelvora/SingleInstance.hpp"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -31,6 +32,13 @@ SingleInstance SingleInstance::claim(const std::optional<std::string>& lockPath)
   if (descriptor < 0) {
     const std::string reason = std::generic_category().message(errno);
     return SingleInstance(-1, false, unchecked("cannot open the instance lock " + shown + " (" + reason + ")"));
+  }
+  // A lock file of another user (a runtime folder shared with others) is not ours to heed: whoever
+  // holds it cannot keep this user's program from running.
+  struct stat status {};
+  if (::fstat(descriptor, &status) != 0 || status.st_uid != ::getuid()) {
+    ::close(descriptor);
+    return SingleInstance(-1, false, unchecked("the instance lock " + shown + " belongs to another user"));
   }
   // An open-file-description lock over the whole file: it stays with this descriptor (never with
   // another one of the process that opens the file), goes with the process, and is what

@@ -1,7 +1,8 @@
 // SingleInstance: Zelvora runs once per user and display. The first copy takes the instance lock
 // (PinBridge/InstanceLock.hpp) and holds it until it ends; a second start finds it held, says so
 // in one line and leaves with status 0. When no lock can be taken (no folder known, a folder that
-// cannot be made) the program runs unchecked and says that too. Main thread, at start-up.
+// cannot be made, a lock file of another user) the program runs unchecked and says that too. Main
+// thread, at start-up.
 #pragma once
 
 #include <optional>
