@@ -152,7 +152,9 @@ LoadedDefaultsFile loadDefaultsFile(const std::filesystem::path& file) {
   auto bytes = readWholeFile(file);
   if (!bytes) {
     // Treating an unreadable file as empty would let the next write replace every preference in it.
-    if (!bytes.error().isNoSuchFile()) loaded.unreadable = bytes.error();
+    // No file at all (also where a file stands in place of a folder on the way) is an empty domain.
+    const bool absent = bytes.error().isNoSuchFile() || bytes.error().code == std::errc::not_a_directory;
+    if (!absent) loaded.unreadable = bytes.error();
     return loaded;
   }
   const auto document = parseObject(*bytes);

@@ -156,8 +156,16 @@ TEST_F(UserDefaultsFileTest, AFailedWriteIsReportedAndTheValueStaysInMemory) {
   const UserDefaults defaults = UserDefaults::persistent(root_ / "blocker" / "x.json");
   std::ofstream(root_ / "blocker") << "a file where the folder should be";
   const auto written = defaults.set("Flag", true);
-  EXPECT_FALSE(written.has_value());
+  ASSERT_FALSE(written.has_value());
+  EXPECT_EQ(written.error().kind, DefaultsErrorKind::writeFailed);
   EXPECT_TRUE(defaults.boolean("Flag"));
+
+  // Opened with the file in place of the folder, there is no preferences file to keep: an empty
+  // domain whose writes fail the same way.
+  const UserDefaults reopened = UserDefaults::persistent(root_ / "blocker" / "x.json");
+  const auto rewritten = reopened.set("Flag", true);
+  ASSERT_FALSE(rewritten.has_value());
+  EXPECT_EQ(rewritten.error().kind, DefaultsErrorKind::writeFailed);
 }
 
 TEST_F(UserDefaultsFileTest, AValueWithoutAStoredFormIsRefusedAndLaterWritesStillReachTheFile) {
