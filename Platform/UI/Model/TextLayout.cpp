@@ -11,6 +11,7 @@ namespace zelvora::ui {
 namespace {
 
 constexpr std::string_view kEllipsis = "\u2026";
+constexpr double kWidthTolerance = 1e-6;
 
 // Byte offsets where a UTF-8 code point starts, after the first; the ends of the beginnings a
 // text may be cut to.
@@ -42,6 +43,13 @@ void TextLayout::beginPass() {
 }
 
 Size TextLayout::measure(std::string_view text, const FontSpec& font, std::optional<double> width) {
+  if (isBounded(width)) {
+    // A text offered the width it measures unwrapped keeps one line, whatever rounding the sum of
+    // its advances had.
+    const Size unwrapped = measure(text, font, std::nullopt);
+    if (unwrapped.width <= *width + kWidthTolerance) return unwrapped;
+    width = *width + kWidthTolerance;
+  }
   Key key{std::string(text), font.size, font.weight ? static_cast<int>(*font.weight) : -1,
           static_cast<int>(font.design), isBounded(width) ? *width : -1.0};
   const auto found = cache_.find(key);
@@ -80,7 +88,7 @@ TextBox TextLayout::box(std::string_view text, const FontSpec& font, std::option
 bool TextLayout::fits(std::string_view text, const FontSpec& font, std::optional<double> width, int maxLines) {
   const Size size = measure(text, font, width);
   const double line = lineHeight(font);
-  return size.height <= maxLines * line + line / 2 && (!isBounded(width) || size.width <= *width);
+  return size.height <= maxLines * line + line / 2 && (!isBounded(width) || size.width <= *width + kWidthTolerance);
 }
 
 std::string TextLayout::shown(std::string_view text, const FontSpec& font, std::optional<double> width,
