@@ -34,9 +34,14 @@ void DeclarativeHost::setNeedsRender() {
   std::weak_ptr<bool> alive = alive_;
   queue_.post([this, alive] {
     if (alive.expired()) return;
-    renderPending_ = false;
-    render();
+    renderIfNeeded();
   });
+}
+
+void DeclarativeHost::renderIfNeeded() {
+  if (!renderPending_) return;
+  renderPending_ = false;
+  render();
 }
 
 void DeclarativeHost::setEnvironment(DeclarativeEnvironment environment) {
@@ -96,8 +101,8 @@ void DeclarativeHost::layOut() {
   for (const auto& [identity, state] : states_) {
     if (state.scrolledTo) scrollTargets.emplace(identity, *state.scrolledTo);
   }
-  LayoutEngine engine(text_, scrollTargets);
-  layout_ = engine.layOut(tree_, {width_, height_});
+  LayoutEngine engine(text_, layoutCache_, scrollTargets);
+  layout_ = engine.layOut(tree_, {width_, height_}, std::move(layout_));
   // Alternatives that were not chosen are not part of the body: no state, no callbacks.
   if (pruneAlternatives(tree_, engine.choices())) layout_ = engine.layOut(tree_, {width_, height_});
 }
@@ -113,28 +118,26 @@ void DeclarativeHost::render() {
   layOut();
   ++renders_;
 
-  std::map<std::string, NodeState> nextStates;
+  std::unordered_map<std::string, NodeState> nextStates;
+  nextStates.reserve(states_.size());
   std::vector<std::function<void()>> appeared;
   std::vector<std::function<void()>> changed;
+  RenderDiff diff;
   // Visit collects callbacks instead of running them: they may change state and render again.
   pendingAppeared_ = &appeared;
   pendingChanged_ = &changed;
-  visit(layout_, true, nextStates);
+  visit(layout_, true, nextStates, diff);
   pendingAppeared_ = nullptr;
   pendingChanged_ = nullptr;
-  std::set<std::string> present;
-  for (const auto& [identity, state] : nextStates) present.insert(identity);
-  animator_.keepOnly(present);
   if (transactionPending_) {
     transactionPending_ = false;
     transactionAnimation_.reset();
   }
-  RenderDiff diff;
-  for (const auto& [identity, state] : nextStates) (appearedIdentities_.contains(identity) ? diff.appeared : diff.kept).push_back(identity);
-  appearedIdentities_.clear();
   auto gone = std::exchange(states_, std::move(nextStates));
-  for (auto& [identity, state] : gone) {
-    diff.disappeared.push_back(identity);
+  for (auto& [identity, state] : gone) diff.disappeared.push_back(identity);
+  std::sort(diff.disappeared.begin(), diff.disappeared.end());
+  for (const auto& identity : diff.disappeared) {
+    auto& state = gone.at(identity);
     if (state.onDisappear) state.onDisappear();
   }
   lastDiff_ = diff;
@@ -152,19 +155,19 @@ void DeclarativeHost::setOnRender(std::function<void(const ViewNode&, const Rend
   if (onRender_) onRender_(tree_, lastDiff_);
 }
 
-void DeclarativeHost::visit(const LaidOutNode& laid, bool enabled, std::map<std::string, NodeState>& next) {
+void DeclarativeHost::visit(const LaidOutNode& laid, bool enabled, std::unordered_map<std::string, NodeState>& next,
+                            RenderDiff& diff) {
   const ViewNode& node = *laid.node;
   const std::string& identity = laid.identity;
   enabled = enabled && !node.disabled;
-  NodeState state;
-  if (auto old = states_.find(identity); old != states_.end()) {
-    state = std::move(old->second);
-    states_.erase(old);
-  }
+  // The state moves over whole from the last render's table.
+  auto kept = states_.extract(identity);
+  NodeState fresh;
+  NodeState& state = kept.empty() ? fresh : kept.mapped();
   bool recordChanged = false;
+  (state.seen ? diff.kept : diff.appeared).push_back(identity);
   if (!state.seen) {
     state.seen = true;
-    appearedIdentities_.insert(identity);
     if (node.kind == NodeKind::textField) state.draft = node.text;
     if (node.onAppear) pendingAppeared_->push_back(node.onAppear);
     for (std::size_t index = 0; index < node.onChange.size(); ++index) state.changeValues[index] = node.onChange[index].value;
@@ -183,7 +186,7 @@ void DeclarativeHost::visit(const LaidOutNode& laid, bool enabled, std::map<std:
       recordChanged = true;
     }
   }
-  animate(laid, recordChanged);
+  animate(node, state, recordChanged);
   if (node.task && node.taskId) {
     if (state.taskId != node.taskId) {
       state.taskId = node.taskId;
@@ -196,36 +199,49 @@ void DeclarativeHost::visit(const LaidOutNode& laid, bool enabled, std::map<std:
     state.task = runtime::ScopedTask();
   }
   state.onDisappear = node.onDisappear;
-  for (const auto& child : laid.children) visit(child, enabled, next);
-  for (const auto& overlay : laid.overlays) visit(overlay, enabled, next);
-  next.emplace(identity, std::move(state));
+  if (kept.empty()) {
+    next.emplace(identity, std::move(fresh));
+  } else {
+    next.insert(std::move(kept));
+  }
+  for (const auto& child : laid.children) visit(child, enabled, next, diff);
+  for (const auto& overlay : laid.overlays) visit(overlay, enabled, next, diff);
 }
 
 // Drawn values move under the node's own animation record when its value changed, else under the
-// animation of withAnimation() when one caused this render.
-void DeclarativeHost::animate(const LaidOutNode& laid, bool recordChanged) {
-  const ViewNode& node = *laid.node;
-  const auto values = DeclarativeAnimator::Values::of(node);
+// animation of withAnimation() when one caused this render. A node drawn plain and still keeps no
+// animation state.
+void DeclarativeHost::animate(const ViewNode& node, NodeState& state, bool recordChanged) {
+  auto values = NodeAnimation::Values::of(node);
+  if (!state.animation && values.isPlain()) return;
   const auto context = colorContext();
   const auto now = queue_.now();
+  if (!state.animation) state.animation.emplace();
   if (recordChanged) {
-    animator_.update(laid.identity, values, node.animationOnChange->animation, now, context);
-  } else if (animator_.differs(laid.identity, values, context)) {
-    animator_.update(laid.identity, values, transactionPending_ ? transactionAnimation_ : std::nullopt, now, context);
-  } else if (!animator_.presentation(laid.identity, now, context)) {
-    animator_.update(laid.identity, values, std::nullopt, now, context);
+    state.animation->update(std::move(values), node.animationOnChange->animation, now, context);
+  } else if (state.animation->differs(values, context)) {
+    state.animation->update(std::move(values), transactionPending_ ? transactionAnimation_ : std::nullopt, now, context);
   }
+  if (state.animation->target().isPlain() && !state.animation->isAnimating(now)) state.animation.reset();
 }
 
 std::optional<NodePresentation> DeclarativeHost::presentation(const std::string& idOrTitle, runtime::Instant now) const {
   const auto* node = layout_.find(idOrTitle);
   if (!node) return std::nullopt;
-  return animator_.presentation(node->identity, now, colorContext());
+  return presentationOf(node->identity, now, colorContext());
 }
 
 std::optional<NodePresentation> DeclarativeHost::presentationOf(const std::string& identity, runtime::Instant now,
                                                                 const ColorContext& context) const {
-  return animator_.presentation(identity, now, context);
+  const auto found = states_.find(identity);
+  if (found == states_.end()) return std::nullopt;
+  if (!found->second.animation) return NodePresentation{};
+  return found->second.animation->presentation(now, context);
+}
+
+bool DeclarativeHost::isAnimating(runtime::Instant now) const {
+  return std::any_of(states_.begin(), states_.end(),
+                     [now](const auto& entry) { return entry.second.animation && entry.second.animation->isAnimating(now); });
 }
 
 const LaidOutNode* DeclarativeHost::findIn(const LaidOutNode& laid, const std::string& idOrTitle, bool enabled,
@@ -429,7 +445,12 @@ bool DeclarativeHost::scrollTo(const std::string& id) {
   if (onRender_) {
     // Only frames moved: every node is kept.
     RenderDiff moved;
-    for (const auto& [identity, state] : states_) moved.kept.push_back(identity);
+    const auto keep = [&moved](const auto& self, const LaidOutNode& laid) -> void {
+      moved.kept.push_back(laid.identity);
+      for (const auto& child : laid.children) self(self, child);
+      for (const auto& overlay : laid.overlays) self(self, overlay);
+    };
+    keep(keep, layout_);
     auto tell = onRender_;
     tell(tree_, moved);
   }

@@ -14,14 +14,15 @@
 #include <memory>
 #include <optional>
 #include <set>
+#include <unordered_map>
 #include <string>
 #include <vector>
 
 #include "Platform/Runtime/Task.hpp"
-#include "Platform/UI/Model/DeclarativeAnimator.hpp"
 #include "Platform/UI/Model/LaidOutNode.hpp"
 #include "Platform/UI/Model/LayoutEngine.hpp"
 #include "Platform/UI/Model/MainQueue.hpp"
+#include "Platform/UI/Model/NodeAnimation.hpp"
 #include "Platform/UI/Model/Pasteboard.hpp"
 #include "Platform/UI/Model/TextLayout.hpp"
 #include "Platform/UI/Model/Observation.hpp"
@@ -40,7 +41,8 @@ struct DeclarativeEnvironment {
   bool reduceMotion = false;
 };
 
-// What changed in one render, by identity: what a backend needs to reconcile its widgets.
+// What changed in one render, by identity: what a backend needs to reconcile its widgets. Nodes that
+// appeared or were kept come in the tree's order, parents first; those that went, sorted.
 struct RenderDiff {
   std::vector<std::string> appeared;
   std::vector<std::string> disappeared;
@@ -68,6 +70,9 @@ class DeclarativeHost {
   void setOnRender(std::function<void(const ViewNode&, const RenderDiff&)> onRender);
   // Renders again on the next turn (once, however often it is asked in a turn).
   void setNeedsRender();
+  // Renders at once when a render is pending (a backend about to paint); the pending turn then
+  // renders nothing more.
+  void renderIfNeeded();
   void setEnvironment(DeclarativeEnvironment environment);
   void setWidth(double width);
   // Offers the body a size (a window's content); laid out again on the next turn.
@@ -83,7 +88,8 @@ class DeclarativeHost {
   // The same by identity, for painters, with their colour context.
   std::optional<NodePresentation> presentationOf(const std::string& identity, runtime::Instant now,
                                                  const ColorContext& context) const;
-  bool isAnimating(runtime::Instant now) const { return animator_.isAnimating(now); }
+  // Whether any node's drawn values are still moving at `now` (a backend keeps painting while so).
+  bool isAnimating(runtime::Instant now) const;
   // The nodes keyboard focus stops at, in the order Tab moves through them.
   std::vector<const LaidOutNode*> focusOrder() const;
   // Animations started by animation(_:value:) since the last call, with the identity of their node.
@@ -129,14 +135,16 @@ class DeclarativeHost {
     bool pressed = false;
     bool targeted = false;
     std::function<void()> onDisappear;
+    // Absent while the node is drawn plain and still.
+    std::optional<NodeAnimation> animation;
   };
 
   void render();
   void layOut();
   // Keeps only the alternative each ViewThatFits chose; true when it removed any.
   bool pruneAlternatives(ViewNode& node, const std::map<const ViewNode*, std::size_t>& choices) const;
-  void visit(const LaidOutNode& node, bool enabled, std::map<std::string, NodeState>& next);
-  void animate(const LaidOutNode& node, bool recordChanged);
+  void visit(const LaidOutNode& node, bool enabled, std::unordered_map<std::string, NodeState>& next, RenderDiff& diff);
+  void animate(const ViewNode& node, NodeState& state, bool recordChanged);
   // The first node with the id or title, and whether it and every ancestor are enabled.
   const LaidOutNode* findIn(const LaidOutNode& node, const std::string& idOrTitle, bool enabled, bool& isEnabled) const;
   const LaidOutNode* findEnabled(const std::string& idOrTitle) const;
@@ -156,12 +164,12 @@ class DeclarativeHost {
   ViewNode tree_;
   LaidOutNode layout_;
   TextLayout text_;
-  DeclarativeAnimator animator_;
+  LayoutCache layoutCache_;
   std::optional<DeclarativeAnimation> transactionAnimation_;
   bool transactionPending_ = false;
   Menus* menus_ = nullptr;
   std::weak_ptr<View> menuView_;
-  std::map<std::string, NodeState> states_;
+  std::unordered_map<std::string, NodeState> states_;
   std::shared_ptr<ObservationTracking> tracking_;
   std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
   bool renderPending_ = false;
@@ -169,7 +177,6 @@ class DeclarativeHost {
   std::vector<std::pair<std::string, std::optional<DeclarativeAnimation>>> startedAnimations_;
   std::function<void(const ViewNode&, const RenderDiff&)> onRender_;
   RenderDiff lastDiff_;
-  std::set<std::string> appearedIdentities_;
   // Callbacks a render collects, run once the tree is in place.
   std::vector<std::function<void()>>* pendingAppeared_ = nullptr;
   std::vector<std::function<void()>>* pendingChanged_ = nullptr;

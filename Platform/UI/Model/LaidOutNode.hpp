@@ -5,6 +5,7 @@
 // Plain value over the host's current tree (valid until the next render); main actor only.
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -25,7 +26,7 @@ struct LaidOutNode {
   // Inside the padding: where the kind's own drawing and its children go.
   Rect contentFrame;
   // Where the node's own text is drawn: a text, a control's label, a section's header, a banner's
-  // title row is its children's; empty when it shows none.
+  // title row is its children's; of no size, at the content's origin, when it shows none.
   Rect labelFrame;
   // The control's own box: a toggle's switch, a picker's pop-up, a text field's box, a button's bezel.
   Rect controlFrame;
@@ -37,6 +38,8 @@ struct LaidOutNode {
   Point contentOffset;
   // The control size in effect here.
   ControlSize controlSize = ControlSize::regular;
+  // What the subtree's layout depends on, folded (the layout's own bookkeeping).
+  std::uint64_t fingerprint = 0;
   std::vector<LaidOutNode> children;
   std::vector<LaidOutNode> overlays;
 

@@ -1,10 +1,14 @@
 #include "Platform/UI/Model/LayoutEngine.hpp"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <functional>
 #include <limits>
 #include <numeric>
+#include <tuple>
+
+#include "Platform/Base/Check.hpp"
 
 namespace zelvora::ui {
 
@@ -120,13 +124,89 @@ double encoded(std::optional<double> length) { return length ? *length : -1; }
 
 }  // namespace
 
-std::size_t LayoutEngine::MemoHash::operator()(const MemoKey& key) const {
-  std::size_t hash = std::hash<const void*>{}(key.node);
-  const auto mix = [&hash](std::size_t value) { hash ^= value + 0x9e3779b97f4a7c15ULL + (hash << 6) + (hash >> 2); };
-  mix(std::hash<double>{}(key.width));
-  mix(std::hash<double>{}(key.height));
-  mix(static_cast<std::size_t>(key.axis * 8 + key.controlSize));
-  return hash;
+// Folds values into a 64-bit fingerprint.
+class Fingerprint {
+ public:
+  void add(std::uint64_t value) { hash_ ^= value + 0x9e3779b97f4a7c15ULL + (hash_ << 6) + (hash_ >> 2); }
+  void add(double value) { add(std::bit_cast<std::uint64_t>(value)); }
+  void add(int value) { add(static_cast<std::uint64_t>(static_cast<std::uint32_t>(value))); }
+  void add(bool value) { add(static_cast<std::uint64_t>(value)); }
+  void add(std::string_view value) { add(static_cast<std::uint64_t>(std::hash<std::string_view>{}(value))); }
+  void add(const std::optional<double>& value) {
+    add(value.has_value());
+    if (value) add(*value);
+  }
+  void add(const Alignment& value) { add(static_cast<int>(value.horizontal) * 3 + static_cast<int>(value.vertical)); }
+  std::uint64_t value() const { return hash_; }
+
+ private:
+  std::uint64_t hash_ = 0xcbf29ce484222325ULL;
+};
+
+std::size_t LayoutCache::KeyHash::operator()(const Key& key) const {
+  Fingerprint hash;
+  hash.add(key.fingerprint);
+  hash.add(key.width);
+  hash.add(key.height);
+  hash.add(key.axis * 8 + key.controlSize);
+  return static_cast<std::size_t>(hash.value());
+}
+
+std::optional<Size> LayoutCache::find(const Key& key) {
+  const auto found = entries_.find(key);
+  if (found == entries_.end()) return std::nullopt;
+  found->second.pass = pass_;
+  return found->second.size;
+}
+
+void LayoutCache::store(const Key& key, Size size) { entries_.insert_or_assign(key, Entry{size, pass_}); }
+
+void LayoutCache::beginPass() {
+  ++pass_;
+  std::erase_if(entries_, [this](const auto& entry) { return entry.second.pass + 1 < pass_; });
+}
+
+// Everything a node's answer depends on: its own content and layout modifiers and its children's
+// fingerprints (not its identity, callbacks or colours).
+std::uint64_t LayoutEngine::fingerprint(const ViewNode& node) {
+  Fingerprint print;
+  print.add(static_cast<int>(node.kind));
+  print.add(std::string_view(node.id));  // ids shape the identities below
+  print.add(std::string_view(node.title));
+  print.add(node.font.has_value());
+  if (node.font) {
+    print.add(node.font->size);
+    print.add(node.font->weight ? static_cast<int>(*node.font->weight) : -1);
+    print.add(static_cast<int>(node.font->design));
+  }
+  print.add(node.spacing);
+  print.add(node.alignment);
+  for (double inset : {node.padding.top, node.padding.leading, node.padding.bottom, node.padding.trailing}) print.add(inset);
+  print.add(node.frame.has_value());
+  if (node.frame) {
+    print.add(node.frame->width);
+    print.add(node.frame->height);
+  }
+  print.add(node.flexibleFrame.has_value());
+  if (const auto& flexible = node.flexibleFrame) {
+    for (const auto* bound : {&flexible->minWidth, &flexible->idealWidth, &flexible->maxWidth, &flexible->minHeight,
+                              &flexible->idealHeight, &flexible->maxHeight}) {
+      print.add(*bound);
+    }
+    print.add(flexible->alignment);
+  }
+  print.add(node.fixedWidth);
+  print.add(node.fixedHeight);
+  print.add(node.lineLimit.value_or(-1));
+  print.add(node.minLength);
+  print.add(node.controlSize ? static_cast<int>(*node.controlSize) : -1);
+  print.add(static_cast<int>(node.buttonStyle));
+  print.add(std::string_view(node.selection));
+  print.add(static_cast<std::uint64_t>(node.children.size()));
+  for (const auto& child : node.children) print.add(fingerprint(child));
+  for (const auto& overlay : node.overlays) (void)fingerprint(overlay);
+  fingerprints_.emplace(&node, print.value());
+  return print.value();
 }
 
 // --- Sizes ---
@@ -136,14 +216,20 @@ LayoutEngine::Context LayoutEngine::inside(const ViewNode& node, Context context
   return context;
 }
 
-Size LayoutEngine::sizeThatFits(const ViewNode& node, Proposal proposal) { return size(node, proposal, Context{}); }
+Size LayoutEngine::sizeThatFits(const ViewNode& node, Proposal proposal) {
+  fingerprints_.clear();
+  (void)fingerprint(node);
+  return size(node, proposal, Context{});
+}
 
 Size LayoutEngine::size(const ViewNode& node, Proposal proposal, Context context) {
-  const MemoKey key{&node, encoded(proposal.width), encoded(proposal.height), static_cast<int>(context.stackAxis),
-                    static_cast<int>(context.controlSize)};
-  if (const auto found = memo_.find(key); found != memo_.end()) return found->second;
+  const auto print = fingerprints_.find(&node);
+  ZELVORA_CHECK(print != fingerprints_.end(), "a node is sized only after its tree was fingerprinted");
+  const LayoutCache::Key key{print->second, encoded(proposal.width), encoded(proposal.height),
+                             static_cast<int>(context.stackAxis), static_cast<int>(context.controlSize)};
+  if (const auto found = cache_.find(key)) return *found;
   const Size answer = measure(node, proposal, context);
-  memo_.emplace(key, answer);
+  cache_.store(key, answer);
   return answer;
 }
 
@@ -441,10 +527,14 @@ Size LayoutEngine::listContentSize(const ViewNode& node, std::optional<double> w
 
 // --- Placement ---
 
-LaidOutNode LayoutEngine::layOut(const ViewNode& root, Proposal proposal) {
-  memo_.clear();
+LaidOutNode LayoutEngine::layOut(const ViewNode& root, Proposal proposal, LaidOutNode previous) {
+  previous_ = std::move(previous);
+  previousParent_ = nullptr;
   choices_.clear();
   text_.beginPass();
+  cache_.beginPass();
+  fingerprints_.clear();
+  (void)fingerprint(root);
   const Size answer = size(root, proposal, Context{});
   const Rect frame{0, 0, answer.width, answer.height};
   return place(root, frame, frame, std::string(), Context{});
@@ -470,20 +560,68 @@ Rect LayoutEngine::contentRect(const ViewNode& node, Rect frame, Context context
   return insetRect(padded, node.padding);
 }
 
+LaidOutNode* LayoutEngine::previousFor(const std::string& identity) {
+  if (!previousParent_) return previous_.node && previous_.identity == identity ? &previous_ : nullptr;
+  for (auto* group : {&previousParent_->children, &previousParent_->overlays}) {
+    auto& hint = group == &previousParent_->children ? childHint_ : overlayHint_;
+    for (const std::size_t at : {hint, hint + 1, hint - 1}) {
+      if (at < group->size() && (*group)[at].identity == identity) {
+        hint = at + 1;
+        return &(*group)[at];
+      }
+    }
+  }
+  return nullptr;
+}
+
+bool LayoutEngine::rebind(LaidOutNode& laid, const ViewNode& node) const {
+  // A chosen alternative and a scroll position are decided anew.
+  if (node.kind == NodeKind::viewThatFits && node.children.size() > 1) return false;
+  if (scrollTargets_.contains(laid.identity)) return false;
+  if (laid.children.size() != node.children.size() || laid.overlays.size() != node.overlays.size()) return false;
+  laid.node = &node;
+  for (std::size_t index = 0; index < node.children.size(); ++index) {
+    if (!rebind(laid.children[index], node.children[index])) return false;
+  }
+  for (std::size_t index = 0; index < node.overlays.size(); ++index) {
+    if (!rebind(laid.overlays[index], node.overlays[index])) return false;
+  }
+  return true;
+}
+
 LaidOutNode LayoutEngine::place(const ViewNode& node, Rect frame, Rect slot, std::string identity, Context context) {
   context = inside(node, context);
+  const std::uint64_t print = fingerprints_.at(&node);
+  LaidOutNode* previous = previousFor(identity);
+  if (previous && previous->fingerprint == print && previous->frame.size == frame.size &&
+      previous->controlSize == context.controlSize) {
+    LaidOutNode reused = std::move(*previous);
+    previous = nullptr;
+    if (rebind(reused, node)) {
+      moveBy(reused, frame.origin.x - reused.frame.origin.x, frame.origin.y - reused.frame.origin.y);
+      reused.slot = slot;
+      return reused;
+    }
+  }
   LaidOutNode placed;
   placed.node = &node;
   placed.identity = std::move(identity);
+  placed.fingerprint = print;
   placed.frame = frame;
   placed.slot = slot;
   placed.controlSize = context.controlSize;
   placed.contentFrame = contentRect(node, frame, context);
   placed.controlFrame = placed.contentFrame;
+  placed.labelFrame = {placed.contentFrame.origin, Size{}};
   Context children = context;
   children.stackAxis = Axis::none;
+  const auto outer = std::tuple(previousParent_, childHint_, overlayHint_);
+  previousParent_ = previous;
+  childHint_ = 0;
+  overlayHint_ = 0;
   placeContent(placed, context);
   if (!node.overlays.empty()) placeZStack(placed, node.overlays, frame, node.alignment, children, true);
+  std::tie(previousParent_, childHint_, overlayHint_) = outer;
   return placed;
 }
 
@@ -713,9 +851,16 @@ void LayoutEngine::placeList(LaidOutNode& placed, Context context) {
       LaidOutNode section;
       section.node = &child;
       section.identity = identity;
+      section.fingerprint = fingerprints_.at(&child);
       section.controlSize = inside(child, context).controlSize;
+      const auto outer = std::tuple(previousParent_, childHint_, overlayHint_);
+      previousParent_ = previousFor(identity);
+      childHint_ = 0;
+      overlayHint_ = 0;
       const double bottom = placeSection(section, top, area.origin.x, area.size.width, inside(child, context));
+      std::tie(previousParent_, childHint_, overlayHint_) = outer;
       section.frame = section.slot = section.contentFrame = section.controlFrame = {area.origin.x, top, area.size.width, bottom - top};
+      if (child.title.empty()) section.labelFrame = {section.frame.origin, Size{}};
       placed.children.push_back(std::move(section));
       top = bottom;
     } else {

@@ -27,8 +27,8 @@ bool isBounded(std::optional<double> width) { return width && std::isfinite(*wid
 
 }  // namespace
 
-std::size_t TextLayout::KeyHash::operator()(const Key& key) const {
-  std::size_t hash = std::hash<std::string>{}(key.text);
+std::size_t TextLayout::KeyHash::operator()(const KeyView& key) const {
+  std::size_t hash = std::hash<std::string_view>{}(key.text);
   const auto mix = [&hash](std::size_t value) { hash ^= value + 0x9e3779b97f4a7c15ULL + (hash << 6) + (hash >> 2); };
   mix(std::hash<double>{}(key.size));
   mix(std::hash<int>{}(key.weight));
@@ -50,15 +50,15 @@ Size TextLayout::measure(std::string_view text, const FontSpec& font, std::optio
     if (unwrapped.width <= *width + kWidthTolerance) return unwrapped;
     width = *width + kWidthTolerance;
   }
-  Key key{std::string(text), font.size, font.weight ? static_cast<int>(*font.weight) : -1,
-          static_cast<int>(font.design), isBounded(width) ? *width : -1.0};
+  const KeyView key{text, font.size, font.weight ? static_cast<int>(*font.weight) : -1, static_cast<int>(font.design),
+                    isBounded(width) ? *width : -1.0};
   const auto found = cache_.find(key);
   if (found != cache_.end()) {
     found->second.pass = pass_;
     return found->second.size;
   }
   const Size size = measurer_.size(text, font, isBounded(width) ? width : std::nullopt);
-  cache_.emplace(std::move(key), Entry{size, pass_});
+  cache_.emplace(Key{std::string(text), key.size, key.weight, key.design, key.width}, Entry{size, pass_});
   return size;
 }
 

@@ -39,16 +39,33 @@ class TextLayout {
   void beginPass();
 
  private:
+  // What a measurement depends on; looked up without copying the text.
+  struct KeyView {
+    std::string_view text;
+    double size;
+    int weight;
+    int design;
+    double width;  // -1: unwrapped
+    friend bool operator==(const KeyView&, const KeyView&) = default;
+  };
   struct Key {
     std::string text;
     double size;
     int weight;
     int design;
-    double width;  // -1: unwrapped
-    friend bool operator==(const Key&, const Key&) = default;
+    double width;
+    KeyView view() const { return {text, size, weight, design, width}; }
   };
   struct KeyHash {
-    std::size_t operator()(const Key& key) const;
+    using is_transparent = void;
+    std::size_t operator()(const KeyView& key) const;
+    std::size_t operator()(const Key& key) const { return (*this)(key.view()); }
+  };
+  struct KeyEqual {
+    using is_transparent = void;
+    bool operator()(const Key& left, const Key& right) const { return left.view() == right.view(); }
+    bool operator()(const KeyView& left, const Key& right) const { return left == right.view(); }
+    bool operator()(const Key& left, const KeyView& right) const { return left.view() == right; }
   };
   struct Entry {
     Size size;
@@ -59,7 +76,7 @@ class TextLayout {
   bool fits(std::string_view text, const FontSpec& font, std::optional<double> width, int maxLines);
 
   const TextMeasurer& measurer_;
-  std::unordered_map<Key, Entry, KeyHash> cache_;
+  std::unordered_map<Key, Entry, KeyHash, KeyEqual> cache_;
   std::uint64_t pass_ = 0;
 };
 

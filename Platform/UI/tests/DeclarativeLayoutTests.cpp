@@ -184,3 +184,51 @@ TEST(DeclarativeLayout, PaddingLiesInsideTheFrameAndAnOverlayCoversTheFrame) {
   EXPECT_TRUE(nearlyEqual(body["pin"].contentFrame, {37.275, 10.2, 21.45, 15.6}));
   EXPECT_TRUE(nearlyEqual(body["pin"].labelFrame, body["pin"].contentFrame));
 }
+
+namespace {
+
+// Both layouts place the same nodes at the same places and show the same texts.
+void expectSameLayout(const LaidOutNode& again, const LaidOutNode& fresh) {
+  EXPECT_EQ(again.identity, fresh.identity);
+  EXPECT_TRUE(nearlyEqual(again.frame, fresh.frame)) << again.identity;
+  EXPECT_TRUE(nearlyEqual(again.slot, fresh.slot)) << again.identity;
+  EXPECT_TRUE(nearlyEqual(again.labelFrame, fresh.labelFrame)) << again.identity;
+  EXPECT_EQ(again.displayText, fresh.displayText) << again.identity;
+  EXPECT_EQ(again.node->title, fresh.node->title) << again.identity;
+  ASSERT_EQ(again.children.size(), fresh.children.size()) << again.identity;
+  for (std::size_t index = 0; index < again.children.size(); ++index) expectSameLayout(again.children[index], fresh.children[index]);
+  ASSERT_EQ(again.overlays.size(), fresh.overlays.size()) << again.identity;
+  for (std::size_t index = 0; index < again.overlays.size(); ++index) expectSameLayout(again.overlays[index], fresh.overlays[index]);
+}
+
+}  // namespace
+
+TEST(DeclarativeLayout, ABodyLaidOutAgainAfterAChangeIsLaidOutAsIfFromNothing) {
+  struct Case {
+    const char* what;
+    std::function<void(std::vector<std::string>&)> change;
+  };
+  const std::vector<Case> cases{
+      {"a row renamed long enough to wrap", [](auto& rows) { rows[2] = "A title long enough to wrap onto a second line"; }},
+      {"a row inserted at the top", [](auto& rows) { rows.insert(rows.begin(), "New"); }},
+      {"a row removed", [](auto& rows) { rows.erase(rows.begin() + 1); }},
+      {"nothing", [](auto&) {}},
+  };
+  for (const auto& [what, change] : cases) {
+    UiTestEnvironment test;
+    Observed<std::vector<std::string>> rows(test.ui().observation(), {"Mail", "Chart", "Notes", "Music"});
+    const auto body = [&](const DeclarativeEnvironment&) {
+      std::vector<ViewNode> made;
+      for (const auto& title : rows.get()) {
+        made.push_back(HStack({Text(title), Spacer(), Toggle("", true, {})}).withOverlay(Circle().withFrame(Size{4, 4})).withId(title));
+      }
+      return ScrollView({VStack(std::move(made)), List({Section("Pins", {Text("Mail").withId("mail")})})});
+    };
+    auto host = test.ui().makeDeclarativeHost(body, 150);
+    rows.modify(change);
+    test.runUntilIdle();
+    auto fresh = test.ui().makeDeclarativeHost(body, 150);
+    SCOPED_TRACE(what);
+    expectSameLayout(host->layout(), fresh->layout());
+  }
+}

@@ -52,7 +52,7 @@ class LaidOutBody {
  public:
   LaidOutBody(ViewNode tree, Proposal proposal, std::map<std::string, std::string> scrollTargets = {})
       : tree_(std::move(tree)), scrollTargets_(std::move(scrollTargets)) {
-    LayoutEngine engine(text_, scrollTargets_);
+    LayoutEngine engine(text_, cache_, scrollTargets_);
     root_ = engine.layOut(tree_, proposal);
   }
   const LaidOutNode& root() const { return root_; }
@@ -65,6 +65,7 @@ class LaidOutBody {
  private:
   FixedAdvanceMeasurer measurer_;
   TextLayout text_{measurer_};
+  LayoutCache cache_;
   ViewNode tree_;
   std::map<std::string, std::string> scrollTargets_;
   LaidOutNode root_;
