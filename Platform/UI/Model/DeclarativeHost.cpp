@@ -97,11 +97,7 @@ bool DeclarativeHost::pruneAlternatives(ViewNode& node, const std::map<const Vie
 }
 
 void DeclarativeHost::layOut() {
-  std::map<std::string, std::string> scrollTargets;
-  for (const auto& [identity, state] : states_) {
-    if (state.scrolledTo) scrollTargets.emplace(identity, *state.scrolledTo);
-  }
-  LayoutEngine engine(text_, layoutCache_, scrollTargets);
+  LayoutEngine engine(text_, layoutCache_, scrollTargets_);
   layout_ = engine.layOut(tree_, {width_, height_}, std::move(layout_));
   // Alternatives that were not chosen are not part of the body: no state, no callbacks.
   if (pruneAlternatives(tree_, engine.choices())) layout_ = engine.layOut(tree_, {width_, height_});
@@ -134,7 +130,10 @@ void DeclarativeHost::render() {
     transactionAnimation_.reset();
   }
   auto gone = std::exchange(states_, std::move(nextStates));
-  for (auto& [identity, state] : gone) diff.disappeared.push_back(identity);
+  for (auto& [identity, state] : gone) {
+    diff.disappeared.push_back(identity);
+    scrollTargets_.erase(identity);
+  }
   std::sort(diff.disappeared.begin(), diff.disappeared.end());
   for (const auto& identity : diff.disappeared) {
     auto& state = gone.at(identity);
@@ -440,7 +439,7 @@ const LaidOutNode* DeclarativeHost::scrollerHolding(const LaidOutNode& laid, con
 bool DeclarativeHost::scrollTo(const std::string& id) {
   const auto* scroller = scrollerHolding(layout_, id, nullptr);
   if (!scroller) return false;
-  states_[scroller->identity].scrolledTo = id;
+  scrollTargets_[scroller->identity] = id;
   layOut();
   if (onRender_) {
     // Only frames moved: every node is kept.
@@ -458,9 +457,9 @@ bool DeclarativeHost::scrollTo(const std::string& id) {
 }
 
 std::optional<std::string> DeclarativeHost::scrolledTo(const std::string& scrollViewIdOrTitle) const {
-  const auto found = states_.find(identityOf(scrollViewIdOrTitle));
-  if (found == states_.end()) return std::nullopt;
-  return found->second.scrolledTo;
+  const auto found = scrollTargets_.find(identityOf(scrollViewIdOrTitle));
+  if (found == scrollTargets_.end()) return std::nullopt;
+  return found->second;
 }
 
 }  // namespace zelvora::ui

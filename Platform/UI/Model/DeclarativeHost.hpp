@@ -126,7 +126,6 @@ class DeclarativeHost {
   struct NodeState {
     bool seen = false;
     std::optional<std::string> draft;
-    std::optional<std::string> scrolledTo;
     std::map<std::size_t, std::string> changeValues;
     std::optional<std::string> animationValue;
     std::optional<std::string> taskId;
@@ -170,6 +169,8 @@ class DeclarativeHost {
   Menus* menus_ = nullptr;
   std::weak_ptr<View> menuView_;
   std::unordered_map<std::string, NodeState> states_;
+  // The id each scroll view or list (by identity) was scrolled to; forgotten when it goes.
+  std::map<std::string, std::string> scrollTargets_;
   std::shared_ptr<ObservationTracking> tracking_;
   std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
   bool renderPending_ = false;
