@@ -61,22 +61,30 @@ Rect insetRect(const Rect& rect, const EdgeInsets& insets) {
           std::max(0.0, rect.size.width - insets.horizontal()), std::max(0.0, rect.size.height - insets.vertical())};
 }
 
-double alignedX(HorizontalAlignment alignment, double left, double space, double width) {
-  switch (alignment) {
-    case HorizontalAlignment::leading: return left;
-    case HorizontalAlignment::trailing: return left + space - width;
-    case HorizontalAlignment::center: break;
+// Where a length starts in a space: at the space's start, centred in it, or ending with it.
+enum class Placement { start, center, end };
+
+double placedAt(Placement placement, double start, double space, double length) {
+  switch (placement) {
+    case Placement::start: return start;
+    case Placement::end: return start + space - length;
+    case Placement::center: break;
   }
-  return left + (space - width) / 2;
+  return start + (space - length) / 2;
+}
+
+double alignedX(HorizontalAlignment alignment, double left, double space, double width) {
+  const auto placement = alignment == HorizontalAlignment::leading    ? Placement::start
+                         : alignment == HorizontalAlignment::trailing ? Placement::end
+                                                                      : Placement::center;
+  return placedAt(placement, left, space, width);
 }
 
 double alignedY(VerticalAlignment alignment, double top, double space, double height) {
-  switch (alignment) {
-    case VerticalAlignment::top: return top;
-    case VerticalAlignment::bottom: return top + space - height;
-    case VerticalAlignment::center: break;
-  }
-  return top + (space - height) / 2;
+  const auto placement = alignment == VerticalAlignment::top      ? Placement::start
+                         : alignment == VerticalAlignment::bottom ? Placement::end
+                                                                  : Placement::center;
+  return placedAt(placement, top, space, height);
 }
 
 Rect aligned(Alignment alignment, const Rect& area, Size size) {

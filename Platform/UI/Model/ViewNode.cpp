@@ -141,7 +141,7 @@ ViewNode Banner(const BannerStyle& style, std::string title, std::string detail,
   parts.push_back(SymbolImage(style.symbol)
                       .withFont(FontSpec{kBannerSymbolSize})
                       .withForeground(style.symbolColor)
-                      .withFrame(FlexibleFrame{.minWidth = 20, .maxWidth = 20})
+                      .withFlexibleFrame(FlexibleFrame{.minWidth = 20, .maxWidth = 20})
                       .withPadding(EdgeInsets{1, 0, 0, 0}));
   auto texts = VStack({Text(title).withFont(kHeadline).withForeground(style.titleColor),
                        Text(detail).withFont(kCaption).withForeground(style.detailColor)},
@@ -149,7 +149,7 @@ ViewNode Banner(const BannerStyle& style, std::string title, std::string detail,
                    .withAlignment(Alignment::leading());
   parts.push_back(std::move(texts));
   parts.push_back(Spacer());
-  if (action) parts.push_back(std::move(*action).withFrame(FlexibleFrame{.maxHeight = kUnbounded}));
+  if (action) parts.push_back(std::move(*action).withFlexibleFrame(FlexibleFrame{.maxHeight = kUnbounded}));
   auto made = node(NodeKind::banner, std::move(title), std::move(parts));
   made.detail = std::move(detail);
   made.spacing = 12;

@@ -132,7 +132,7 @@ struct ViewNode {
 
   // Layout and look.
   EdgeInsets padding;
-  std::optional<Size> frame;  // fixed size; a flexible frame, when set too, limits it
+  std::optional<Size> frame;  // fixed size; a flexible frame set too is not used
   std::optional<FlexibleFrame> flexibleFrame;
   bool fixedWidth = false;   // fixedSize: the content takes its ideal width whatever is offered
   bool fixedHeight = false;  // fixedSize: the content takes its ideal height whatever is offered
@@ -215,7 +215,7 @@ struct ViewNode {
   ViewNode withPadding(double value) && { padding = EdgeInsets::all(value); return std::move(*this); }
   ViewNode withPadding(EdgeInsets value) && { padding = value; return std::move(*this); }
   ViewNode withFrame(Size value) && { frame = value; return std::move(*this); }
-  ViewNode withFrame(FlexibleFrame value) && { flexibleFrame = value; return std::move(*this); }
+  ViewNode withFlexibleFrame(FlexibleFrame value) && { flexibleFrame = value; return std::move(*this); }
   ViewNode withFixedSize(bool horizontal = true, bool vertical = true) && {
     fixedWidth = horizontal;
     fixedHeight = vertical;

@@ -15,7 +15,7 @@ using zelvora::ui::testing::nearlyEqual;
 
 TEST(DeclarativeLayout, AVerticalStackGivesItsSpacerWhatTextAndAFixedHeightRowLeave) {
   auto row = HStack({Text("Left").withId("left"), Spacer().withId("gap"), Text("Right").withId("right")})
-                 .withFrame(FlexibleFrame{.maxWidth = kUnbounded, .minHeight = 30, .maxHeight = 30})
+                 .withFlexibleFrame(FlexibleFrame{.maxWidth = kUnbounded, .minHeight = 30, .maxHeight = 30})
                  .withId("row");
   const LaidOutBody body(VStack({Text("Title").withId("title"), Spacer().withId("spacer"), std::move(row)})
                              .withAlignment(Alignment::leading())
@@ -34,9 +34,9 @@ TEST(DeclarativeLayout, AVerticalStackGivesItsSpacerWhatTextAndAFixedHeightRowLe
 
 TEST(DeclarativeLayout, FlexibleFramesShareWhatAFixedSizeLabelLeavesAndKeepTheirMinimum) {
   const auto body = [] {
-    return HStack({Rectangle().withFrame(FlexibleFrame{.minWidth = 20, .maxWidth = kUnbounded}).withId("a"),
+    return HStack({Rectangle().withFlexibleFrame(FlexibleFrame{.minWidth = 20, .maxWidth = kUnbounded}).withId("a"),
                    Text("Keep on top").withFixedSize().withId("label"),
-                   Rectangle().withFrame(FlexibleFrame{.maxWidth = kUnbounded}).withId("b")});
+                   Rectangle().withFlexibleFrame(FlexibleFrame{.maxWidth = kUnbounded}).withId("b")});
   };
   struct Case {
     double width;
@@ -231,4 +231,11 @@ TEST(DeclarativeLayout, ABodyLaidOutAgainAfterAChangeIsLaidOutAsIfFromNothing) {
     SCOPED_TRACE(what);
     expectSameLayout(host->layout(), fresh->layout());
   }
+}
+
+TEST(DeclarativeLayout, DividersLieAcrossTheirStack) {
+  const LaidOutBody across(VStack({Text("A"), Divider().withId("line")}), {100, std::nullopt});
+  EXPECT_TRUE(framesMatch(across.root(), {{"line", {0, 23.6, 100, 1}}}));
+  const LaidOutBody down(HStack({Text("A").withId("a"), Divider().withId("line"), Text("B").withId("b")}), {100, 30});
+  EXPECT_TRUE(framesMatch(down.root(), {{"a", {0, 7.2, 7.15, 15.6}}, {"line", {15.15, 0, 1, 30}}, {"b", {24.15, 7.2, 7.15, 15.6}}}));
 }
