@@ -11,7 +11,6 @@ DeclarativeHost::DeclarativeHost(MainQueue& queue, ObservationCenter& observatio
                                  DeclarativeEnvironment environment, double width)
     : queue_(queue),
       observation_(observation),
-      measurer_(measurer),
       body_(std::move(body)),
       environment_(environment),
       width_(width),

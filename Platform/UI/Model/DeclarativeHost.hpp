@@ -13,7 +13,6 @@
 #include <map>
 #include <memory>
 #include <optional>
-#include <set>
 #include <unordered_map>
 #include <string>
 #include <vector>
@@ -155,7 +154,6 @@ class DeclarativeHost {
 
   MainQueue& queue_;
   ObservationCenter& observation_;
-  const TextMeasurer& measurer_;
   Body body_;
   DeclarativeEnvironment environment_;
   double width_;
