@@ -222,12 +222,20 @@ TEST(DeclarativeLayout, ABodyLaidOutAgainAfterAChangeIsLaidOutAsIfFromNothing) {
       for (const auto& title : rows.get()) {
         made.push_back(HStack({Text(title), Spacer(), Toggle("", true, {})}).withOverlay(Circle().withFrame(Size{4, 4})).withId(title));
       }
-      return ScrollView({VStack(std::move(made)), List({Section("Pins", {Text("Mail").withId("mail")})})});
+      return ScrollView({VStack(std::move(made)), ViewThatFits({Text("Refresh every five seconds"), Text("5 s")}),
+                         List({Section("Pins", {Text("Mail").withId("mail")})})});
     };
     auto host = test.ui().makeDeclarativeHost(body, 150);
+    host->setSize({150, 60});
+    test.runUntilIdle();
+    ASSERT_TRUE(host->scrollTo("Music"));
     rows.modify(change);
     test.runUntilIdle();
     auto fresh = test.ui().makeDeclarativeHost(body, 150);
+    fresh->setSize({150, 60});
+    test.runUntilIdle();
+    ASSERT_TRUE(fresh->scrollTo("Music"));
+    ASSERT_GT(fresh->layout().contentOffset.y, 0);
     SCOPED_TRACE(what);
     expectSameLayout(host->layout(), fresh->layout());
   }
