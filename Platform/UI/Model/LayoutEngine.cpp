@@ -543,6 +543,12 @@ LaidOutNode LayoutEngine::layOut(const ViewNode& root, Proposal proposal, LaidOu
   cache_.beginPass();
   fingerprints_.clear();
   (void)fingerprint(root);
+  // What a window offers is a length or nothing: never below zero, never endless or not a number.
+  const auto sane = [](std::optional<double> length) -> std::optional<double> {
+    if (!length || !std::isfinite(*length)) return std::nullopt;
+    return std::max(0.0, *length);
+  };
+  proposal = {sane(proposal.width), sane(proposal.height)};
   const Size answer = size(root, proposal, Context{});
   const Rect frame{0, 0, answer.width, answer.height};
   return place(root, frame, frame, std::string(), Context{});

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include "Platform/UI/testing/UiTestEnvironment.hpp"
 #include "Platform/UI/tests/LayoutFrames.hpp"
 
@@ -246,4 +248,17 @@ TEST(DeclarativeLayout, DividersLieAcrossTheirStack) {
   EXPECT_TRUE(framesMatch(across.root(), {{"line", {0, 23.6, 100, 1}}}));
   const LaidOutBody down(HStack({Text("A").withId("a"), Divider().withId("line"), Text("B").withId("b")}), {100, 30});
   EXPECT_TRUE(framesMatch(down.root(), {{"a", {0, 7.2, 7.15, 15.6}}, {"line", {15.15, 0, 1, 30}}, {"b", {24.15, 7.2, 7.15, 15.6}}}));
+}
+
+TEST(DeclarativeLayout, ARootOfferedNoUsableLengthTakesItsIdealOneOrNone) {
+  const double nothing = std::numeric_limits<double>::quiet_NaN();
+  struct Case {
+    double offered;
+    double width;
+  };
+  // A shape's ideal side is 10 pt.
+  for (const auto& [offered, width] : {Case{nothing, 10}, Case{kUnbounded, 10}, Case{-5, 0}, Case{30, 30}}) {
+    const LaidOutBody body(Rectangle().withId("shape"), {offered, offered});
+    EXPECT_EQ(body["shape"].frame, Rect(0, 0, width, width)) << offered;
+  }
 }
