@@ -7,8 +7,9 @@
 // - Windows are the client windows the window manager lists; window numbers are their ids.
 //   Bounds are the client area (no frame), in global top-left coordinates: the primary monitor's
 //   top-left corner is the origin.
-// - The owner of a window is _NET_WM_PID (trusted only when WM_CLIENT_MACHINE names this host),
-//   else the X server's record of the client's process (XRes); a remote client has none.
+// - The owner of a window is the X server's record of its client's process (XRes, one request for
+//   the whole list); only where the server keeps none, _NET_WM_PID, and then only when
+//   WM_CLIENT_MACHINE names this host. A remote client has none.
 // - Layers, from the window's type and state:
 //     desktop window                   -2147483623   (a desktop element; below every window)
 //     _NET_WM_STATE_BELOW              -1
@@ -20,10 +21,11 @@
 //     tooltip                          200
 // - "Applications" are the processes that own listed windows; an application's identifier is its
 //   desktop file id when its launcher or its window class names one, else its executable's name.
-//   Hiding an application minimises its windows; launches are not reported (a process is only
-//   seen once it shows a window); there is no "yield activation", and opening an
-//   application only reaches one that runs already (it is activated, if asked); anything else
-//   answers notFound: this backend starts no programs.
+//   Hiding an application minimises its windows, and an application is reported hidden once its
+//   every window turned iconic (whoever minimised them). A launch is reported once a new process
+//   shows a listed window. There is no "yield activation". Opening an application reaches one
+//   that runs already (it is activated, if asked), else starts its desktop entry
+//   (X11Applications.hpp).
 // - The Accessibility tree is shallow: an application element per process and a window element
 //   per client window, with role, subrole, title, position, size, minimised, main and focused;
 //   moves, resizes, minimising, raising and focusing are requests to the window manager, so a
@@ -67,6 +69,9 @@ class X11Desktop final : public WindowServer, public Displays, public Accessibil
   // --- WindowServer ---
   std::optional<std::vector<WindowListEntry>> copyWindowList(std::uint32_t options, WindowNumber relativeTo) override;
   std::optional<std::vector<WindowListEntry>> describeWindows(std::span<const WindowNumber> windows) override;
+  // This program's own windows that ask to stay out of screen capture (_ZELVORA_SHARING_NONE),
+  // front to back; another program's mark counts for nothing.
+  std::vector<WindowListEntry> windowsLeftOutOfCapture();
 
   // --- Displays ---
   Result<std::vector<DisplayID>, DisplayError> activeDisplays() override;
@@ -110,6 +115,15 @@ class X11Desktop final : public WindowServer, public Displays, public Accessibil
   std::vector<RunningApplication> runningApplications(std::string_view bundleID) override;
   // Called on the thread that notices the end (a process watch on the I/O context).
   Subscription observeTerminationsOnPostingThread(std::function<void(RunningApplication)> handler) override;
+  // A process that was not known shows a listed window: called on the thread that first sees it
+  // (the event loop, or a caller reading the window list). The applications listed when the
+  // backend opened are no launches.
+  Subscription observeLaunchesOnPostingThread(std::function<void(RunningApplication)> handler) override;
+  // An application whose every window turned iconic (minimised), once per time it does.
+  Subscription observeHides(runtime::Executor executor, std::function<void(RunningApplication)> handler) override;
+  // Client windows whose state, title, type or desktop changed (their PropertyNotify), gathered
+  // once per turn of the event loop.
+  Subscription observeWindowStateChanges(runtime::Executor executor, std::function<void(std::vector<WindowNumber>)> handler);
 
   // --- Window pixels ---
   // What the window's client area shows now, also where it is covered or off screen.

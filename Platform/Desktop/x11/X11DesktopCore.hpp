@@ -8,8 +8,10 @@
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <set>
 #include <vector>
 
+#include "Platform/Desktop/WindowServer.hpp"
 #include "Platform/Desktop/Workspace.hpp"
 #include "Platform/Desktop/x11/X11Atoms.hpp"
 #include "Platform/Desktop/x11/X11ClientWindows.hpp"
@@ -88,10 +90,13 @@ struct X11DesktopCore : std::enable_shared_from_this<X11DesktopCore> {
 
   X11Subscribers<RunningApplication> activations;
   X11Subscribers<RunningApplication> terminations;
-  // Handlers called on the thread that notices an end, outside the core's lock.
-  std::mutex directTerminationsMutex;
-  std::map<std::uint64_t, std::function<void(RunningApplication)>> directTerminations;
-  std::uint64_t nextDirectTermination = 1;
+  // Applications whose every window turned iconic.
+  X11Subscribers<RunningApplication> hides;
+  // Called on the thread that notices an end, or a new application among the listed windows.
+  X11DirectHandlers<RunningApplication> directTerminations;
+  X11DirectHandlers<RunningApplication> directLaunches;
+  // Client windows whose state, title or type changed (PropertyNotify), once per turn.
+  X11Subscribers<std::vector<WindowNumber>> windowChanges;
   X11Subscribers<Happened> displayChanges;
   X11Subscribers<Happened> connectionLoss;
 
@@ -99,7 +104,12 @@ struct X11DesktopCore : std::enable_shared_from_this<X11DesktopCore> {
   void handleEvent(const xcb_generic_event_t& event);
   void endTurn();
   void noticeActivation();
-  void learnListedOwners();
+  void learnOwners(const std::vector<ClientWindow>& listed);
+  // Asks for the property changes of client windows not watched yet.
+  void watchWindows(const std::vector<ClientWindow>& listed);
+  bool isWatchedProperty(xcb_atom_t atom) const;
+  // Tells of the applications whose every window has just turned iconic.
+  void noticeHides(const std::vector<ClientWindow>& listed);
   void watchExit(std::int32_t pid);
 
   std::atomic<bool> lost_ = false;
@@ -111,11 +121,17 @@ struct X11DesktopCore : std::enable_shared_from_this<X11DesktopCore> {
   bool clientsChanged_ = false;
   bool displaysChanged_ = false;
   std::optional<std::int32_t> lastActiveOwner_;
+  std::set<xcb_window_t> watchedWindows_;
+  std::set<xcb_window_t> changedWindows_;
+  // The applications all of whose windows were iconic at the last look.
+  std::set<std::int32_t> iconicApplications_;
 
   std::mutex mutex_;  // guards what follows
   std::map<std::int32_t, AppRecord> apps_;
   std::map<std::int32_t, runtime::ScopedTask> exitWatches_;
   bool stopped_ = false;
+  // Applications learnt from now on are launches; those listed at the start are not.
+  bool reportsLaunches_ = false;
 };
 
 }  // namespace zelvora::desktop::x11

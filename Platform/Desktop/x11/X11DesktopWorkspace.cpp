@@ -123,20 +123,20 @@ std::vector<RunningApplication> X11Desktop::runningApplications(std::string_view
 }
 
 Subscription X11Desktop::observeTerminationsOnPostingThread(std::function<void(RunningApplication)> handler) {
-  std::uint64_t id = 0;
-  {
-    std::lock_guard lock(core_->directTerminationsMutex);
-    id = core_->nextDirectTermination++;
-    core_->directTerminations[id] = std::move(handler);
-  }
-  std::weak_ptr<X11DesktopCore> weak = core_;
-  auto unregister = [weak, id] {
-    if (auto core = weak.lock()) {
-      std::lock_guard lock(core->directTerminationsMutex);
-      core->directTerminations.erase(id);
-    }
-  };
-  return Subscription(std::make_shared<std::atomic<bool>>(true), std::move(unregister));
+  return core_->directTerminations.add(std::move(handler));
+}
+
+Subscription X11Desktop::observeLaunchesOnPostingThread(std::function<void(RunningApplication)> handler) {
+  return core_->directLaunches.add(std::move(handler));
+}
+
+Subscription X11Desktop::observeHides(runtime::Executor executor, std::function<void(RunningApplication)> handler) {
+  return core_->hides.add(std::move(executor), std::move(handler));
+}
+
+Subscription X11Desktop::observeWindowStateChanges(runtime::Executor executor,
+                                                   std::function<void(std::vector<WindowNumber>)> handler) {
+  return core_->windowChanges.add(std::move(executor), std::move(handler));
 }
 
 }  // namespace zelvora::desktop::x11

@@ -42,10 +42,11 @@ Result<std::unique_ptr<X11Session>, std::string> X11Session::start(X11SessionOpt
   int displayPipe[2];
   if (pipe2(displayPipe, O_CLOEXEC) != 0) return tl::unexpected(std::string("no pipe for -displayfd"));
   const auto screen = std::to_string(options.width) + "x" + std::to_string(options.height) + "x" + std::to_string(options.depth);
-  session->server_ = TestProcess::start(
-      {"Xvfb", "-displayfd", std::to_string(displayPipe[1]), "-nolisten", "tcp", "-noreset", "-screen", "0", screen,
-       "+extension", "RANDR", "+extension", "Composite", "+extension", "DAMAGE", "+extension", "MIT-SHM"},
-      {.inheritedDescriptor = displayPipe[1]});
+  std::vector<std::string> serverCommand{
+      "Xvfb", "-displayfd", std::to_string(displayPipe[1]), "-nolisten", "tcp", "-noreset", "-screen", "0", screen,
+      "+extension", "RANDR", "+extension", "Composite", "+extension", "DAMAGE", "+extension", "MIT-SHM"};
+  if (!options.clientRecords) serverCommand.insert(serverCommand.end(), {"-extension", "X-Resource"});
+  session->server_ = TestProcess::start(serverCommand, {.inheritedDescriptor = displayPipe[1]});
   close(displayPipe[1]);
   const auto number = session->server_ ? readDisplayNumber(displayPipe[0]) : std::nullopt;
   close(displayPipe[0]);

@@ -34,6 +34,8 @@ struct X11SessionOptions {
   // The screen's depth; its windows' pixels take 32 bits only at depth 24 (or 32).
   int depth = 24;
   bool windowManager = true;
+  // The X server's records of its clients' processes (XRes); off, it knows no client's process.
+  bool clientRecords = true;
 };
 
 class X11Session {

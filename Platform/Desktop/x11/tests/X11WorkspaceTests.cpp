@@ -1,4 +1,6 @@
+#include <algorithm>
 #include <filesystem>
+#include <mutex>
 
 #include "Platform/Desktop/x11/tests/X11DesktopFixture.hpp"
 
@@ -118,6 +120,61 @@ TEST_F(X11WorkspaceTest, OpeningReachesOnlyARunningApplication) {
     ASSERT_TRUE(answered) << c.url;
     EXPECT_EQ(*answered, c.outcome) << c.url;
   }
+}
+
+TEST_F(X11WorkspaceTest, AnApplicationIsHiddenOnceItsEveryWindowTurnedIconic) {
+  const auto a = open({.x = 50, .title = "a"});
+  const auto b = open({.x = 400, .title = "b"});
+  std::vector<RunningApplication> hidden;
+  const auto subscription = desktop->observeHides(env.mainActor(), [&](RunningApplication app) { hidden.push_back(app); });
+  std::vector<WindowNumber> changed;
+  const auto changes = desktop->observeWindowStateChanges(env.mainActor(), [&](std::vector<WindowNumber> windows) {
+    changed.insert(changed.end(), windows.begin(), windows.end());
+  });
+
+  ASSERT_EQ(session->tool({"xdotool", "windowminimize", "--sync", std::to_string(a)}).first, 0);
+  ASSERT_TRUE(waitFor([&] { return std::find(changed.begin(), changed.end(), a) != changed.end(); }));
+  session->sync();
+  env.runUntilIdle();
+  EXPECT_TRUE(hidden.empty()) << "one window is still shown";
+
+  ASSERT_EQ(session->tool({"xdotool", "windowminimize", "--sync", std::to_string(b)}).first, 0);
+  ASSERT_TRUE(waitFor([&] { return !hidden.empty(); }));
+  session->sync();
+  env.runUntilIdle();
+  ASSERT_EQ(hidden.size(), 1u);
+  EXPECT_EQ(hidden.front().pid, windows->pid());
+  EXPECT_TRUE(hidden.front().isHidden);
+
+  // Shown again and hidden again: a second hide.
+  ASSERT_TRUE(desktop->unhide(windows->pid()));
+  ASSERT_TRUE(waitFor([&] { return listed(a)->isOnscreen.value_or(false) && listed(b)->isOnscreen.value_or(false); }));
+  ASSERT_TRUE(desktop->hide(windows->pid()));
+  EXPECT_TRUE(waitFor([&] { return hidden.size() == 2; }));
+}
+
+TEST_F(X11WorkspaceTest, ANewProcessShowingAWindowIsALaunchToldOnceOnThePostingThread) {
+  open({.title = "there before"});
+  std::mutex mutex;
+  std::vector<std::int32_t> launched;
+  const auto subscription = desktop->observeLaunchesOnPostingThread([&](RunningApplication app) {
+    std::lock_guard lock(mutex);
+    launched.push_back(app.pid);
+  });
+  const auto launches = [&] {
+    std::lock_guard lock(mutex);
+    return launched;
+  };
+
+  auto other = testing::X11TestWindows::start(*session);
+  ASSERT_TRUE(other);
+  session->watch(other->open({.title = "new"}).value());
+  ASSERT_TRUE(waitFor([&] { return !launches().empty(); }));
+  other->open({.x = 300, .title = "another window of it"});
+  desktop->copyWindowList(WindowListOption::all, 0);
+  session->sync();
+  env.runUntilIdle();
+  EXPECT_EQ(launches(), std::vector<std::int32_t>{other->pid()}) << "the process listed before is no launch";
 }
 
 }  // namespace
