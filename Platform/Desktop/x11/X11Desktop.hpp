@@ -48,7 +48,9 @@
 
 #include "Platform/Base/Result.hpp"
 #include "Platform/Desktop/Accessibility.hpp"
+#include "Platform/Desktop/DisplayRegistry.hpp"
 #include "Platform/Desktop/Displays.hpp"
+#include "Platform/Desktop/VirtualDisplays.hpp"
 #include "Platform/Desktop/WindowServer.hpp"
 #include "Platform/Desktop/Workspace.hpp"
 #include "Platform/Desktop/x11/X11Errors.hpp"
@@ -60,7 +62,11 @@ namespace zelvora::desktop::x11 {
 
 struct X11DesktopCore;
 
-class X11Desktop final : public WindowServer, public Displays, public Accessibility, public Workspace {
+class X11Desktop final : public WindowServer,
+                         public Displays,
+                         public DisplayRegistry,
+                         public Accessibility,
+                         public Workspace {
  public:
   ~X11Desktop() override;
   X11Desktop(const X11Desktop&) = delete;
@@ -82,6 +88,14 @@ class X11Desktop final : public WindowServer, public Displays, public Accessibil
   std::vector<Screen> screens() override;
   std::optional<Screen> mainScreen() override;
   Point mouseLocation() override;
+  // --- DisplayRegistry ---
+  // The monitor's size, one pixel a point.
+  std::optional<DisplayMode> currentMode(DisplayID display) override;
+  // Nothing: monitors are arranged by the user's own tools, never by this program.
+  std::unique_ptr<DisplayConfiguration> beginConfiguration() override;
+  // Displays made as areas of the root that no monitor shows (X11VirtualDisplays.hpp); nothing
+  // where the server can neither grow its root nor declare monitors.
+  std::unique_ptr<VirtualDisplays> makeVirtualDisplays();
   // Monitors were added, removed, moved or resized (a RandR screen change).
   Subscription observeDisplayChanges(runtime::Executor executor, std::function<void()> handler);
 
