@@ -48,6 +48,7 @@
 
 #include "Platform/Base/Result.hpp"
 #include "Platform/Desktop/Accessibility.hpp"
+#include "Platform/Desktop/Applications.hpp"
 #include "Platform/Desktop/DisplayRegistry.hpp"
 #include "Platform/Desktop/Displays.hpp"
 #include "Platform/Desktop/VirtualDisplays.hpp"
@@ -66,7 +67,8 @@ class X11Desktop final : public WindowServer,
                          public Displays,
                          public DisplayRegistry,
                          public Accessibility,
-                         public Workspace {
+                         public Workspace,
+                         public Applications {
  public:
   ~X11Desktop() override;
   X11Desktop(const X11Desktop&) = delete;
@@ -139,6 +141,18 @@ class X11Desktop final : public WindowServer,
   // once per turn of the event loop.
   Subscription observeWindowStateChanges(runtime::Executor executor, std::function<void(std::vector<WindowNumber>)> handler);
 
+  // --- Applications (X11DesktopApplications.cpp) ---
+  // Every application learnt from the listed windows, ended ones included, by process id.
+  std::vector<RunningApplication> runningApplications() override;
+  // The desktop entry of that id (XDG data folders), else where a running application of that
+  // identifier was started from.
+  std::optional<std::string> applicationURL(const std::string& bundleID) override;
+  // Opens `url` with the application whose desktop entry is at `applicationURL`: its command, the
+  // URL as one argument. notFound for no such entry; refused for a URL that could pass for an
+  // option (it starts with '-') or a start that fails. `completion` runs once on `executor`.
+  void openURL(std::string url, std::string applicationURL, runtime::Executor executor,
+               std::function<void(std::optional<OpenError>)> completion);
+
   // --- Window pixels ---
   // What the window's client area shows now, also where it is covered or off screen.
   Result<PixelImage, PixelReadError> readWindowPixels(WindowNumber window);
@@ -158,6 +172,10 @@ class X11Desktop final : public WindowServer,
   friend Result<std::unique_ptr<X11Desktop>, X11OpenError> openX11Desktop(runtime::Env&, const foundation::SystemLog&,
                                                                            std::optional<std::string>);
   explicit X11Desktop(std::shared_ptr<X11DesktopCore> core);
+  // Starts the program of the desktop entry at `entryPath` (with `target` as one argument, if
+  // any) apart from this process, never through a shell; the completion tells how.
+  void launch(const std::string& entryPath, std::optional<std::string> target, runtime::Executor executor,
+              std::function<void(std::optional<OpenError>)> completion);
 
   std::shared_ptr<X11DesktopCore> core_;
 };

@@ -72,6 +72,7 @@ X11DesktopCore::X11DesktopCore(runtime::Env& environment, const foundation::Syst
       windows(*requests, atoms),
       monitors(*requests, atoms),
       processes(X11Processes::applicationFoldersFromEnvironment()),
+      runner(environment),
       pixels(*requests, windows),
       ownPID(static_cast<std::int32_t>(getpid())) {
   // XRes answers only a client that has said which version it speaks.
@@ -357,6 +358,13 @@ std::optional<RunningApplication> X11DesktopCore::knownApplication(std::int32_t 
   const auto found = apps_.find(pid);
   if (found == apps_.end()) return std::nullopt;
   return found->second.info;
+}
+
+std::vector<RunningApplication> X11DesktopCore::knownApplications() {
+  std::lock_guard lock(mutex_);
+  std::vector<RunningApplication> known;
+  for (const auto& [pid, record] : apps_) known.push_back(record.info);
+  return known;
 }
 
 void X11DesktopCore::setHiddenByRequest(std::int32_t pid, bool hidden) {

@@ -23,6 +23,7 @@
 #include "Platform/Desktop/x11/X11Subscribers.hpp"
 #include "Platform/Desktop/x11/X11WindowPixels.hpp"
 #include "Platform/Foundation/SystemLogger.hpp"
+#include "Platform/Foundation/SystemProcessRunner.hpp"
 #include "Platform/Runtime/Env.hpp"
 #include "Platform/Runtime/Task.hpp"
 
@@ -65,8 +66,11 @@ struct X11DesktopCore : std::enable_shared_from_this<X11DesktopCore> {
   std::optional<RunningApplication> application(std::int32_t pid);
   // What was learnt about the application, without asking the server again.
   std::optional<RunningApplication> knownApplication(std::int32_t pid);
+  // Every application learnt so far, ended ones included, by process id.
+  std::vector<RunningApplication> knownApplications();
   // Remembers the process as an application and watches for its end.
   void learn(std::int32_t pid, const ClientWindow* window);
+  void learnOwners(const std::vector<ClientWindow>& listed);
   void processEnded(std::int32_t pid);
   void setHiddenByRequest(std::int32_t pid, bool hidden);
 
@@ -84,6 +88,8 @@ struct X11DesktopCore : std::enable_shared_from_this<X11DesktopCore> {
   X11ClientWindows windows;
   X11Monitors monitors;
   X11Processes processes;
+  // Starts the programs of desktop entries.
+  foundation::SystemProcessRunner runner;
   X11WindowPixels pixels;
   std::unique_ptr<X11Damage> damage;
   std::int32_t ownPID;
@@ -104,7 +110,6 @@ struct X11DesktopCore : std::enable_shared_from_this<X11DesktopCore> {
   void handleEvent(const xcb_generic_event_t& event);
   void endTurn();
   void noticeActivation();
-  void learnOwners(const std::vector<ClientWindow>& listed);
   // Asks for the property changes of client windows not watched yet.
   void watchWindows(const std::vector<ClientWindow>& listed);
   bool isWatchedProperty(xcb_atom_t atom) const;
