@@ -1,6 +1,7 @@
-// X11Desktop: the desktop interfaces (window list, displays, Accessibility, workspace) over a real
-// X11 session, through xcb, with the window manager's EWMH properties; plus the window pixel
-// reads and their "changed" notifications. openX11Desktop() is the one way in: it answers the
+// X11Desktop: the desktop interfaces (window list, displays and their registry, Accessibility,
+// workspace, installed applications) over a real X11 session, through xcb, with the window
+// manager's EWMH properties; plus the window pixel reads and their "changed" notifications, and
+// the stage's virtual displays (X11VirtualDisplays.hpp). openX11Desktop() is the one way in: it answers the
 // backend or why there is none. Any thread; notifications arrive on the subscriber's executor.
 //
 // What X11 gives and what it does not, and how this backend answers:
@@ -25,7 +26,7 @@
 //   every window turned iconic (whoever minimised them). A launch is reported once a new process
 //   shows a listed window. There is no "yield activation". Opening an application reaches one
 //   that runs already (it is activated, if asked), else starts its desktop entry
-//   (X11Applications.hpp).
+//   (DesktopEntry.hpp), apart from this program and never through a shell.
 // - The Accessibility tree is shallow: an application element per process and a window element
 //   per client window, with role, subrole, title, position, size, minimised, main and focused;
 //   moves, resizes, minimising, raising and focusing are requests to the window manager, so a
