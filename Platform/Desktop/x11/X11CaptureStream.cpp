@@ -58,6 +58,8 @@ Result<FilterView, ScreenCaptureError> shownWindow(X11Desktop& desktop, const Co
     const auto& included = *filter.includedWindows;
     if (included.empty()) return FilterView{std::nullopt, true};
     if (included.size() != 1) return make_unexpected(ScreenCaptureError::invalidParameters);
+    const auto leftOut = numbersLeftOut(desktop);
+    if (std::find(leftOut.begin(), leftOut.end(), included.front()) != leftOut.end()) return FilterView{std::nullopt, true};
     return FilterView{included.front(), false};
   }
   if (filter.excludedApplications.empty() && filter.exceptedWindows.empty()) return FilterView{};

@@ -97,6 +97,10 @@ Result<std::shared_ptr<DisplayStream>, ScreenCaptureError> X11ScreenCapture::mak
 
 Result<WindowFilter, ScreenCaptureError> X11ScreenCapture::makeWindowFilter(const ShareableWindow& window) {
   if (!isListed(desktop_, window.windowID)) return make_unexpected(ScreenCaptureError::invalidParameters);
+  const auto leftOut = numbersLeftOut(desktop_);
+  if (std::find(leftOut.begin(), leftOut.end(), window.windowID) != leftOut.end()) {
+    return make_unexpected(ScreenCaptureError::invalidParameters);
+  }
   return WindowFilter{window.windowID, kPixelsPerPoint};
 }
 

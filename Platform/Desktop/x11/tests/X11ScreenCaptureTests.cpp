@@ -305,6 +305,7 @@ TEST_F(X11ScreenCaptureTest, OurOwnWindowsMarkedSharingNoneAreLeftOutOfContentAn
 
   // The filter of a live capture leaves the source and, unknown to it, our window: the source alone shows.
   EXPECT_TRUE(capture->makeStream(filterOf({}, {foreignMarked}), {.width = 10, .height = 10}, {}));
+  EXPECT_EQ(capture->makeWindowFilter({ours, *listed(ours)->bounds, ::getpid(), true}).error(), ScreenCaptureError::invalidParameters);
 
   // The whole display: our window's place stays black.
   auto recorder = std::make_shared<Recorder>();
