@@ -233,7 +233,7 @@ void X11DesktopCore::watchWindows(const std::vector<ClientWindow>& listed) {
 }
 
 void X11DesktopCore::noticeHides(const std::vector<ClientWindow>& listed) {
-  // Per application: whether it shows any ordinary window, and whether it has one at all.
+  // Per application with ordinary windows: whether any of them is shown.
   std::map<std::int32_t, bool> anyShown;
   for (const auto& window : listed) {
     if (!window.pid || window.kind == WindowKind::desktop || window.kind == WindowKind::dock) continue;
