@@ -1,6 +1,8 @@
 #include "Zelvora/DesktopChoice.hpp"
 
 #include "Platform/Base/Check.hpp"
+#include "Platform/Desktop/sim/SimScreenCapture.hpp"
+#include "Platform/Desktop/x11/X11ScreenCapture.hpp"
 #include "Zelvora/DemoDesktop.hpp"
 #include "Zelvora/PrintableText.hpp"
 
@@ -42,6 +44,8 @@ DesktopChoice DesktopChoice::choose(runtime::Env& env, const foundation::SystemL
       chosen.reason = DesktopReason::displayAnswered;
       DesktopChoice choice(std::move(chosen));
       choice.x11_ = std::move(*opened);
+      choice.x11Absences_ = std::make_unique<X11Absences>();
+      choice.screenCapture_ = std::make_unique<desktop::x11::X11ScreenCapture>(*choice.x11_, env);
       return choice;
     }
     chosen.reason = reasonFor(opened.error());
@@ -49,6 +53,7 @@ DesktopChoice DesktopChoice::choose(runtime::Env& env, const foundation::SystemL
   DesktopChoice choice(std::move(chosen));
   choice.sim_ = std::make_unique<desktop::Sim>(request.ownPID);
   fillDemoDesktop(*choice.sim_, request.ownPID);
+  choice.screenCapture_ = std::make_unique<desktop::SimScreenCapture>(*choice.sim_, env);
   return choice;
 }
 
@@ -68,7 +73,69 @@ desktop::Workspace& DesktopChoice::workspace() { return either<desktop::Workspac
 desktop::x11::X11Desktop* DesktopChoice::x11() { return x11_.get(); }
 desktop::Sim* DesktopChoice::simulated() { return sim_.get(); }
 
+desktop::Sim& DesktopChoice::sim() {
+  ZELVORA_CHECK(sim_ != nullptr, "the desktop was used after it was released");
+  return *sim_;
+}
+
+// Each accessor names what the X11 desktop hands out; the simulated desktop is itself every interface.
+desktop::ScreenCapture& DesktopChoice::screenCapture() {
+  ZELVORA_CHECK(screenCapture_ != nullptr, "the desktop was used after it was released");
+  return *screenCapture_;
+}
+desktop::PrivacyAccess& DesktopChoice::privacyAccess() {
+  return x11OrSim<desktop::PrivacyAccess>(&X11Absences::privacyAccess);
+}
+desktop::HotKeys& DesktopChoice::hotKeys() { return x11OrSim<desktop::HotKeys>(&X11Absences::hotKeys); }
+desktop::EventTaps& DesktopChoice::eventTaps() { return x11OrSim<desktop::EventTaps>(&X11Absences::eventTaps); }
+desktop::VirtualDisplays* DesktopChoice::virtualDisplays() { return x11_ ? nullptr : &sim(); }
+desktop::DisplayRegistry& DesktopChoice::displayRegistry() {
+  return x11OrSim<desktop::DisplayRegistry>(&X11Absences::displayRegistry);
+}
+desktop::Applications& DesktopChoice::applications() {
+  return x11OrSim<desktop::Applications>(&X11Absences::applications);
+}
+desktop::BrowserAutomation& DesktopChoice::browserAutomation() {
+  return x11OrSim<desktop::BrowserAutomation>(&X11Absences::browserAutomation);
+}
+desktop::AccessibilityObservers& DesktopChoice::accessibilityObservers() {
+  return x11OrSim<desktop::AccessibilityObservers>(&X11Absences::accessibilityObservers);
+}
+desktop::EventMonitors& DesktopChoice::eventMonitors() {
+  return x11OrSim<desktop::EventMonitors>(&X11Absences::eventMonitors);
+}
+desktop::Cursor& DesktopChoice::cursor() { return x11OrSim<desktop::Cursor>(&X11Absences::cursor); }
+desktop::WindowServerLibraries& DesktopChoice::windowServerLibraries() {
+  return x11OrSim<desktop::WindowServerLibraries>(&X11Absences::windowServerLibraries);
+}
+foundation::DefaultsSuites& DesktopChoice::defaultsSuites() {
+  return x11OrSim<foundation::DefaultsSuites>(&X11Absences::defaultsSuites);
+}
+
+DesktopInterfaces DesktopChoice::interfaces() {
+  return DesktopInterfaces{.windowServer = windowServer(),
+                           .displays = displays(),
+                           .accessibility = accessibility(),
+                           .workspace = workspace(),
+                           .screenCapture = screenCapture(),
+                           .privacyAccess = privacyAccess(),
+                           .hotKeys = hotKeys(),
+                           .eventTaps = eventTaps(),
+                           .virtualDisplays = virtualDisplays(),
+                           .displayRegistry = displayRegistry(),
+                           .applications = applications(),
+                           .browserAutomation = browserAutomation(),
+                           .accessibilityObservers = accessibilityObservers(),
+                           .eventMonitors = eventMonitors(),
+                           .cursor = cursor(),
+                           .windowServerLibraries = windowServerLibraries(),
+                           .defaultsSuites = defaultsSuites()};
+}
+
 void DesktopChoice::release() {
+  // The capture service's streams read the desktop: it goes first.
+  screenCapture_.reset();
+  x11Absences_.reset();
   x11_.reset();
   sim_.reset();
 }

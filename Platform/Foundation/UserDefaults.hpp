@@ -70,4 +70,10 @@ class DefaultsSuites {
   virtual std::optional<UserDefaults> openSuite(std::string_view name) = 0;
 };
 
+// What a desktop without other applications' preference domains answers: none can be opened.
+class AbsentDefaultsSuites final : public DefaultsSuites {
+ public:
+  std::optional<UserDefaults> openSuite(std::string_view) override { return std::nullopt; }
+};
+
 }  // namespace zelvora::foundation

@@ -44,7 +44,8 @@ class HotkeyField final : public QLineEdit {
 };
 
 QtAlertDialog::QtAlertDialog(const AlertSpec& spec)
-    : QDialog(nullptr, Qt::Dialog | Qt::WindowTitleHint | Qt::CustomizeWindowHint) {
+    // Application-modal: above every window of ours, floating panels included, while it runs.
+    : QDialog(nullptr, Qt::Dialog | Qt::WindowTitleHint | Qt::CustomizeWindowHint | Qt::WindowStaysOnTopHint) {
   setModal(true);
   auto* layout = new QVBoxLayout(this);
   auto* message = new QLabel(text(spec.message));

@@ -15,7 +15,7 @@
 #include "Platform/Runtime/ProductionEnv.hpp"
 #include "Platform/UI/Qt/QtMainLoop.hpp"
 #include "Platform/UI/Qt/QtMenuBuilder.hpp"
-#include "Platform/UI/Qt/tests/QtTestUi.hpp"
+#include "Platform/UI/Qt/testing/QtTestUi.hpp"
 
 namespace zelvora::ui::qt {
 namespace {
@@ -102,10 +102,9 @@ TEST(QtMenus, ChoosingInTheRealMenuRunsTheModelItem) {
 }
 
 // The production environment over Qt's loop, with the interface model on it.
-struct QtMainActorUi {
-  QtMainActorUi() : env(std::make_shared<QtMainLoop>(), 2), runner(backend) {
-    context = std::make_unique<UiContext>(
-        env, UiServices{backend, runner, pointer, appearance, appearance, measurer, symbols});
+struct QtMainActorUi : testing::QtTestServices {
+  QtMainActorUi() : env(std::make_shared<QtMainLoop>(), 2) {
+    context = std::make_unique<UiContext>(env, services());
     backend.attach(*context);
   }
   ~QtMainActorUi() {
@@ -114,12 +113,6 @@ struct QtMainActorUi {
     env.destroyMainContext();
   }
   runtime::ProductionEnv env;
-  QtBackend backend;
-  QtModalRunner runner;
-  ui::testing::FakePointer pointer;
-  ui::testing::FakeAppearance appearance;
-  QtTextMeasurer measurer;
-  NamedSymbolCatalog symbols;
   std::unique_ptr<UiContext> context;
 };
 
