@@ -47,7 +47,11 @@ std::optional<std::vector<Monitor>> X11Monitors::monitors() const {
                                std::vector<xcb_randr_output_t>(outputs, outputs + xcb_randr_monitor_info_outputs_length(info))});
   }
   if (monitors.empty()) return wholeScreen(connection_);
-  std::stable_partition(monitors.begin(), monitors.end(), [](const Monitor& monitor) { return monitor.isPrimary; });
+  // The primary first; then those that show an output before those declared over none (the server
+  // lists declared monitors first), so that without a primary a stage display never becomes the
+  // main display and moves the origin of every coordinate.
+  const auto rank = [](const Monitor& monitor) { return monitor.isPrimary ? 0 : monitor.outputs.empty() ? 2 : 1; };
+  std::stable_sort(monitors.begin(), monitors.end(), [&](const Monitor& a, const Monitor& b) { return rank(a) < rank(b); });
   return monitors;
 }
 

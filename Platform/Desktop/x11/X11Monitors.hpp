@@ -65,7 +65,8 @@ class X11Monitors {
 
   // Whether the server offers RandR 1.5 monitors; without them the whole screen is one monitor.
   bool hasMonitors() const { return hasMonitors_; }
-  // The monitors, the primary first; nothing when the server does not answer.
+  // The monitors, the primary first, then those showing an output, then those declared over none;
+  // nothing when the server does not answer.
   std::optional<std::vector<Monitor>> monitors() const;
   static CoordinateSpace spaceOf(const std::vector<Monitor>& monitors);
   // The EDID's manufacturer id and product code of the monitor's first output with an EDID; for a
