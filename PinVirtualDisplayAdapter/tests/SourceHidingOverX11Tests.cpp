@@ -26,6 +26,7 @@
 #include "PinVirtualDisplayAdapter/VirtualDisplayStage.hpp"
 #include "Platform/Desktop/x11/X11Desktop.hpp"
 #include "Platform/Desktop/x11/X11ScreenCapture.hpp"
+#include "Platform/Desktop/x11/testing/X11AtspiTestSession.hpp"
 #include "Platform/Desktop/x11/testing/X11Session.hpp"
 #include "Platform/Desktop/x11/testing/X11TestWindows.hpp"
 #include "Platform/Runtime/Runtime.hpp"
@@ -49,9 +50,13 @@ class SourceHidingOverX11Test : public ::testing::Test {
     auto started = x11::testing::X11Session::start({.width = 4480, .height = 1440, .monitorSize = std::pair{1920, 1080}});
     ASSERT_TRUE(started) << started.error();
     session = std::move(*started);
+    // Moving windows needs Accessibility trust, which on X11 is the accessibility bus answering with
+    // toolkit accessibility on: a private bus of the test program, switched on once.
+    ASSERT_TRUE(x11::testing::privateSessionBus()) << "no private session bus";
     auto opened = x11::openX11Desktop(env, log, session->displayName());
     ASSERT_TRUE(opened) << x11::describe(opened.error());
     desktop = std::move(*opened);
+    ASSERT_TRUE(desktop->privacyAccess().isProcessTrustedWithOptions(true)) << "toolkit accessibility stays off";
     virtualDisplays = desktop->makeVirtualDisplays();
     ASSERT_TRUE(VirtualDisplayStage::isAvailable(virtualDisplays.get()));
     windowNumbers.emplace(*desktop);
