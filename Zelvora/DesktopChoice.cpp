@@ -44,6 +44,7 @@ DesktopChoice DesktopChoice::choose(runtime::Env& env, const foundation::SystemL
       chosen.reason = DesktopReason::displayAnswered;
       DesktopChoice choice(std::move(chosen));
       choice.x11_ = std::move(*opened);
+      choice.x11VirtualDisplays_ = choice.x11_->makeVirtualDisplays();
       choice.x11Absences_ = std::make_unique<X11Absences>();
       choice.screenCapture_ = std::make_unique<desktop::x11::X11ScreenCapture>(*choice.x11_, env);
       return choice;
@@ -84,22 +85,23 @@ desktop::ScreenCapture& DesktopChoice::screenCapture() {
   return *screenCapture_;
 }
 desktop::PrivacyAccess& DesktopChoice::privacyAccess() {
-  return x11OrSim<desktop::PrivacyAccess>(&X11Absences::privacyAccess);
+  if (x11_) return x11_->privacyAccess();
+  return sim();
 }
 desktop::HotKeys& DesktopChoice::hotKeys() { return x11OrSim<desktop::HotKeys>(&X11Absences::hotKeys); }
 desktop::EventTaps& DesktopChoice::eventTaps() { return x11OrSim<desktop::EventTaps>(&X11Absences::eventTaps); }
-desktop::VirtualDisplays* DesktopChoice::virtualDisplays() { return x11_ ? nullptr : &sim(); }
-desktop::DisplayRegistry& DesktopChoice::displayRegistry() {
-  return x11OrSim<desktop::DisplayRegistry>(&X11Absences::displayRegistry);
+desktop::VirtualDisplays* DesktopChoice::virtualDisplays() {
+  if (x11_) return x11VirtualDisplays_.get();
+  return &sim();
 }
-desktop::Applications& DesktopChoice::applications() {
-  return x11OrSim<desktop::Applications>(&X11Absences::applications);
-}
+desktop::DisplayRegistry& DesktopChoice::displayRegistry() { return either<desktop::DisplayRegistry>(x11_, sim_); }
+desktop::Applications& DesktopChoice::applications() { return either<desktop::Applications>(x11_, sim_); }
 desktop::BrowserAutomation& DesktopChoice::browserAutomation() {
   return x11OrSim<desktop::BrowserAutomation>(&X11Absences::browserAutomation);
 }
 desktop::AccessibilityObservers& DesktopChoice::accessibilityObservers() {
-  return x11OrSim<desktop::AccessibilityObservers>(&X11Absences::accessibilityObservers);
+  if (x11_) return x11_->accessibilityObservers();
+  return sim();
 }
 desktop::EventMonitors& DesktopChoice::eventMonitors() {
   return x11OrSim<desktop::EventMonitors>(&X11Absences::eventMonitors);
@@ -136,6 +138,7 @@ void DesktopChoice::release() {
   // The capture service's streams read the desktop: it goes first.
   screenCapture_.reset();
   x11Absences_.reset();
+  x11VirtualDisplays_.reset();
   x11_.reset();
   sim_.reset();
 }

@@ -90,13 +90,9 @@ class DesktopChoice {
  private:
   // What the X11 desktop does not offer (yet), in the form that says so.
   struct X11Absences {
-    desktop::GrantedPrivacyAccess privacyAccess;
     desktop::AbsentHotKeys hotKeys;
     desktop::AbsentEventTaps eventTaps;
-    desktop::AbsentDisplayRegistry displayRegistry;
-    desktop::AbsentApplications applications;
     desktop::AbsentBrowserAutomation browserAutomation;
-    desktop::AbsentAccessibilityObservers accessibilityObservers;
     desktop::AbsentEventMonitors eventMonitors;
     desktop::AbsentCursor cursor;
     desktop::AbsentWindowServerLibraries windowServerLibraries;
@@ -117,6 +113,9 @@ class DesktopChoice {
   // Over whichever desktop runs, and let go before it: declared first, so that a move onto a live
   // choice also replaces it before the desktop (release() does the same on destruction).
   std::unique_ptr<desktop::ScreenCapture> screenCapture_;
+  // The stage's displays on X11, where the server can grow its root (else none); declared before
+  // the desktop they belong to, so that they go first on a move too.
+  std::unique_ptr<desktop::VirtualDisplays> x11VirtualDisplays_;
   std::unique_ptr<desktop::x11::X11Desktop> x11_;
   std::unique_ptr<X11Absences> x11Absences_;
   std::unique_ptr<desktop::Sim> sim_;

@@ -166,7 +166,8 @@ TEST_F(CompositionX11Test, EveryInterfaceOfTheDesktopAnswers) {
   EXPECT_TRUE(desktop.privacyAccess().preflightScreenCaptureAccess());
   EXPECT_NE(dynamic_cast<desktop::x11::X11ScreenCapture*>(&desktop.screenCapture()), nullptr);
   EXPECT_TRUE(desktop.screenCapture().hasScreenCapturePermission());
-  EXPECT_FALSE(desktop.displayRegistry().activeDisplays());
+  ASSERT_TRUE(desktop.displayRegistry().activeDisplays());
+  EXPECT_EQ(desktop.displayRegistry().activeDisplays()->size(), 1u) << "the X server's one monitor";
   EXPECT_TRUE(desktop.applications().runningApplications().empty());
   EXPECT_FALSE(desktop.browserAutomation().scriptInterpreter());
   EXPECT_FALSE(desktop.accessibilityObservers().createObserver(1, {}));
