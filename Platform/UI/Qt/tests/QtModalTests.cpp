@@ -214,14 +214,27 @@ TEST(QtAlerts, ButtonsAnswerByIndexAndTheFieldGivesItsText) {
   }
 }
 
-TEST(QtAlerts, EscapeAnswersTheCancelButton) {
+TEST(QtAlerts, EscapeAnswersTheCancelButtonInEveryInterfaceLanguage) {
+  // The cancel button is found by its title in each language the interface speaks: in Chinese an
+  // unrecognised "取消" left Escape doing nothing and a quit answering the first, destructive button.
+  struct Case {
+    const char* name;
+    std::vector<std::string> buttons;
+  };
+  const Case cases[] = {
+      {"English", {"Quit", "Cancel"}},
+      {"Simplified Chinese", {"清除", "取消"}},
+  };
   QtTestUi ui;
-  QTimer::singleShot(0, [] { QTest::keyClick(QApplication::activeModalWidget(), Qt::Key_Escape); });
-  QTimer::singleShot(kSafetyMs, [] {
-    if (auto* modal = QApplication::activeModalWidget()) modal->close();
-  });
-  const auto result = ui.context->alerts().runModal(alertSpec("Quit?", {"Quit", "Cancel"}));
-  EXPECT_EQ(result.response, 1001);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    QTimer::singleShot(0, [] { QTest::keyClick(QApplication::activeModalWidget(), Qt::Key_Escape); });
+    QTimer::singleShot(kSafetyMs, [] {
+      if (auto* modal = QApplication::activeModalWidget()) modal->close();
+    });
+    const auto result = ui.context->alerts().runModal(alertSpec("Quit?", c.buttons));
+    EXPECT_EQ(result.response, 1001);
+  }
 }
 
 }  // namespace
