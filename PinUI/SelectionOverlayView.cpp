@@ -1,6 +1,7 @@
 #include "PinUI/SelectionOverlayView.hpp"
 
 #include <cmath>
+#include <cstdio>
 
 #include "PinCore/Geometry.hpp"
 #include "PinUI/DesignTokens.hpp"
@@ -40,7 +41,12 @@ std::string SelectionOverlayView::highlightText(const PickHighlight& highlight, 
 }
 
 std::string SelectionOverlayView::dragText(const Rect& global) {
-  const auto whole = [](double length) { return std::to_string(static_cast<long long>(std::trunc(length))); };
+  // Printed, not cast: a length no integer holds still gets a text.
+  const auto whole = [](double length) {
+    char text[400];
+    std::snprintf(text, sizeof text, "%.0f", std::trunc(length));
+    return std::string(text);
+  };
   return whole(global.width()) + " \u00D7 " + whole(global.height());
 }
 

@@ -157,6 +157,15 @@ TEST(SelectionOverlayView, TagTextsNameTheLevelWhenThereAreSeveralAndTheFreezeMo
   }
 }
 
+TEST(SelectionOverlayView, SizeTagsTruncateToWholePoints) {
+  const std::pair<Rect, std::string> cases[] = {
+      {{10, 20, 320.7, 180.2}, "320 \u00D7 180"},
+      {{0, 0, 0.99, 1}, "0 \u00D7 1"},
+      {{-50, -50, 1e20, 2.5}, "100000000000000000000 \u00D7 2"},
+  };
+  for (const auto& [rect, text] : cases) EXPECT_EQ(SelectionOverlayView::dragText(rect), text);
+}
+
 TEST(SelectionOverlayView, PlacesTheTagAboveInsideTheTopOrPulledInFromTheRightEdge) {
   const Rect bounds{0, 0, 1440, 900};
   struct Case {
