@@ -18,7 +18,15 @@
 #include "Platform/Runtime/ShutdownSequence.hpp"
 #include "Platform/UI/Model/UiContext.hpp"
 #include "Platform/UI/Qt/QtApplication.hpp"
+#include "PinSystem/AppPreferences.hpp"
+#include "PinUI/LanguageInputs.hpp"
+#include "PinUI/ResourceBundle.hpp"
+#include "PinUI/UserDefaultsLanguagePreference.hpp"
+#include "Platform/Foundation/DefaultsFile.hpp"
+#include "Zelvora/AppDelegate.hpp"
+#include "Zelvora/AppShellParts.hpp"
 #include "Zelvora/CommandLine.hpp"
+#include "Zelvora/DiagnosticLines.hpp"
 #include "Zelvora/DebugLog.hpp"
 #include "Zelvora/DesktopChoice.hpp"
 #include "Zelvora/SingleInstance.hpp"
@@ -28,6 +36,12 @@ namespace {
 std::optional<std::string> environmentValue(const char* name) {
   const char* value = std::getenv(name);
   return value ? std::optional<std::string>(value) : std::nullopt;
+}
+
+std::optional<std::string> lookUp(std::string_view name) { return environmentValue(std::string(name).c_str()); }
+
+zelvora::runtime::Async<void> shutDownShell(std::shared_ptr<zelvora::AppDelegate> delegate) {
+  if (delegate) co_await delegate->applicationShouldTerminate();
 }
 
 }  // namespace
@@ -73,17 +87,50 @@ int main(int argc, char** argv) {
   DesktopChoice desktop = DesktopChoice::choose(
       env, log, DesktopRequest{.demo = options->demo, .displayName = environmentValue("DISPLAY"), .ownPID = getpid()});
 
-  runtime::TaskBody shutdownWork = []() -> runtime::Async<void> { co_return; };
+  LogFile logFile(LogFile::defaultDirectory(), LogFile::standardMaxBytes, LogFile::standardMaxFiles, env);
+  DebugLog debugLog(DebugLog::isVerboseValue(std::getenv("PIN_DEBUG")), logFile, env);
+  const EngineLog engineLog(log, [&debugLog](foundation::LogLevel, std::string_view category, std::string_view line) {
+    debugLog.log(std::string(category) + ": " + std::string(line));
+  });
+  auto defaults = foundation::UserDefaults::persistent(foundation::applicationDefaultsFile(lookUp));
+  AppPreferences preferences(defaults);
+  UserDefaultsLanguagePreference languagePreference(defaults);
+  L10n l10n(locateResourceBundle(), [&] { return gatherLanguageInputs(lookUp, languagePreference); });
+
+  std::shared_ptr<AppDelegate> delegate;
+  runtime::TaskBody shutdownWork = [&delegate] { return shutDownShell(delegate); };
   runtime::ShutdownSequence shutdown(env, env, kShutdownWatchdog, std::move(shutdownWork));
   auto onQuit = [&shutdown](int) { shutdown.requestQuit(); };
   runtime::QuitSignals quitSignals(env.io(), std::move(onQuit));
+  application.onSessionEnd([&shutdown] { shutdown.requestQuit(); });
 
   const InterfaceScreen screen = interfaceScreen(application.hasDisplay(), namedPlatform);
-  foundation::writeLineToStandardError(describeDesktop(desktop.chosen(), screen));
+  const auto desktopLine = describeDesktop(desktop.chosen(), screen);
+  foundation::writeLineToStandardError(desktopLine);
+  debugLog.log(desktopLine);
+  auto parts = std::make_shared<AppShellParts>(AppShellParts::Borrowed{
+      env, ui, l10n, desktop, preferences, defaults, debugLog, log, engineLog, lookUp,
+      argc > 0 ? std::optional<std::string>(argv[0]) : std::nullopt, InstallLocationFacts::ofThisProcess()});
+  delegate = AppDelegate::make(env, parts, {appVersion(ZELVORA_VERSION, ZELVORA_BUILD_NUMBER), [&shutdown] {
+                                              shutdown.requestQuit();
+                                            }});
+  parts.reset();
+  // Launching finishes at the first turn of the loop.
+  runtime::TaskBody launch = [weak = std::weak_ptr<AppDelegate>(delegate)]() -> runtime::Async<void> {
+    if (auto self = weak.lock()) self->applicationDidFinishLaunching();
+    co_return;
+  };
+  runtime::spawn(env, env.mainActor(), "launch", std::move(launch));
   foundation::writeLineToStandardError("Zelvora: started");
   env.runMainLoop();
+  // Everything holding desktop references goes before the desktop; the tasks its end cancelled
+  // finish while the desktop still exists.
+  delegate.reset();
+  application.runQueuedWork();
   // The desktop goes while the pool still runs: the X11 backend's tasks end there.
   desktop.release();
   shutdown.finish();
+  // What the backend's end queued goes while the runtime that owns its tasks still exists.
+  application.discardQueuedWork();
   return 0;
 }

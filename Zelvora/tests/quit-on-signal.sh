@@ -7,15 +7,12 @@
 set -euo pipefail
 program=$1
 mode=${2:-offscreen}
+source "$(dirname "$0")/e2e-environment.sh"
 
 # What the script started goes when it ends, on every path.
 running=
 server=
 folder=
-# The program runs once per user and display: a private runtime folder keeps a copy the user (or
-# another test) runs from counting.
-runtime=$(mktemp -d)
-export XDG_RUNTIME_DIR=$runtime
 cleanup() {
   local pid
   for pid in $running $server; do
@@ -23,7 +20,7 @@ cleanup() {
     wait "$pid" 2>/dev/null || true
   done
   if [[ -n "$folder" ]]; then rm -rf "$folder"; fi
-  rm -rf "$runtime"
+  rm -rf "$private_home"
 }
 trap cleanup EXIT
 

@@ -3,6 +3,7 @@
 #include <xcb/xcb.h>
 
 #include <QApplication>
+#include <QSessionManager>
 #include <cstdlib>
 
 #include "Platform/UI/Qt/QtBackend.hpp"
@@ -78,6 +79,18 @@ UiServices QtApplication::services() {
 }
 
 void QtApplication::attach(UiContext& context) { impl_->backend.attach(context); }
+
+void QtApplication::onSessionEnd(std::function<void()> handler) {
+  QObject::connect(&impl_->application, &QGuiApplication::commitDataRequest, &impl_->application,
+                   [handler](QSessionManager&) { handler(); });
+  QObject::connect(&impl_->application, &QCoreApplication::aboutToQuit, &impl_->application, handler);
+}
+
+void QtApplication::runQueuedWork() {
+  for (int i = 0; i < 8; ++i) QCoreApplication::sendPostedEvents();
+}
+
+void QtApplication::discardQueuedWork() { QCoreApplication::removePostedEvents(nullptr); }
 
 QtBackend& QtApplication::backend() { return impl_->backend; }
 

@@ -6,6 +6,7 @@
 #pragma once
 
 #include <filesystem>
+#include <functional>
 #include <memory>
 
 #include "Platform/Runtime/MainLoop.hpp"
@@ -32,6 +33,15 @@ class QtApplication {
   // The context the backend shows, once it is built.
   void attach(UiContext& context);
   QtBackend& backend();
+  // Called when the desktop session ends (it asks the application to save its state) or when the
+  // toolkit itself is about to quit; the owner turns either into its quit request.
+  void onSessionEnd(std::function<void()> handler);
+  // After the main loop returned: runs the work queued for it meanwhile (and what that work queues
+  // in turn), so that tasks ended by the teardown finish while what they touch still exists.
+  void runQueuedWork();
+  // Drops the work still queued for the main loop, after the runtime has closed it for good: that
+  // work belongs to tasks of the runtime, which must go while the runtime still exists.
+  void discardQueuedWork();
 
  private:
   struct Impl;

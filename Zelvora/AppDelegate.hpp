@@ -1,0 +1,90 @@
+// AppDelegate: the composition root of the running program. It builds the engine and the interface
+// in a fixed order when launching finishes, connects the callbacks of the coordinator, the status
+// menu and the bridge to its handlers, runs the launch task that probes the system and restores the
+// saved pins, and answers the quit request with a bounded shutdown. Every callback it hands out
+// holds it weakly and does nothing (or answers a neutral value) once it is gone. Made once in main,
+// after the desktop is chosen, and kept while the main loop runs. Main actor only.
+#pragma once
+
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "PinCore/Capability.hpp"
+#include "PinCore/PinEvent.hpp"
+#include "Platform/Geometry/Rect.hpp"
+#include "Platform/Runtime/Env.hpp"
+#include "Platform/Runtime/Task.hpp"
+#include "Zelvora/AppShellPorts.hpp"
+
+namespace zelvora {
+
+// The launch line: "launch: version=1.2 (34) lite=false takeOverHiding=true ...".
+std::string launchLine(std::string_view version, const LaunchFacts& facts);
+
+// The manager page a "PIN_OPEN_MANAGER" value names: exactly one of the pages' names, else nothing.
+std::optional<std::string_view> managerPageNamed(std::string_view value);
+
+class AppDelegate : public std::enable_shared_from_this<AppDelegate> {
+ public:
+  // The longest the engine's shutdown may hold up the end of the program.
+  static constexpr auto kTerminationWatchdog = std::chrono::seconds(3);
+
+  struct Setup {
+    // The version shown in the launch line ("1.2 (34)").
+    std::string version;
+    // Asks the application to end; the quit sequence then calls applicationShouldTerminate().
+    std::function<void()> requestQuit;
+  };
+
+  static std::shared_ptr<AppDelegate> make(runtime::Env& env, std::shared_ptr<AppShellPorts> ports, Setup setup);
+  AppDelegate(const AppDelegate&) = delete;
+  AppDelegate& operator=(const AppDelegate&) = delete;
+
+  // The launch sequence; returns once the synchronous steps ran and the launch task is scheduled.
+  void applicationDidFinishLaunching();
+  // The quit sequence's main-actor body: returns when the engine shut down, or after the watchdog.
+  runtime::Async<void> applicationShouldTerminate();
+  // Logs where the program runs from when that place is temporary, and offers to quit.
+  void warnIfRunningFromTemporaryLocation();
+
+  // The capability table as handlers read it (probed entries, live Accessibility and stage).
+  CapabilityTable pinCapabilities();
+  const std::vector<Rect>& virtualStageRects() const { return virtualStageRects_; }
+  bool isTerminating() const { return terminating_; }
+
+ private:
+  struct Passkey {};
+
+ public:
+  AppDelegate(Passkey, runtime::Env& env, std::shared_ptr<AppShellPorts> ports, Setup setup);
+
+ private:
+  static runtime::Async<void> launchTask(std::weak_ptr<AppDelegate> weak);
+  void connectCoordinator();
+  void connectStatusMenu();
+  void connectBridge();
+  void openManagerIfAsked();
+  void handlePickingChange(bool picking);
+  void handleConnectionLoss();
+  void handleEvent(const PinEvent& event);
+  std::vector<MenuBarController::Pin> statusMenuPins();
+
+  runtime::Env& env_;
+  std::shared_ptr<AppShellPorts> ports_;
+  Setup setup_;
+  CapabilityTable capabilities_;
+  std::map<PinID, PinState> pinStates_;
+  std::vector<Rect> virtualStageRects_;
+  bool pinsHidden_ = false;
+  bool displayObserverInstalled_ = false;
+  bool terminating_ = false;
+  bool connectionLost_ = false;
+  runtime::ScopedTask launch_;
+};
+
+}  // namespace zelvora

@@ -1,0 +1,298 @@
+#include "Zelvora/AppShellParts.hpp"
+
+#include <utility>
+
+#include "PinBridge/BridgeSocketPath.hpp"
+#include "PinBridge/NativeMessagingManifestInstaller.hpp"
+#include "PinBridge/UnixSocketBridgeServer.hpp"
+#include "PinEngine/PinRuntime.hpp"
+#include "PinEngine/PinStore.hpp"
+#include "PinSystem/Permissions.hpp"
+#include "Platform/Runtime/CallOn.hpp"
+
+namespace zelvora {
+
+namespace {
+
+// How often the bridge server checks that its hosts still answer.
+constexpr auto kBridgeKeepalive = std::chrono::seconds(20);
+
+// Runs `work` on the main actor, later.
+void onMainActor(runtime::Env& env, std::string_view label, std::function<void()> work) {
+  runtime::TaskBody body = [work = std::move(work)]() -> runtime::Async<void> {
+    work();
+    co_return;
+  };
+  runtime::spawn(env, env.mainActor(), label, std::move(body));
+}
+
+runtime::Async<void> shutDownCoordinator(std::shared_ptr<PinCoordinator> coordinator) {
+  co_await coordinator->shutdown();
+}
+
+runtime::Async<void> recoverOnManager(std::shared_ptr<SourceHidingManager> hiding) {
+  const runtime::Executor executor = hiding->executor();
+  auto recover = [hiding]() { return hiding->recoverFromCrash(); };
+  co_await runtime::callOn(executor, std::move(recover));
+}
+
+}  // namespace
+
+AppShellParts::AppShellParts(Borrowed borrowed)
+    : b_(std::move(borrowed)),
+      dataFolder_(EngineDataFolder::decide(DataFolderInputs::fromProcess(b_.environment))),
+      processRunner_(b_.env),
+      chrome_(b_.env,
+              ChromeEnvironment::Desktop{b_.desktop.applications(), b_.desktop.workspace(), b_.desktop.windowServer(),
+                                         b_.desktop.displays(), b_.desktop.browserAutomation()},
+              processRunner_),
+      cursorFence_(b_.env, CursorFence::Desktop{b_.desktop.eventMonitors(), b_.desktop.cursor(), b_.desktop.displays()}),
+      hotkeyRegistry_(CarbonHotkeyRegistry::make(b_.env, b_.desktop.hotKeys())),
+      hotkeys_(HotkeySettings::make(hotkeyRegistry_, b_.defaults, b_.debugLog)),
+      probe_(b_.env, b_.desktop.privacyAccess(), b_.desktop.accessibility()),
+      menuBar_(MenuBarController::make(b_.ui, b_.l10n)) {
+  const auto hostExecutable = NativeMessagingManifestInstaller::defaultHostExecutablePath(b_.argv0);
+  auto server = std::make_unique<UnixSocketBridgeServer>(
+      b_.env, BridgeSocketPath::socketPath(BridgeSocketPath::currentInputs()),
+      BrowserBridgeController::peerPolicy(b_.environment("PIN_BRIDGE_ALLOW_ANY_PEER"), hostExecutable),
+      kBridgeKeepalive, dataFolder_.path.string());
+  auto facts = b_.installLocationFacts;
+  bridge_ = BrowserBridgeController::make(
+      {.env = b_.env,
+       .workspace = b_.desktop.workspace(),
+       .displays = b_.desktop.displays(),
+       .onScreenWindows = [this] { return composition_ ? composition_->windows()->onScreenWindows() : std::vector<AppWindow>{}; },
+       .log = b_.debugLog,
+       .systemLog = b_.systemLog.logger("bridge"),
+       .isNormalInstallLocation = [facts] { return !AppInstallLocation::current(facts).isTemporary(); },
+       .installManifests =
+           [hostExecutable](bool force) {
+             return NativeMessagingManifestInstaller::installIfNeeded(hostExecutable, {}, force);
+           },
+       .activateChrome = [this] { chrome_.activateChrome(); }},
+      std::move(server));
+}
+
+AppShellParts::~AppShellParts() {
+  // The coordinator and everything over the desktop go before the composition that serves them.
+  connectionLoss_ = {};
+  coordinator_.reset();
+  bridge_.reset();
+  composition_.reset();
+}
+
+// --- Launch ---
+
+void AppShellParts::setWindowDisplayNames(std::string desktopWidget, std::string unknownApp) {
+  displayNames_ = WindowServerDirectory::DisplayNames{std::move(desktopWidget), std::move(unknownApp)};
+}
+
+void AppShellParts::observeLanguageChanges(std::function<void()> /*onChange*/) {}
+
+void AppShellParts::makeComposition() {
+  composition_ = Composition::make(b_.env, b_.desktop, b_.preferences, b_.environment, hotkeyRegistry_, b_.debugLog,
+                                   b_.engineLog);
+  if (displayNames_) composition_->windows()->setDisplayNames(*displayNames_);
+}
+
+bool AppShellParts::hasSourceHiding() const { return composition_ && composition_->hiding(); }
+
+LaunchFacts AppShellParts::launchFacts() {
+  return LaunchFacts{
+      .takeOverHiding = composition_->switches().takeOverSystemHiding(),
+      .keepCoveredDrawing = composition_->coveredSources() && composition_->coveredSources()->isEnabled(),
+      .screenRecording = hasScreenRecording(),
+      .accessibility = Permissions::hasAccessibility(b_.desktop.accessibility()),
+  };
+}
+
+void AppShellParts::appendToLogFile(std::string_view line) {
+  b_.debugLog.logFile().append(line, b_.env.wallNow(), b_.debugLog.isVerbose());
+}
+
+void AppShellParts::startSourceHiding() { composition_->hiding()->start(); }
+
+void AppShellParts::observeStage(std::function<void(std::vector<Rect>)> onStage) {
+  auto hiding = composition_->hiding();
+  auto& env = b_.env;
+  std::function<void(const std::vector<Rect>&)> observer = [&env, onStage](const std::vector<Rect>& frames) {
+    onMainActor(env, "stage", [onStage, frames] { onStage(frames); });
+  };
+  runtime::TaskBody install = [hiding, observer]() -> runtime::Async<void> {
+    hiding->observeStage(observer);
+    co_return;
+  };
+  runtime::spawn(env, hiding->executor(), "stage.observe", std::move(install));
+}
+
+void AppShellParts::observeDisplayChanges(std::function<void()> /*onChange*/) {}
+
+void AppShellParts::fenceCursor(std::vector<Rect> rectangles) { cursorFence_.fence(std::move(rectangles)); }
+
+void AppShellParts::makeCoordinator() {
+  auto& env = b_.env;
+  PinStore store(PinStore::defaultURL(dataFolder_), [&env] { return env.wallNow(); });
+  coordinator_ = PinCoordinator::make(
+      env, PinCoordinator::Setup{composition_->services(), std::move(store), PinRuntime::factory(env), b_.engineLog,
+                                 std::nullopt, std::nullopt, composition_->hidingPort(),
+                                 composition_->coveredSourcesPort()});
+  coordinator_->setNewPinDefaults(b_.preferences.newPinDefaults());
+}
+
+void AppShellParts::setPinCapabilitiesProvider(std::function<CapabilityTable()> provider) {
+  coordinator_->setPinCapabilities(std::move(provider));
+}
+
+void AppShellParts::onPermissionGranted(std::function<void()> handler) {
+  neighbours_.permissionGuide.onGranted = std::move(handler);
+}
+
+void AppShellParts::readSavedArchive() { coordinator_->readSavedArchive(); }
+void AppShellParts::makePicker() {}
+void AppShellParts::makeSelection() {}
+
+void AppShellParts::onCoordinatorEvent(std::function<void(const PinEvent&)> handler) {
+  coordinator_->onEvent = std::move(handler);
+}
+
+void AppShellParts::logPersistErrors() {
+  const DebugLog& log = b_.debugLog;
+  coordinator_->onPersistError = [&log](const StoreError& error) {
+    log.logError("persist", {"StoreError", error.description});
+  };
+}
+
+void AppShellParts::onSpecsChanged(std::function<void(const std::vector<PinSpec>&)> handler) {
+  coordinator_->onSpecsChanged = std::move(handler);
+}
+
+void AppShellParts::observeSuppressedPins(std::function<void(std::set<PinID>)> handler) {
+  auto hiding = composition_->hiding();
+  auto& env = b_.env;
+  std::function<void(const std::set<PinID>&)> observer = [&env, handler](const std::set<PinID>& pins) {
+    onMainActor(env, "suppressedPins", [handler, pins] { handler(pins); });
+  };
+  runtime::TaskBody install = [hiding, observer]() -> runtime::Async<void> {
+    hiding->observeSuppressedPins(observer);
+    co_return;
+  };
+  runtime::spawn(env, hiding->executor(), "suppressedPins.observe", std::move(install));
+}
+
+void AppShellParts::onDecksChanged(std::function<void(const std::vector<PinDeck>&)> handler) {
+  coordinator_->onDecksChanged = std::move(handler);
+}
+
+void AppShellParts::onHiddenSourcesChanged(std::function<void(const HiddenSourcesSnapshot&)> handler) {
+  coordinator_->onHiddenSourcesChanged = std::move(handler);
+}
+
+void AppShellParts::connectPicker() {}
+
+void AppShellParts::onSelectionActiveChange(std::function<void(bool)> handler) {
+  neighbours_.picker.onActiveChange = std::move(handler);
+}
+
+void AppShellParts::connectStatusMenu(StatusMenuHandlers handlers) {
+  auto& menu = *menuBar_;
+  menu.onStartPicking = std::move(handlers.onStartPicking);
+  menu.onToggleAllPins = std::move(handlers.onToggleAllPins);
+  menu.onDisableAllClickThrough = std::move(handlers.onDisableAllClickThrough);
+  menu.onSelectPin = std::move(handlers.onSelectPin);
+  menu.onOpenManager = std::move(handlers.onOpenManager);
+  menu.onOpenSettings = std::move(handlers.onOpenSettings);
+  menu.startPickingHotkeyProvider = std::move(handlers.startPickingHotkeyProvider);
+  menu.pinsHiddenProvider = std::move(handlers.pinsHiddenProvider);
+  menu.hidePinsInScreenshotsProvider = std::move(handlers.hidePinsInScreenshotsProvider);
+  menu.onToggleHidePinsInScreenshots = std::move(handlers.onToggleHidePinsInScreenshots);
+  menu.pinCapabilitiesProvider = std::move(handlers.pinCapabilitiesProvider);
+  menu.pinsProvider = std::move(handlers.pinsProvider);
+  menu.onQuit = std::move(handlers.onQuit);
+}
+
+void AppShellParts::setPicking(bool picking) {
+  menuBar_->setPicking(picking);
+  if (!picking) neighbours_.manager.restoreAfterPicking();
+}
+
+void AppShellParts::registerHotkeys(std::function<void()> startPicking, std::function<void()> toggleAllPins) {
+  hotkeys_->registerAll({{HotkeyAction::startPicking, std::move(startPicking)},
+                         {HotkeyAction::toggleAllPins, std::move(toggleAllPins)}});
+}
+
+void AppShellParts::configureDecks() { neighbours_.decks.configure(); }
+void AppShellParts::configureManager() { neighbours_.manager.configure(); }
+
+std::optional<std::string> AppShellParts::environment(std::string_view name) const { return b_.environment(name); }
+
+void AppShellParts::showManager(std::string_view page) { neighbours_.manager.show(page); }
+
+void AppShellParts::connectBridge(BridgeHandlers handlers) {
+  auto& bridge = *bridge_;
+  bridge.onPickingChange = std::move(handlers.onPickingChange);
+  bridge.onConnectionStateChanged = std::move(handlers.onConnectionStateChanged);
+  bridge.onChromeExtensionConnected = std::move(handlers.onChromeExtensionConnected);
+  bridge.onChromeBridgeActivity = std::move(handlers.onChromeBridgeActivity);
+  bridge.onExtensionConnected = std::move(handlers.onExtensionConnected);
+  bridge.onExtensionDisconnected = std::move(handlers.onExtensionDisconnected);
+}
+
+void AppShellParts::startBridge() { bridge_->start(); }
+
+void AppShellParts::observeConnectionLoss(std::function<void()> handler) {
+  if (auto* x11 = b_.desktop.x11()) connectionLoss_ = x11->observeConnectionLoss(b_.env.mainActor(), std::move(handler));
+}
+
+// --- The launch task ---
+
+runtime::Async<CapabilityTable> AppShellParts::probeCapabilities() {
+  return probe_.probe();
+}
+
+void AppShellParts::applyBuildCapabilities(CapabilityTable& table) { composition_->applyBuildCapabilities(table); }
+
+CapabilityTable AppShellParts::pinCapabilities(CapabilityTable& stored) {
+  return composition_ ? composition_->pinCapabilities(stored) : stored;
+}
+
+void AppShellParts::refreshSystemState() {}
+
+runtime::Async<void> AppShellParts::recoverFromCrash() { return recoverOnManager(composition_->hiding()); }
+
+void AppShellParts::runDisplayRegistryCheck() {}
+
+void AppShellParts::restoreSaved() { coordinator_->restoreSaved(); }
+
+InstallLocationReport AppShellParts::installLocation() {
+  const auto& facts = b_.installLocationFacts;
+  return InstallLocationReport{AppInstallLocation::current(facts), facts.bundlePath().value_or("")};
+}
+
+std::string AppShellParts::text(std::string_view key) { return b_.l10n.string(key); }
+
+int AppShellParts::runAlert(const ui::AlertSpec& alert) {
+  return b_.ui.alerts().runModal(alert).response;
+}
+
+bool AppShellParts::hasCapturePins() { return coordinator_->hasCapturePins(); }
+bool AppShellParts::hasScreenRecording() { return Permissions::hasScreenRecording(b_.desktop.privacyAccess()); }
+void AppShellParts::requestScreenRecording() { Permissions::requestScreenRecording(b_.desktop.privacyAccess()); }
+std::vector<PinSpec> AppShellParts::allSpecs() { return coordinator_ ? coordinator_->allSpecs() : std::vector<PinSpec>{}; }
+
+// --- Termination ---
+
+void AppShellParts::removeDisplayObserver() {}
+void AppShellParts::removeLanguageObservers() {}
+
+void AppShellParts::stopExtensionGuide() {
+  neighbours_.chromeExtension.stopGuide();
+  neighbours_.chromeExtension.dismissTip();
+}
+
+void AppShellParts::stopBridge() { bridge_->stop(); }
+
+runtime::Async<void> AppShellParts::shutdownEngine() { return shutDownCoordinator(coordinator_); }
+
+runtime::Async<void> AppShellParts::flushLog() { return b_.debugLog.logFile().flush(); }
+
+}  // namespace zelvora

@@ -1,0 +1,137 @@
+// AppShellParts: the application delegate's steps done over the real objects: the composition over
+// the chosen desktop, the pin coordinator, the status menu, the global hotkeys, the bridge
+// controller and its socket server, the log file. Neighbours that do not exist yet are held through
+// the inert stand-ins of PendingNeighbours.hpp. Made in main with everything it borrows; main actor
+// only, destroyed before the desktop is released.
+#pragma once
+
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "PinEngine/EngineLog.hpp"
+#include "PinEngine/PinCoordinator.hpp"
+#include "PinSystem/AppInstallLocation.hpp"
+#include "PinSystem/AppPreferences.hpp"
+#include "PinSystem/CarbonHotkeyRegistry.hpp"
+#include "PinSystem/ChromeEnvironment.hpp"
+#include "PinSystem/CursorFence.hpp"
+#include "PinSystem/SystemCapabilityProbe.hpp"
+#include "PinUI/L10n.hpp"
+#include "PinUI/MenuBarController.hpp"
+#include "Platform/Desktop/Subscription.hpp"
+#include "Platform/Foundation/SystemProcessRunner.hpp"
+#include "Platform/UI/Model/UiContext.hpp"
+#include "Zelvora/AppShellPorts.hpp"
+#include "Zelvora/BrowserBridgeController.hpp"
+#include "Zelvora/Composition.hpp"
+#include "Zelvora/DebugLog.hpp"
+#include "Zelvora/DesktopChoice.hpp"
+#include "Zelvora/HotkeySettings.hpp"
+#include "Zelvora/PendingNeighbours.hpp"
+
+namespace zelvora {
+
+class AppShellParts final : public AppShellPorts {
+ public:
+  // What the parts borrow from main; all of it outlives them.
+  struct Borrowed {
+    runtime::Env& env;
+    ui::UiContext& ui;
+    L10n& l10n;
+    DesktopChoice& desktop;
+    AppPreferences& preferences;
+    foundation::UserDefaults defaults;
+    const DebugLog& debugLog;
+    const foundation::SystemLog& systemLog;
+    EngineLog engineLog;
+    EnvironmentLookup environment;
+    // How the program was started, to find Tessarine beside it.
+    std::optional<std::string> argv0;
+    InstallLocationFacts installLocationFacts;
+  };
+
+  explicit AppShellParts(Borrowed borrowed);
+  ~AppShellParts() override;
+
+  MenuBarController& menuBar() { return *menuBar_; }
+  BrowserBridgeController& bridge() { return *bridge_; }
+
+  void setWindowDisplayNames(std::string desktopWidget, std::string unknownApp) override;
+  void observeLanguageChanges(std::function<void()> onChange) override;
+  void makeComposition() override;
+  bool hasSourceHiding() const override;
+  LaunchFacts launchFacts() override;
+  void appendToLogFile(std::string_view line) override;
+  void startSourceHiding() override;
+  void observeStage(std::function<void(std::vector<Rect>)> onStage) override;
+  void observeDisplayChanges(std::function<void()> onChange) override;
+  void fenceCursor(std::vector<Rect> rectangles) override;
+  void makeCoordinator() override;
+  bool hasCoordinator() const override { return coordinator_ != nullptr; }
+  void setPinCapabilitiesProvider(std::function<CapabilityTable()> provider) override;
+  void onPermissionGranted(std::function<void()> handler) override;
+  void readSavedArchive() override;
+  void makePicker() override;
+  void makeSelection() override;
+  void onCoordinatorEvent(std::function<void(const PinEvent&)> handler) override;
+  void logPersistErrors() override;
+  void onSpecsChanged(std::function<void(const std::vector<PinSpec>&)> handler) override;
+  void observeSuppressedPins(std::function<void(std::set<PinID>)> handler) override;
+  void onDecksChanged(std::function<void(const std::vector<PinDeck>&)> handler) override;
+  void onHiddenSourcesChanged(std::function<void(const HiddenSourcesSnapshot&)> handler) override;
+  void connectPicker() override;
+  void onSelectionActiveChange(std::function<void(bool)> handler) override;
+  void connectStatusMenu(StatusMenuHandlers handlers) override;
+  void setPicking(bool picking) override;
+  void registerHotkeys(std::function<void()> startPicking, std::function<void()> toggleAllPins) override;
+  bool makeUpdater() override { return false; }
+  void configureDecks() override;
+  void configureManager() override;
+  std::optional<std::string> environment(std::string_view name) const override;
+  void showManager(std::string_view page) override;
+  void connectBridge(BridgeHandlers handlers) override;
+  void startBridge() override;
+  void observeConnectionLoss(std::function<void()> handler) override;
+
+  runtime::Async<CapabilityTable> probeCapabilities() override;
+  void applyBuildCapabilities(CapabilityTable& table) override;
+  CapabilityTable pinCapabilities(CapabilityTable& stored) override;
+  void refreshSystemState() override;
+  runtime::Async<void> recoverFromCrash() override;
+  void runDisplayRegistryCheck() override;
+  void restoreSaved() override;
+  InstallLocationReport installLocation() override;
+  std::string text(std::string_view key) override;
+  int runAlert(const ui::AlertSpec& alert) override;
+  bool hasCapturePins() override;
+  bool hasScreenRecording() override;
+  void requestScreenRecording() override;
+  std::vector<PinSpec> allSpecs() override;
+
+  void removeDisplayObserver() override;
+  void removeLanguageObservers() override;
+  void stopExtensionGuide() override;
+  void stopBridge() override;
+  runtime::Async<void> shutdownEngine() override;
+  runtime::Async<void> flushLog() override;
+
+ private:
+  Borrowed b_;
+  EngineDataFolder dataFolder_;
+  foundation::SystemProcessRunner processRunner_;
+  ChromeEnvironment chrome_;
+  CursorFence cursorFence_;
+  std::shared_ptr<CarbonHotkeyRegistry> hotkeyRegistry_;
+  std::shared_ptr<HotkeySettings> hotkeys_;
+  SystemCapabilityProbe probe_;
+  std::shared_ptr<MenuBarController> menuBar_;
+  std::shared_ptr<BrowserBridgeController> bridge_;
+  PendingNeighbours neighbours_;
+  std::unique_ptr<Composition> composition_;
+  std::shared_ptr<PinCoordinator> coordinator_;
+  std::optional<WindowServerDirectory::DisplayNames> displayNames_;
+  desktop::Subscription connectionLoss_;
+};
+
+}  // namespace zelvora

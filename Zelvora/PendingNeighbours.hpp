@@ -1,0 +1,51 @@
+// PendingNeighbours: inert stand-ins for the parts of the application the shell will drive once
+// they exist: the picker and its selection, the manager window, the permission and extension
+// guides, the deck presenter, the extension controller and the web sessions. Each does nothing and
+// answers neutral values; the shell calls them where it will call the real ones, and each is
+// replaced by its part when that lands. Main actor only.
+#pragma once
+
+#include <functional>
+#include <string_view>
+
+namespace zelvora {
+
+// The picker overlay's model and its selection: nothing is ever picked.
+struct InertPicker {
+  std::function<void(bool)> onActiveChange;
+  bool isActive() const { return false; }
+};
+
+// The manager window: never shown.
+struct InertManagerWindow {
+  void show(std::string_view /*page*/) {}
+  void restoreAfterPicking() {}
+  void configure() {}
+};
+
+// The permission guide: no permission is ever reported granted.
+struct InertPermissionGuide {
+  std::function<void()> onGranted;
+};
+
+// The deck presenter: no deck is shown.
+struct InertDeckPresenter {
+  void configure() {}
+};
+
+// The browser-extension controller with its install guide and pin tip.
+struct InertExtensionController {
+  void refresh() {}
+  void stopGuide() {}
+  void dismissTip() {}
+};
+
+struct PendingNeighbours {
+  InertPicker picker;
+  InertManagerWindow manager;
+  InertPermissionGuide permissionGuide;
+  InertDeckPresenter decks;
+  InertExtensionController chromeExtension;
+};
+
+}  // namespace zelvora
