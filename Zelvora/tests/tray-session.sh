@@ -1,0 +1,168 @@
+#!/usr/bin/env bash
+# The program end to end as a user meets it. Under a private Xvfb with openbox and trayer: its tray
+# icon embeds in the tray and opens its menu, pin.log holds the desktop line and the launch line,
+# Tessarine connects to its bridge socket, and SIGTERM ends it within 3 s with status 0; choosing
+# the menu's quit item ends it the same way. Without a display it runs offscreen on the simulated
+# desktop and ends the same way.
+#   tray-session.sh PROGRAM TESSARINE x11|offscreen
+set -euo pipefail
+program=$1
+tessarine=$2
+mode=${3:-x11}
+source "$(dirname "$0")/e2e-environment.sh"
+# The test's Tessarine is started by no browser.
+export PIN_BRIDGE_ALLOW_ANY_PEER=1
+log="$XDG_STATE_HOME/Zelvora/pin.log"
+
+running=
+helpers=
+cleanup() {
+  local pid
+  for pid in $running $helpers; do
+    kill "$pid" 2>/dev/null || true
+    wait "$pid" 2>/dev/null || true
+  done
+  rm -rf "$private_home"
+}
+trap cleanup EXIT
+
+fail() {
+  echo "$*" >&2
+  if [[ -f "$log" ]]; then sed 's/^/pin.log: /' "$log" >&2; fi
+  exit 1
+}
+
+# Waits up to 20 s for a command to succeed.
+wait_for() {
+  local tries
+  for ((tries = 0; tries < 200; tries++)); do
+    if "$@"; then return 0; fi
+    sleep 0.1
+  done
+  return 1
+}
+
+# Starts the program and waits for its start line; `expected` must come before it.
+start_program() {
+  local expected=$1
+  coproc app { exec env -u QT_QPA_PLATFORM "$program" 2>&1; }
+  running=$app_PID
+  local started=0 described=0 line
+  while read -r -t 30 line <&"${app[0]}"; do
+    if [[ "$line" == "$expected"* ]]; then
+      described=1
+    elif [[ "$line" == "Zelvora: started" ]]; then
+      started=1
+      break
+    fi
+  done
+  ((started == 1)) || fail "no start line from $program"
+  ((described == 1)) || fail "no line \"$expected...\" from $program"
+}
+
+log_has() { [[ -f "$log" ]] && grep -qF -- "$1" "$log"; }
+
+# Waits for the program to end after `action`, within 3 s and with status 0.
+expect_end_within_3s() {
+  local what=$1
+  shift
+  local begun
+  begun=$(date +%s%N)
+  "$@"
+  local status=0
+  wait "$running" || status=$?
+  local took=$((($(date +%s%N) - begun) / 1000000))
+  running=
+  ((status == 0)) || fail "$what: exit status $status"
+  ((took <= 3000)) || fail "$what: ended after $took ms"
+  echo "$what: clean exit after $took ms"
+}
+
+# The launch's two lines in pin.log, once the launch ran.
+expect_launch_lines() {
+  local desktop_line=$1
+  wait_for log_has "launch: version=" || fail "no launch line in pin.log"
+  log_has "$desktop_line" || fail "no desktop line \"$desktop_line\" in pin.log"
+  grep -qE -- "launch: version=[0-9.]+ \([0-9]+\) lite=false takeOverHiding=(true|false) keepCoveredDrawing=(true|false) screenRecording=(true|false) accessibility=(true|false)$" "$log" ||
+    fail "launch line not in its form"
+}
+
+# Tessarine, as a browser would start it, says hello; the program logs the connection.
+expect_bridge_connection() {
+  local hello='{"type":"hello","extensionVersion":"9.9.9","profileID":"E2E","capabilities":[]}'
+  mkfifo "$private_home/host-input"
+  "$tessarine" chrome-extension://e2e/ <"$private_home/host-input" >/dev/null 2>&1 &
+  helpers="$helpers $!"
+  # Kept open until the script ends: the host's input stays open, so its link stays up.
+  exec {host_input}>"$private_home/host-input"
+  python3 -c 'import struct, sys; m = sys.argv[1].encode(); sys.stdout.buffer.write(struct.pack("<I", len(m)) + m)' \
+    "$hello" >&"$host_input"
+  wait_for log_has "extension connected v9.9.9 profile=E2E" || fail "Tessarine did not reach the bridge"
+  echo "Tessarine connected to the bridge"
+}
+
+# The program's window that is mapped inside another client (the tray), not a top-level one.
+tray_icon() {
+  local window parent
+  for window in $(xdotool search --onlyvisible --pid "$running" 2>/dev/null); do
+    parent=$(xwininfo -id "$window" -children 2>/dev/null | sed -n 's/.*Parent window id: \(0x[0-9a-f]*\).*/\1/p')
+    if [[ -n "$parent" && "$((parent))" != "$((root))" ]] && ! xwininfo -id "$parent" 2>/dev/null | grep -q '(the root window)'; then
+      echo "$window"
+      return 0
+    fi
+  done
+  return 1
+}
+icon_embedded() { icon=$(tray_icon); }
+visible_windows() { xdotool search --onlyvisible --pid "$running" 2>/dev/null | wc -l; }
+menu_open() { (($(visible_windows) > 1)); }
+
+open_tray_menu() {
+  wait_for icon_embedded || fail "the tray icon did not embed in the tray"
+  echo "tray icon embedded"
+  xdotool mousemove --window "$icon" 10 10 click 1
+  wait_for menu_open || fail "the tray menu did not open"
+  echo "tray menu opened"
+}
+
+if [[ "$mode" == offscreen ]]; then
+  unset DISPLAY
+  offscreen="Zelvora: no display reachable, running offscreen on the simulated desktop"
+  start_program "$offscreen"
+  expect_launch_lines "$offscreen"
+  expect_bridge_connection
+  expect_end_within_3s "SIGTERM offscreen" kill -s TERM "$running"
+  exit 0
+fi
+
+# A private X server with openbox and a tray.
+mkfifo "$private_home/displayfd"
+Xvfb -displayfd 3 -screen 0 1280x800x24 -nolisten tcp 3>"$private_home/displayfd" >/dev/null 2>&1 &
+helpers=$!
+number=
+read -r -t 20 number <"$private_home/displayfd" || true
+[[ -n "$number" ]] || fail "Xvfb did not start"
+export DISPLAY=":$number"
+root=$(xwininfo -root | sed -n 's/.*Window id: \(0x[0-9a-f]*\).*/\1/p')
+openbox >/dev/null 2>&1 &
+helpers="$helpers $!"
+trayer --edge top --align left --widthtype pixel --width 100 >/dev/null 2>&1 &
+helpers="$helpers $!"
+tray_ready() { xwininfo -root -tree | grep -q '("panel" "trayer")'; }
+wait_for tray_ready || fail "trayer did not start"
+
+start_program "Zelvora: running on the X11 desktop of $DISPLAY"
+expect_launch_lines "Zelvora: running on the X11 desktop of $DISPLAY"
+open_tray_menu
+xdotool key Escape
+expect_bridge_connection
+expect_end_within_3s "SIGTERM under X11" kill -s TERM "$running"
+
+# The menu's last item quits.
+start_program "Zelvora: running on the X11 desktop of $DISPLAY"
+open_tray_menu
+choose_quit() {
+  xdotool key Up
+  xdotool key Return
+}
+expect_end_within_3s "menu quit" choose_quit
