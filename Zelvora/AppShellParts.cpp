@@ -26,6 +26,22 @@ void onMainActor(runtime::Env& env, std::string_view label, std::function<void()
   runtime::spawn(env, env.mainActor(), label, std::move(body));
 }
 
+// Installs an observer of the source-hiding manager on its executor; each report reaches `handler`
+// on the main actor.
+template <class Value>
+void observeOnManager(runtime::Env& env, std::shared_ptr<SourceHidingManager> hiding, std::string_view label,
+                      void (SourceHidingManager::*observe)(std::function<void(const Value&)>),
+                      std::function<void(Value)> handler) {
+  std::function<void(const Value&)> observer = [&env, label, handler](const Value& value) {
+    onMainActor(env, label, [handler, value] { handler(value); });
+  };
+  runtime::TaskBody install = [hiding, observe, observer]() -> runtime::Async<void> {
+    ((*hiding).*observe)(observer);
+    co_return;
+  };
+  runtime::spawn(env, hiding->executor(), label, std::move(install));
+}
+
 runtime::Async<void> shutDownCoordinator(std::shared_ptr<PinCoordinator> coordinator) {
   co_await coordinator->shutdown();
 }
@@ -113,16 +129,7 @@ void AppShellParts::appendToLogFile(std::string_view line) {
 void AppShellParts::startSourceHiding() { composition_->hiding()->start(); }
 
 void AppShellParts::observeStage(std::function<void(std::vector<Rect>)> onStage) {
-  auto hiding = composition_->hiding();
-  auto& env = b_.env;
-  std::function<void(const std::vector<Rect>&)> observer = [&env, onStage](const std::vector<Rect>& frames) {
-    onMainActor(env, "stage", [onStage, frames] { onStage(frames); });
-  };
-  runtime::TaskBody install = [hiding, observer]() -> runtime::Async<void> {
-    hiding->observeStage(observer);
-    co_return;
-  };
-  runtime::spawn(env, hiding->executor(), "stage.observe", std::move(install));
+  observeOnManager(b_.env, composition_->hiding(), "stage", &SourceHidingManager::observeStage, std::move(onStage));
 }
 
 void AppShellParts::observeDisplayChanges(std::function<void()> /*onChange*/) {}
@@ -167,16 +174,8 @@ void AppShellParts::onSpecsChanged(std::function<void(const std::vector<PinSpec>
 }
 
 void AppShellParts::observeSuppressedPins(std::function<void(std::set<PinID>)> handler) {
-  auto hiding = composition_->hiding();
-  auto& env = b_.env;
-  std::function<void(const std::set<PinID>&)> observer = [&env, handler](const std::set<PinID>& pins) {
-    onMainActor(env, "suppressedPins", [handler, pins] { handler(pins); });
-  };
-  runtime::TaskBody install = [hiding, observer]() -> runtime::Async<void> {
-    hiding->observeSuppressedPins(observer);
-    co_return;
-  };
-  runtime::spawn(env, hiding->executor(), "suppressedPins.observe", std::move(install));
+  observeOnManager(b_.env, composition_->hiding(), "suppressedPins", &SourceHidingManager::observeSuppressedPins,
+                   std::move(handler));
 }
 
 void AppShellParts::onDecksChanged(std::function<void(const std::vector<PinDeck>&)> handler) {

@@ -1,4 +1,4 @@
-# Sourced by the program's end-to-end scripts. The program's data, settings, logs and bridge socket
+# Sourced by the program's end-to-end scripts, with their shared steps. The program's data, settings, logs and bridge socket
 # go to a private temporary folder, never the user's; the script removes "$private_home" at its end.
 private_home=$(mktemp -d)
 export PIN_DATA_DIR="$private_home/data"
@@ -11,3 +11,30 @@ mkdir -m 700 "$private_home/runtime"
 export XDG_RUNTIME_DIR="$private_home/runtime"
 # The toolkit's D-Bus thread leaves its read buffer behind at exit; that is not ours to report.
 export LSAN_OPTIONS="suppressions=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)/leak-suppressions.txt${LSAN_OPTIONS:+:$LSAN_OPTIONS}"
+
+# Starts `command...` (the program, under `env` changes) and waits for its start line; a line that
+# begins with `expected` must come before it. Sets `running` to its pid; answers 1 (saying why)
+# when either line is missing.
+start_and_expect() {
+  local expected=$1
+  shift
+  coproc app { exec env "$@" 2>&1; }
+  running=$app_PID
+  local started=0 described=0 line
+  while read -r -t 30 line <&"${app[0]}"; do
+    if [[ "$line" == "$expected"* ]]; then
+      described=1
+    elif [[ "$line" == "Zelvora: started" ]]; then
+      started=1
+      break
+    fi
+  done
+  if ((started == 0)); then
+    echo "no start line from $*" >&2
+    return 1
+  fi
+  if ((described == 0)); then
+    echo "no line \"$expected...\" from $*" >&2
+    return 1
+  fi
+}

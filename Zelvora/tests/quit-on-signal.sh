@@ -31,27 +31,8 @@ expect_clean_runs() {
   shift
   local signal
   for signal in INT TERM; do
-    coproc app { exec env "$@" 2>&1; }
-    local pid=$app_PID
-    running=$pid
-    # Blocking reads: the start line tells that it runs (a toolkit may say something first).
-    local started=0 described=0 line
-    while read -r -t 20 line <&"${app[0]}"; do
-      if [[ "$line" == "$expected"* ]]; then
-        described=1
-      elif [[ "$line" == "Zelvora: started" ]]; then
-        started=1
-        break
-      fi
-    done
-    if ((started == 0)); then
-      echo "no start line from $program ($*)" >&2
-      exit 1
-    fi
-    if ((described == 0)); then
-      echo "no line \"$expected...\" from $program ($*)" >&2
-      exit 1
-    fi
+    start_and_expect "$expected" "$@" || exit 1
+    local pid=$running
     kill -s "$signal" "$pid"
     local status=0
     wait "$pid" || status=$?

@@ -42,22 +42,8 @@ wait_for() {
   return 1
 }
 
-# Starts the program and waits for its start line; `expected` must come before it.
 start_program() {
-  local expected=$1
-  coproc app { exec env -u QT_QPA_PLATFORM "$program" 2>&1; }
-  running=$app_PID
-  local started=0 described=0 line
-  while read -r -t 30 line <&"${app[0]}"; do
-    if [[ "$line" == "$expected"* ]]; then
-      described=1
-    elif [[ "$line" == "Zelvora: started" ]]; then
-      started=1
-      break
-    fi
-  done
-  ((started == 1)) || fail "no start line from $program"
-  ((described == 1)) || fail "no line \"$expected...\" from $program"
+  start_and_expect "$1" -u QT_QPA_PLATFORM "$program" || fail "$program did not start"
 }
 
 log_has() { [[ -f "$log" ]] && grep -qF -- "$1" "$log"; }
