@@ -1,5 +1,6 @@
-# Sourced by the program's end-to-end scripts, with their shared steps. The program's data, settings, logs and bridge socket
-# go to a private temporary folder, never the user's; the script removes "$private_home" at its end.
+# Sourced by the program's end-to-end scripts, with their shared steps. The program's data,
+# settings, logs and bridge socket go to a private temporary folder, never the user's; the script
+# removes "$private_home" at its end.
 private_home=$(mktemp -d)
 export PIN_DATA_DIR="$private_home/data"
 export XDG_CONFIG_HOME="$private_home/config"
