@@ -2,7 +2,6 @@
 
 #include <utility>
 
-#include "PinBridge/BridgeSocketPath.hpp"
 #include "PinBridge/NativeMessagingManifestInstaller.hpp"
 #include "PinBridge/UnixSocketBridgeServer.hpp"
 #include "PinEngine/PinRuntime.hpp"
@@ -69,7 +68,7 @@ AppShellParts::AppShellParts(Borrowed borrowed)
       menuBar_(MenuBarController::make(b_.ui, b_.l10n)) {
   const auto hostExecutable = NativeMessagingManifestInstaller::defaultHostExecutablePath(b_.argv0);
   auto server = std::make_unique<UnixSocketBridgeServer>(
-      b_.env, BridgeSocketPath::socketPath(BridgeSocketPath::currentInputs()),
+      b_.env, b_.bridgeSocketPath,
       BrowserBridgeController::peerPolicy(b_.environment("PIN_BRIDGE_ALLOW_ANY_PEER"), hostExecutable),
       kBridgeKeepalive, dataFolder_.path.string());
   auto facts = b_.installLocationFacts;
@@ -82,8 +81,9 @@ AppShellParts::AppShellParts(Borrowed borrowed)
        .systemLog = b_.systemLog.logger("bridge"),
        .isNormalInstallLocation = [facts] { return !AppInstallLocation::current(facts).isTemporary(); },
        .installManifests =
-           [hostExecutable](bool force) {
-             return NativeMessagingManifestInstaller::installIfNeeded(hostExecutable, {}, force);
+           [hostExecutable, folder = b_.browserConfigFolder](bool force) {
+             return folder ? NativeMessagingManifestInstaller::installIfNeeded(hostExecutable, {}, force, *folder)
+                           : NativeMessagingManifestInstaller::installIfNeeded(hostExecutable, {}, force);
            },
        .activateChrome = [this] { chrome_.activateChrome(); }},
       std::move(server));

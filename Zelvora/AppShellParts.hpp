@@ -49,6 +49,10 @@ class AppShellParts final : public AppShellPorts {
     // How the program was started, to find Tessarine beside it.
     std::optional<std::string> argv0;
     InstallLocationFacts installLocationFacts;
+    // Where the bridge listens (BridgeSocketPath::defaultSocketPath() for the program).
+    std::string bridgeSocketPath;
+    // Below which the browsers' native-messaging manifests go; the user's folder when absent.
+    std::optional<std::string> browserConfigFolder;
   };
 
   explicit AppShellParts(Borrowed borrowed);

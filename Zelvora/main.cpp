@@ -18,6 +18,7 @@
 #include "Platform/Runtime/ShutdownSequence.hpp"
 #include "Platform/UI/Model/UiContext.hpp"
 #include "Platform/UI/Qt/QtApplication.hpp"
+#include "PinBridge/BridgeSocketPath.hpp"
 #include "PinSystem/AppPreferences.hpp"
 #include "PinUI/LanguageInputs.hpp"
 #include "PinUI/ResourceBundle.hpp"
@@ -110,7 +111,8 @@ int main(int argc, char** argv) {
   debugLog.log(desktopLine);
   auto parts = std::make_shared<AppShellParts>(AppShellParts::Borrowed{
       env, ui, l10n, desktop, preferences, defaults, debugLog, log, engineLog, lookUp,
-      argc > 0 ? std::optional<std::string>(argv[0]) : std::nullopt, InstallLocationFacts::ofThisProcess()});
+      argc > 0 ? std::optional<std::string>(argv[0]) : std::nullopt, InstallLocationFacts::ofThisProcess(),
+      BridgeSocketPath::defaultSocketPath(), std::nullopt});
   delegate = AppDelegate::make(env, parts, {appVersion(ZELVORA_VERSION, ZELVORA_BUILD_NUMBER), [&shutdown] {
                                               shutdown.requestQuit();
                                             }});

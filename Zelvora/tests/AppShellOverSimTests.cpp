@@ -1,0 +1,103 @@
+// The application delegate over its real parts: the composition over the simulated desktop, the
+// coordinator in a private data folder, the status menu on the test interface and the bridge on a
+// private socket.
+#include <unistd.h>
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <optional>
+#include <string>
+
+#include "Platform/Foundation/UserDefaults.hpp"
+#include "Platform/UI/testing/UiTestEnvironment.hpp"
+#include "Zelvora/AppDelegate.hpp"
+#include "Zelvora/AppShellParts.hpp"
+#include "Zelvora/tests/LogTestSupport.hpp"
+
+namespace zelvora {
+namespace {
+
+using ::testing::HasSubstr;
+
+class AppShellOverSimTest : public ::testing::Test {
+ protected:
+  AppShellOverSimTest() {
+    const std::string data = (folder.path() / "data").string();
+    EnvironmentLookup environment = [data](std::string_view name) -> std::optional<std::string> {
+      if (name == "PIN_DATA_DIR") return data;
+      return std::nullopt;
+    };
+    InstallLocationFacts facts{[] { return std::optional<std::string>("/opt/zelvora/bin"); },
+                               [](const std::string&) { return false; }, [] { return std::string("/tmp"); }};
+    parts = std::make_shared<AppShellParts>(AppShellParts::Borrowed{
+        env, test.ui(), l10n, desktop, preferences, defaults, debugLog, systemLog, EngineLog(systemLog), environment,
+        std::nullopt, facts, (folder.path() / "bridge.sock").string(), (folder.path() / "config").string()});
+    delegate = AppDelegate::make(env, parts, {"1.2 (34)", [this] { ++quitRequests; }});
+  }
+  ~AppShellOverSimTest() override {
+    delegate.reset();
+    parts.reset();
+    env.runUntilIdle();
+    desktop.release();
+  }
+
+  // Chooses an item of the status menu, as the user would after opening it.
+  void choose(std::string_view key) {
+    auto& menu = parts->menuBar();
+    menu.statusItem()->open();
+    const auto item = menu.menu()->item(l10n.string(key));
+    ASSERT_NE(item, nullptr) << key;
+    item->action();
+  }
+
+  ui::testing::UiTestEnvironment test;
+  runtime::TestEnv& env = test.env();
+  testing::TemporaryFolder folder;
+  foundation::SystemLog systemLog{false, [](std::string_view) {}};
+  DesktopChoice desktop = DesktopChoice::choose(env, systemLog, {.demo = true, .displayName = std::nullopt, .ownPID = ::getpid()});
+  LogFile logFile{folder.path() / "logs", LogFile::standardMaxBytes, LogFile::standardMaxFiles, env};
+  DebugLog debugLog{false, logFile, env};
+  foundation::UserDefaults defaults = foundation::UserDefaults::inMemory();
+  AppPreferences preferences{defaults};
+  L10n l10n{std::nullopt, [] { return LanguageInputs{std::nullopt, std::vector<std::string>{"en"}, {}}; }, nullptr};
+  int quitRequests = 0;
+  std::shared_ptr<AppShellParts> parts;
+  std::shared_ptr<AppDelegate> delegate;
+};
+
+TEST_F(AppShellOverSimTest, CapabilitiesReadBeforeTheProbeFollowOnlyTrustAndStage) {
+  delegate->applicationDidFinishLaunching();
+  const auto notProbed = CapabilityStatus::unavailable(UnavailableReason::notProbed());
+  auto before = parts->menuBar().pinCapabilitiesProvider();
+  EXPECT_EQ(before[Capability::shareFreeCapture], notProbed);
+  EXPECT_EQ(before[Capability::globalHotkey], notProbed);
+  EXPECT_EQ(before[Capability::elementTree], CapabilityStatus::available());
+  EXPECT_NE(before[Capability::hideSource], notProbed);
+  env.runUntilIdle();
+  auto after = parts->menuBar().pinCapabilitiesProvider();
+  EXPECT_TRUE(after[Capability::shareFreeCapture].isUsable());
+  EXPECT_EQ(after[Capability::hideSource], before[Capability::hideSource]);
+}
+
+TEST_F(AppShellOverSimTest, TheMenusQuitRequestsQuitAndTheQuitEndsWithTheLogWritten) {
+  delegate->applicationDidFinishLaunching();
+  env.runUntilIdle();
+  choose("menuBar.quit");
+  EXPECT_EQ(quitRequests, 1);
+  bool ended = false;
+  runtime::TaskBody quit = [this, &ended]() -> runtime::Async<void> {
+    co_await delegate->applicationShouldTerminate();
+    ended = true;
+  };
+  runtime::spawn(env, env.mainActor(), "quit", std::move(quit));
+  env.runUntilIdle();
+  EXPECT_TRUE(ended);
+  EXPECT_THAT(testing::readFile(logFile.fileURL(0)),
+              HasSubstr("launch: version=1.2 (34) lite=false takeOverHiding=true keepCoveredDrawing=false"));
+  EXPECT_TRUE(std::filesystem::exists(folder.path() / "data" / "pins.json"));
+}
+
+}  // namespace
+}  // namespace zelvora
