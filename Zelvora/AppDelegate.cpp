@@ -83,9 +83,8 @@ void AppDelegate::applicationDidFinishLaunching() {
     if (auto self = weak.lock()) self->handlePickingChange(picking);
   });
   connectStatusMenu();
-  ports.registerHotkeys([] {}, [weak] {
-    if (auto self = weak.lock()) self->pinsHidden_ = !self->pinsHidden_;
-  });
+  // Picking and hiding all pins come with the picker and the pin windows.
+  ports.registerHotkeys([] {}, [] {});
   ports.makeUpdater();
   ports.configureDecks();
   ports.configureManager();
@@ -114,9 +113,6 @@ void AppDelegate::connectCoordinator() {
 void AppDelegate::connectStatusMenu() {
   const std::weak_ptr<AppDelegate> weak = weak_from_this();
   StatusMenuHandlers handlers;
-  handlers.onToggleAllPins = [weak] {
-    if (auto self = weak.lock()) self->pinsHidden_ = !self->pinsHidden_;
-  };
   handlers.pinsHiddenProvider = [weak] {
     auto self = weak.lock();
     return self && self->pinsHidden_;

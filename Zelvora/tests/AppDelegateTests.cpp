@@ -368,8 +368,6 @@ TEST_F(AppDelegateTest, StatusMenuAndBridgeCallbacksReachTheDelegate) {
   ports->bridge.onPickingChange(true);
   EXPECT_EQ(ports->calls.back(), "picking on");
   EXPECT_FALSE(ports->menu.pinsHiddenProvider());
-  ports->menu.onToggleAllPins();
-  EXPECT_TRUE(ports->menu.pinsHiddenProvider());
   ports->stageHandler({Rect{0, 0, 100, 100}});
   EXPECT_EQ(delegate->virtualStageRects().size(), 1u);
   EXPECT_EQ(ports->fences.size(), 1u);
