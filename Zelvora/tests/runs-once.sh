@@ -23,6 +23,8 @@ trap cleanup EXIT
 # Private folders: the runtime folder holds the instance lock, the data folder the bridge socket.
 mkdir -m 700 "$folder/runtime" "$folder/data" "$folder/bin"
 export XDG_RUNTIME_DIR=$folder/runtime XDG_DATA_HOME=$folder/data
+# The settings, the log and the browsers' manifests stay in the test's folder as well.
+export XDG_CONFIG_HOME=$folder/config XDG_STATE_HOME=$folder/state
 unset DISPLAY QT_QPA_PLATFORM
 # The host starts the program that stands beside it.
 ln -s "$tessarine" "$folder/bin/tessarine"
