@@ -1,6 +1,5 @@
 #include "Zelvora/AppDelegate.hpp"
 
-#include <array>
 #include <utility>
 
 #include "Platform/Runtime/WaitWithTimeout.hpp"
@@ -8,9 +7,6 @@
 namespace zelvora {
 
 namespace {
-
-constexpr std::array<std::string_view, 7> kManagerPages{"pins",   "general",     "shortcuts", "source",
-                                                        "browser", "permissions", "about"};
 
 const char* text(bool value) { return value ? "true" : "false"; }
 
@@ -28,13 +24,6 @@ std::string launchLine(std::string_view version, const LaunchFacts& facts) {
   line += " accessibility=";
   line += text(facts.accessibility);
   return line;
-}
-
-std::optional<std::string_view> managerPageNamed(std::string_view value) {
-  for (auto page : kManagerPages) {
-    if (page == value) return page;
-  }
-  return std::nullopt;
 }
 
 std::shared_ptr<AppDelegate> AppDelegate::make(runtime::Env& env, std::shared_ptr<AppShellPorts> ports, Setup setup) {
@@ -143,7 +132,7 @@ void AppDelegate::connectBridge() {
 void AppDelegate::openManagerIfAsked() {
   const auto value = ports_->environment("PIN_OPEN_MANAGER");
   if (!value) return;
-  if (const auto page = managerPageNamed(*value)) ports_->showManager(*page);
+  if (const auto page = managerPageFromRawValue(*value)) ports_->showManager(*page);
 }
 
 runtime::Async<void> AppDelegate::launchTask(std::weak_ptr<AppDelegate> weak) {

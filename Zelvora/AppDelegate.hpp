@@ -26,9 +26,6 @@ namespace zelvora {
 // The launch line: "launch: version=1.2 (34) lite=false takeOverHiding=true ...".
 std::string launchLine(std::string_view version, const LaunchFacts& facts);
 
-// The manager page a "PIN_OPEN_MANAGER" value names: exactly one of the pages' names, else nothing.
-std::optional<std::string_view> managerPageNamed(std::string_view value);
-
 class AppDelegate : public std::enable_shared_from_this<AppDelegate> {
  public:
   // The longest the engine's shutdown may hold up the end of the program.

@@ -224,7 +224,7 @@ void AppShellParts::configureManager() { neighbours_.manager.configure(); }
 
 std::optional<std::string> AppShellParts::environment(std::string_view name) const { return b_.environment(name); }
 
-void AppShellParts::showManager(std::string_view page) { neighbours_.manager.show(page); }
+void AppShellParts::showManager(ManagerPage page) { neighbours_.manager.show(page); }
 
 void AppShellParts::connectBridge(BridgeHandlers handlers) {
   auto& bridge = *bridge_;

@@ -93,7 +93,7 @@ class AppShellParts final : public AppShellPorts {
   void configureDecks() override;
   void configureManager() override;
   std::optional<std::string> environment(std::string_view name) const override;
-  void showManager(std::string_view page) override;
+  void showManager(ManagerPage page) override;
   void connectBridge(BridgeHandlers handlers) override;
   void startBridge() override;
   void observeConnectionLoss(std::function<void()> handler) override;

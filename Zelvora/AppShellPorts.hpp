@@ -21,6 +21,7 @@
 #include "Platform/Geometry/Rect.hpp"
 #include "Platform/Runtime/Task.hpp"
 #include "Platform/UI/Model/Alert.hpp"
+#include "PinUI/ManagerPage.hpp"
 #include "PinUI/MenuBarController.hpp"
 
 namespace zelvora {
@@ -108,7 +109,7 @@ class AppShellPorts {
   virtual void configureDecks() = 0;
   virtual void configureManager() = 0;
   virtual std::optional<std::string> environment(std::string_view name) const = 0;
-  virtual void showManager(std::string_view page) = 0;
+  virtual void showManager(ManagerPage page) = 0;
   virtual void connectBridge(BridgeHandlers handlers) = 0;
   virtual void startBridge() = 0;
   // Called once when the desktop can no longer be reached.

@@ -6,7 +6,8 @@
 #pragma once
 
 #include <functional>
-#include <string_view>
+
+#include "PinUI/ManagerPage.hpp"
 
 namespace zelvora {
 
@@ -18,7 +19,7 @@ struct InertPicker {
 
 // The manager window: never shown.
 struct InertManagerWindow {
-  void show(std::string_view /*page*/) {}
+  void show(ManagerPage /*page*/) {}
   void restoreAfterPicking() {}
   void configure() {}
 };

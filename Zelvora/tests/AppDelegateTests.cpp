@@ -117,7 +117,7 @@ class RecordingPorts final : public AppShellPorts {
     const auto found = variables.find(std::string(name));
     return found == variables.end() ? std::nullopt : std::optional<std::string>(found->second);
   }
-  void showManager(std::string_view page) override { shownPages.emplace_back(page); }
+  void showManager(ManagerPage page) override { shownPages.emplace_back(rawValue(page)); }
   void connectBridge(BridgeHandlers handlers) override {
     calls.push_back("connectBridge");
     bridge = std::move(handlers);
