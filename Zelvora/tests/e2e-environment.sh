@@ -22,12 +22,14 @@ start_and_expect() {
   coproc app { exec env "$@" 2>&1; }
   running=$app_PID
   local started=0 described=0 line
+  # An empty `expected` asks for no line before the start line.
+  [[ -n "$expected" ]] || described=1
   while read -r -t 30 line <&"${app[0]}"; do
-    if [[ "$line" == "$expected"* ]]; then
-      described=1
-    elif [[ "$line" == "Zelvora: started" ]]; then
+    if [[ "$line" == "Zelvora: started" ]]; then
       started=1
       break
+    elif [[ "$line" == "$expected"* ]]; then
+      described=1
     fi
   done
   if ((started == 0)); then

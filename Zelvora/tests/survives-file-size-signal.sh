@@ -7,20 +7,9 @@ program=$1
 source "$(dirname "$0")/e2e-environment.sh"
 trap 'rm -rf "$private_home"' EXIT
 
-coproc app { exec env --default-signal=XFSZ "$program" 2>&1; }
-pid=$app_PID
-# The start line tells that it runs (a toolkit may say something first).
-started=0
-while read -r -t 20 line <&"${app[0]}"; do
-  if [[ "$line" == "Zelvora: started" ]]; then
-    started=1
-    break
-  fi
-done
-if ((started == 0)); then
-  echo "no start line from $program" >&2
-  exit 1
-fi
+# Any line may come before the start line (a toolkit may say something first).
+start_and_expect "" --default-signal=XFSZ "$program" || exit 1
+pid=$running
 kill -s XFSZ "$pid"
 kill -s INT "$pid"
 status=0
