@@ -99,7 +99,8 @@ bool X11Cursor::fence(const std::vector<Rect>& rectangles) {
 void X11Cursor::removeBarriers() {
   for (const auto barrier : barriers_) xcb_xfixes_delete_pointer_barrier(link_->raw(), barrier);
   barriers_.clear();
-  link_->connection().flush();
+  // Gone for the pointer once this returns.
+  link_->connection().roundTrip();
 }
 
 }  // namespace zelvora::desktop::x11

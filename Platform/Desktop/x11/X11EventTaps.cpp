@@ -76,7 +76,8 @@ struct X11EventTaps::Core : std::enable_shared_from_this<Core> {
     std::vector<xcb_void_cookie_t> cookies;
     for (const auto button : buttons) {
       cookies.push_back(xcb_grab_button_checked(link->raw(), 0, link->root(),
-                                                XCB_EVENT_MASK_BUTTON_PRESS | XCB_EVENT_MASK_BUTTON_RELEASE,
+                                                XCB_EVENT_MASK_BUTTON_PRESS | XCB_EVENT_MASK_BUTTON_RELEASE |
+                                                    XCB_EVENT_MASK_POINTER_MOTION,
                                                 XCB_GRAB_MODE_SYNC, XCB_GRAB_MODE_ASYNC, XCB_WINDOW_NONE,
                                                 XCB_CURSOR_NONE, button, XCB_MOD_MASK_ANY));
     }
@@ -139,6 +140,8 @@ struct X11EventTaps::Core : std::enable_shared_from_this<Core> {
       press(reinterpret_cast<const xcb_button_press_event_t&>(event));
     } else if (raw.isRaw(event)) {
       for (auto& read : raw.read(event)) observe(std::move(read));
+    } else if (const auto type = event.response_type & 0x7F; type == XCB_BUTTON_RELEASE || type == XCB_MOTION_NOTIFY) {
+      for (auto& read : raw.readGrabbed(event)) observe(std::move(read));
     } else if (auto gesture = pinch(event)) {
       observe(std::move(*gesture));
     }

@@ -102,7 +102,8 @@ struct X11HotKeys::Core : std::enable_shared_from_this<Core> {
 
   void ungrab(const KeyGrab& grabbed) {
     for (const auto form : grabbed.forms) xcb_ungrab_key(link->raw(), grabbed.key, link->root(), form);
-    link->connection().flush();
+    // Free for other clients once this returns.
+    link->connection().roundTrip();
   }
 
   // --- Presses (event loop) ---
