@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <asio/post.hpp>
+#include <atomic>
 #include <functional>
 #include <mutex>
 #include <set>
@@ -12,6 +13,7 @@
 #include "Platform/Desktop/x11/X11InputLink.hpp"
 #include "Platform/Desktop/x11/X11InputTables.hpp"
 #include "Platform/Desktop/x11/X11RawInput.hpp"
+#include "Platform/Runtime/DelayedWork.hpp"
 
 namespace zelvora::desktop::x11 {
 
@@ -41,17 +43,26 @@ bool wants(const Tap& tap, std::uint32_t type) {
   return tap.isEnabled && tap.executor && (tap.eventMask & eventMaskBit(type)) != 0;
 }
 
-// One event on its way through the taps. `finish` learns whether a tap dropped it.
+// A grabbed press: decided once, by the taps or by the time limit, whichever comes first.
+struct PressDecision {
+  std::atomic<bool> isDecided = false;
+  std::atomic<TapID> waitingOn = 0;  // the tap whose callback has it now
+};
+
+// One event on its way through the taps. `finish` learns whether a tap dropped it; a press
+// carries its decision.
 struct Passage {
   InputEvent event;
   std::vector<TapID> route;
   std::function<void(bool dropped)> finish;
+  std::shared_ptr<PressDecision> decision;
 };
 
 }  // namespace
 
 struct X11EventTaps::Core : std::enable_shared_from_this<Core> {
-  explicit Core(std::unique_ptr<X11InputLink> opened) : link(std::move(opened)), raw(*link) {}
+  Core(runtime::Env& env, std::unique_ptr<X11InputLink> opened)
+      : link(std::move(opened)), raw(*link), watchdog(env, env.makeSerial("zelvora.x11.taps.watchdog")) {}
 
   void start(runtime::Env& env) {
     auto onEvent = [weak = weak_from_this()](const xcb_generic_event_t& event) {
@@ -155,21 +166,62 @@ struct X11EventTaps::Core : std::enable_shared_from_this<Core> {
   void press(const xcb_button_press_event_t& event) {
     if (auto motion = raw.takeMotion()) observe(std::move(*motion));
     const auto time = event.time;
-    auto decide = [weak = weak_from_this(), time](bool dropped) {
-      if (auto self = weak.lock()) {
-        xcb_allow_events(self->link->raw(), dropped ? XCB_ALLOW_ASYNC_POINTER : XCB_ALLOW_REPLAY_POINTER, time);
-        self->link->connection().flush();
-      }
+    auto decision = std::make_shared<PressDecision>();
+    auto decide = [weak = weak_from_this(), decision, time](bool dropped) {
+      auto self = weak.lock();
+      if (!self || decision->isDecided.exchange(true)) return;
+      self->watchdog.cancel();
+      self->allowPointer(dropped, time);
     };
     auto read = pointerEventFor(PointerAction::press, event.detail, event.state, link->toGlobal(event.root_x, event.root_y));
     if (!read) {
       decide(false);
       return;
     }
-    pass(Passage{std::move(*read), route(), std::move(decide)}, 0);
+    auto timeUp = [weak = weak_from_this(), decision, time] {
+      if (auto self = weak.lock()) self->timedOut(*decision, time);
+    };
+    watchdog.schedule(kInputDecisionLimit, std::move(timeUp));
+    pass(Passage{std::move(*read), route(), std::move(decide), std::move(decision)}, 0);
   }
 
-  void observe(InputEvent event) { pass(Passage{std::move(event), route(), nullptr}, 0); }
+  void allowPointer(bool dropped, xcb_timestamp_t time) {
+    xcb_allow_events(link->raw(), dropped ? XCB_ALLOW_ASYNC_POINTER : XCB_ALLOW_REPLAY_POINTER, time);
+    link->connection().flush();
+  }
+
+  // The press waited too long: it goes to the window under the pointer, and the tap that held it
+  // is disabled and told so, as a slow tap is.
+  void timedOut(PressDecision& decision, xcb_timestamp_t time) {
+    if (decision.isDecided.exchange(true)) return;
+    allowPointer(false, time);
+    std::optional<runtime::Executor> executor;
+    TapCallback callback;
+    {
+      std::lock_guard lock(mutex);
+      auto* tap = findTap(decision.waitingOn);
+      if (tap == nullptr || !tap->isEnabled) return;
+      tap->isEnabled = false;
+      syncInput();
+      executor = tap->executor;
+      callback = tap->callback;
+    }
+    if (!executor) return;
+    auto tell = [weak = weak_from_this(), id = decision.waitingOn.load(), callback = std::move(callback)] {
+      auto self = weak.lock();
+      if (!self) return;
+      {
+        std::lock_guard lock(self->mutex);
+        if (self->findTap(id) == nullptr) return;
+      }
+      InputEvent note;
+      note.type = InputEventType::tapDisabledByTimeout;
+      callback(note.type, note);
+    };
+    asio::post(*executor, std::move(tell));
+  }
+
+  void observe(InputEvent event) { pass(Passage{std::move(event), route(), nullptr, nullptr}, 0); }
 
   std::optional<InputEvent> pinch(const xcb_generic_event_t& event) {
     const bool began = link->isXInputEvent(event, XCB_INPUT_GESTURE_PINCH_BEGIN);
@@ -204,6 +256,7 @@ struct X11EventTaps::Core : std::enable_shared_from_this<Core> {
 
   // Offers the event to the route's taps from `next` on, each on its executor.
   void pass(Passage passage, std::size_t next) {
+    if (passage.decision && passage.decision->isDecided) return;
     std::optional<runtime::Executor> executor;
     {
       std::lock_guard lock(mutex);
@@ -215,6 +268,7 @@ struct X11EventTaps::Core : std::enable_shared_from_this<Core> {
       if (passage.finish) passage.finish(false);
       return;
     }
+    if (passage.decision) passage.decision->waitingOn = passage.route[next - 1];
     auto step = [weak = weak_from_this(), passage = std::move(passage), index = next - 1]() mutable {
       if (auto self = weak.lock()) self->run(std::move(passage), index);
     };
@@ -252,13 +306,15 @@ struct X11EventTaps::Core : std::enable_shared_from_this<Core> {
   TapID nextTap = 1;
   std::set<std::uint8_t> grabbed;
   std::uint32_t selected = 0;
+
+  runtime::DelayedWork watchdog;  // the time limit of the press waiting now (one at a time: the pointer waits)
 };
 
 Result<std::unique_ptr<X11EventTaps>, X11OpenError> X11EventTaps::open(runtime::Env& env,
                                                                      std::optional<std::string> displayName) {
   auto link = X11InputLink::open(std::move(displayName));
   if (!link) return tl::unexpected(link.error());
-  auto core = std::make_shared<Core>(std::move(*link));
+  auto core = std::make_shared<Core>(env, std::move(*link));
   core->start(env);
   return std::unique_ptr<X11EventTaps>(new X11EventTaps(std::move(core)));
 }

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <asio/post.hpp>
+#include <atomic>
 #include <map>
 #include <mutex>
 #include <set>
@@ -13,6 +14,7 @@
 
 #include "Platform/Desktop/x11/X11InputLink.hpp"
 #include "Platform/Desktop/x11/X11InputTables.hpp"
+#include "Platform/Runtime/DelayedWork.hpp"
 
 namespace zelvora::desktop::x11 {
 
@@ -37,19 +39,23 @@ struct KeyGrab {
   HotKeyIdentifier identifier;
 };
 
-// One press on its way through the press callbacks; the keyboard waits until it is decided.
+// One press on its way through the press callbacks; the keyboard waits until it is decided, by
+// a callback or by the time limit, whichever comes first.
 struct WaitingPress {
   xcb_keycode_t key = 0;
   xcb_timestamp_t time = XCB_CURRENT_TIME;
   HotKeyIdentifier identifier;
   std::vector<PressHandlerRef> route;  // newest first
+  std::shared_ptr<std::atomic<bool>> isDecided = std::make_shared<std::atomic<bool>>(false);
 };
 
 }  // namespace
 
 struct X11HotKeys::Core : std::enable_shared_from_this<Core> {
-  explicit Core(std::unique_ptr<X11InputLink> opened)
-      : link(std::move(opened)), symbols(xcb_key_symbols_alloc(link->raw())) {}
+  Core(runtime::Env& env, std::unique_ptr<X11InputLink> opened)
+      : link(std::move(opened)),
+        symbols(xcb_key_symbols_alloc(link->raw())),
+        watchdog(env, env.makeSerial("zelvora.x11.hotkeys.watchdog")) {}
 
   void start(runtime::Env& env) {
     auto onEvent = [weak = weak_from_this()](const xcb_generic_event_t& event) {
@@ -136,11 +142,18 @@ struct X11HotKeys::Core : std::enable_shared_from_this<Core> {
         for (auto handler = handlers.rbegin(); handler != handlers.rend(); ++handler) waiting.route.push_back(handler->ref);
       }
     }
+    if (!waiting.route.empty()) {
+      auto timeUp = [weak = weak_from_this(), waiting] {
+        if (auto self = weak.lock()) self->release(waiting, XCB_ALLOW_REPLAY_KEYBOARD);
+      };
+      watchdog.schedule(kInputDecisionLimit, std::move(timeUp));
+    }
     offer(std::move(waiting), 0);
   }
 
   // Offers the press to the route's handlers from `next` on, each on its own executor.
   void offer(WaitingPress waiting, std::size_t next) {
+    if (*waiting.isDecided) return;
     std::optional<runtime::Executor> executor;
     {
       std::lock_guard lock(mutex);
@@ -167,17 +180,20 @@ struct X11HotKeys::Core : std::enable_shared_from_this<Core> {
     // A handler removed while the press was on its way is skipped.
     if (callback && callback(HotKeyPress{waiting.identifier}) == kHotKeyNoError) {
       std::lock_guard lock(mutex);
-      held.insert(waiting.key);
-      release(waiting, XCB_ALLOW_ASYNC_KEYBOARD);
+      if (release(waiting, XCB_ALLOW_ASYNC_KEYBOARD)) held.insert(waiting.key);
       return;
     }
     offer(std::move(waiting), index + 1);
   }
 
-  // Lets the keyboard go on: the press taken (async) or handed on to the focus (replay).
-  void release(const WaitingPress& waiting, std::uint8_t mode) {
+  // Lets the keyboard go on: the press taken (async) or handed on to the focus (replay). False
+  // when it was decided already.
+  bool release(const WaitingPress& waiting, std::uint8_t mode) {
+    if (waiting.isDecided->exchange(true)) return false;
+    watchdog.cancel();
     xcb_allow_events(link->raw(), mode, waiting.time);
     link->connection().flush();
+    return true;
   }
 
   const PressHandler* findHandler(PressHandlerRef ref) const {
@@ -195,13 +211,15 @@ struct X11HotKeys::Core : std::enable_shared_from_this<Core> {
   PressHandlerRef nextHandler = 1;
   HotKeyRef nextHotKey = 1;
   std::uint32_t nextID = 1;
+
+  runtime::DelayedWork watchdog;  // the time limit of the press waiting now (one at a time: the keyboard waits)
 };
 
 Result<std::unique_ptr<X11HotKeys>, X11OpenError> X11HotKeys::open(runtime::Env& env,
                                                                  std::optional<std::string> displayName) {
   auto link = X11InputLink::open(std::move(displayName));
   if (!link) return tl::unexpected(link.error());
-  auto core = std::make_shared<Core>(std::move(*link));
+  auto core = std::make_shared<Core>(env, std::move(*link));
   core->start(env);
   return std::unique_ptr<X11HotKeys>(new X11HotKeys(std::move(core)));
 }

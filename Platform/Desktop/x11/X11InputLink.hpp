@@ -22,6 +22,10 @@
 
 namespace zelvora::desktop::x11 {
 
+// How long a grabbed press may keep the keyboard or the pointer waiting for its callbacks before
+// it is handed on undecided, so that a stuck callback never freezes the user's input.
+inline constexpr runtime::Duration kInputDecisionLimit = std::chrono::seconds(1);
+
 class X11InputLink {
  public:
   // Connects to `displayName` (without one, the display DISPLAY names).

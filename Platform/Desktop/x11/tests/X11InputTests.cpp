@@ -10,6 +10,7 @@
 #include <X11/keysymdef.h>
 
 #include <algorithm>
+#include <asio/io_context.hpp>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -18,6 +19,7 @@
 #include "Platform/Desktop/x11/X11EventMonitors.hpp"
 #include "Platform/Desktop/x11/X11EventTaps.hpp"
 #include "Platform/Desktop/x11/X11HotKeys.hpp"
+#include "Platform/Desktop/x11/X11InputLink.hpp"
 #include "Platform/Desktop/x11/testing/X11Session.hpp"
 #include "Platform/Runtime/testing/TestEnv.hpp"
 
@@ -28,7 +30,7 @@ constexpr std::uint32_t kSignature = 0x5A4C5652;
 constexpr std::uint16_t kNumLockMask = 1 << 4;
 constexpr std::uint32_t kPointerTapMask = 0x400066;
 
-// Another X client: a window of its own that records the button presses it receives.
+// Another X client: a window of its own that records the button and key presses it receives.
 class ForeignClient {
  public:
   explicit ForeignClient(const std::string& display) : connection_(xcb_connect(display.c_str(), nullptr)) {}
@@ -42,7 +44,8 @@ class ForeignClient {
   // An override-redirect window (the window manager leaves it where it is), mapped.
   void openWindow(std::int16_t x, std::int16_t y, std::uint16_t width, std::uint16_t height) {
     window_ = xcb_generate_id(connection_);
-    const std::uint32_t values[] = {1, XCB_EVENT_MASK_BUTTON_PRESS | XCB_EVENT_MASK_STRUCTURE_NOTIFY};
+    const std::uint32_t values[] = {1, XCB_EVENT_MASK_BUTTON_PRESS | XCB_EVENT_MASK_KEY_PRESS |
+                                           XCB_EVENT_MASK_STRUCTURE_NOTIFY};
     const auto* screen = xcb_setup_roots_iterator(xcb_get_setup(connection_)).data;
     xcb_create_window(connection_, XCB_COPY_FROM_PARENT, window_, screen->root, x, y, width, height, 0,
                       XCB_WINDOW_CLASS_INPUT_OUTPUT, screen->root_visual,
@@ -51,21 +54,37 @@ class ForeignClient {
     sync();
   }
 
-  // The presses its window received so far.
+  // Gives its window the keyboard focus.
+  void focus() {
+    xcb_set_input_focus(connection_, XCB_INPUT_FOCUS_POINTER_ROOT, window_, XCB_CURRENT_TIME);
+    sync();
+  }
+
+  // The button presses its window received so far.
   int presses() {
-    while (auto* event = xcb_poll_for_event(connection_)) {
-      if ((event->response_type & 0x7F) == XCB_BUTTON_PRESS) ++presses_;
-      std::free(event);
-    }
+    read();
     return presses_;
+  }
+  int keyPresses() {
+    read();
+    return keyPresses_;
   }
 
   void sync() { std::free(xcb_get_input_focus_reply(connection_, xcb_get_input_focus(connection_), nullptr)); }
 
  private:
   xcb_connection_t* connection_;
+  void read() {
+    while (auto* event = xcb_poll_for_event(connection_)) {
+      if ((event->response_type & 0x7F) == XCB_BUTTON_PRESS) ++presses_;
+      if ((event->response_type & 0x7F) == XCB_KEY_PRESS) ++keyPresses_;
+      std::free(event);
+    }
+  }
+
   xcb_window_t window_ = XCB_WINDOW_NONE;
   int presses_ = 0;
+  int keyPresses_ = 0;
 };
 
 class X11InputTest : public ::testing::Test {
@@ -191,6 +210,43 @@ TEST_F(X11InputTest, ACombinationHeldElsewhereOrUntypableIsRefused) {
             nullptr);
 }
 
+TEST_F(X11InputTest, APressNoHandlerTakesOrThatWaitsTooLongReachesTheFocusedWindow) {
+  ForeignClient foreign(session->displayName());
+  foreign.openWindow(300, 300, 200, 150);
+  foreign.focus();
+  auto opened = X11HotKeys::open(env, session->displayName());
+  ASSERT_TRUE(opened);
+  auto& hotKeys = **opened;
+  int declined = 0;
+  const auto decliner = hotKeys.installPressHandler(env.mainActor(), [&](const HotKeyPress&) {
+    ++declined;
+    return kEventNotHandled;
+  });
+  ASSERT_TRUE(decliner);
+  ASSERT_EQ(hotKeys.registerHotKey(15, HotKeyModifier::control, {kSignature, 1}).status, kHotKeyNoError);
+  type({XK_Control_L, XK_r});
+  ASSERT_TRUE(waitFor([&] { return foreign.keyPresses() == 2; }));  // Control, then R handed on
+  EXPECT_EQ(declined, 1);
+
+  // A handler whose executor never gets to run holds the keyboard only up to the time limit.
+  ASSERT_EQ(hotKeys.removePressHandler(*decliner), kHotKeyNoError);
+  asio::io_context stalled;
+  int taken = 0;
+  ASSERT_TRUE(hotKeys.installPressHandler(stalled.get_executor(), [&](const HotKeyPress&) {
+    ++taken;
+    return kHotKeyNoError;
+  }));
+  type({XK_Control_L, XK_r});
+  EXPECT_TRUE(waitFor([&] {
+    env.advance(kInputDecisionLimit);
+    return foreign.keyPresses() == 4;
+  }));
+  // Its late answer changes nothing.
+  stalled.poll();
+  EXPECT_EQ(taken, 1);
+  EXPECT_EQ(foreign.keyPresses(), 4);
+}
+
 // --- Pointer taps ---
 
 TEST_F(X11InputTest, APressOverAForeignWindowIsConsumedOrReplayedAsTheTapDecides) {
@@ -264,6 +320,44 @@ TEST_F(X11InputTest, APressOverAForeignWindowIsConsumedOrReplayedAsTheTapDecides
   click(1);
   EXPECT_TRUE(waitFor([&] { return foreign.presses() == 3; }));
   EXPECT_TRUE(seen.empty());
+}
+
+TEST_F(X11InputTest, APressATapHoldsTooLongGoesOnAndTheTapIsToldItWasDisabled) {
+  ForeignClient foreign(session->displayName());
+  foreign.openWindow(300, 300, 200, 150);
+  auto opened = X11EventTaps::open(env, session->displayName());
+  ASSERT_TRUE(opened);
+  auto& taps = **opened;
+  asio::io_context stalled;
+  std::vector<std::uint32_t> types;
+  auto consumeAll = [&](std::uint32_t type, const InputEvent&) -> std::optional<InputEvent> {
+    types.push_back(type);
+    return std::nullopt;
+  };
+  const auto tap = taps.createTap(TapLocation::session, TapPlacement::headInsert, TapOptions::active,
+                                  eventMaskBit(InputEventType::leftMouseDown), consumeAll);
+  ASSERT_TRUE(tap);
+  taps.attachTap(*tap, stalled.get_executor());
+  moveTo(350, 320);
+  click(1);
+  EXPECT_TRUE(waitFor([&] {
+    env.advance(kInputDecisionLimit);
+    return foreign.presses() == 1;
+  }));
+  // The disabled tap never sees the late press; it hears that it was disabled, and presses go past it.
+  stalled.poll();
+  EXPECT_EQ(types, (std::vector<std::uint32_t>{InputEventType::tapDisabledByTimeout}));
+  click(1);
+  EXPECT_TRUE(waitFor([&] { return foreign.presses() == 2; }));
+  stalled.poll();
+  EXPECT_EQ(types.size(), 1u);
+  // Enabled again, it decides presses again.
+  taps.enableTap(*tap, true);
+  taps.attachTap(*tap, env.mainActor());
+  click(1);
+  EXPECT_TRUE(waitFor([&] { return types.size() == 2; }));
+  foreign.sync();
+  EXPECT_EQ(foreign.presses(), 2);
 }
 
 TEST_F(X11InputTest, ATapIsUnavailableWhereX11CannotGiveIt) {
