@@ -59,7 +59,8 @@ void X11Cursor::warpPointer(Point topLeft) {
   const Point root = link_->coordinateSpace().toRoot(topLeft);
   xcb_warp_pointer(link_->raw(), XCB_WINDOW_NONE, link_->root(), 0, 0, 0, 0, static_cast<std::int16_t>(std::lround(root.x)),
                    static_cast<std::int16_t>(std::lround(root.y)));
-  link_->connection().flush();
+  // There once this returns, as a read of the place right after expects.
+  link_->connection().roundTrip();
 }
 
 void X11Cursor::associateMouseAndCursorPosition(bool) {}
