@@ -9,18 +9,8 @@
 
 namespace zelvora::desktop::x11 {
 
-struct X11EventMonitors::Core : std::enable_shared_from_this<Core> {
-  explicit Core(std::unique_ptr<X11InputLink> opened) : link(std::move(opened)), raw(*link) {}
-
-  void start(runtime::Env& env) {
-    auto onEvent = [weak = weak_from_this()](const xcb_generic_event_t& event) {
-      if (auto self = weak.lock()) self->handle(event);
-    };
-    auto onTurnEnded = [weak = weak_from_this()] {
-      if (auto self = weak.lock()) self->endTurn();
-    };
-    link->startEvents(env, {.event = std::move(onEvent), .turnEnded = std::move(onTurnEnded), .connectionLost = [] {}});
-  }
+struct X11EventMonitors::Core : X11InputReader, std::enable_shared_from_this<Core> {
+  Core(runtime::Env&, std::unique_ptr<X11InputLink> opened) : link(std::move(opened)), raw(*link) {}
 
   // Selects the raw events the monitors' masks together ask for. Under the lock.
   bool reselect() {
@@ -30,12 +20,12 @@ struct X11EventMonitors::Core : std::enable_shared_from_this<Core> {
   }
 
   // Event loop only.
-  void handle(const xcb_generic_event_t& event) {
+  void handle(const xcb_generic_event_t& event) override {
     if (!raw.isRaw(event)) return;
     for (const auto& read : raw.read(event)) subscribers.notify(read);
   }
 
-  void endTurn() {
+  void endTurn() override {
     if (auto motion = raw.takeMotion()) subscribers.notify(*motion);
   }
 
@@ -54,11 +44,9 @@ struct X11EventMonitors::Core : std::enable_shared_from_this<Core> {
 
 Result<std::unique_ptr<X11EventMonitors>, X11OpenError> X11EventMonitors::open(runtime::Env& env,
                                                                              std::optional<std::string> displayName) {
-  auto link = X11InputLink::open(std::move(displayName));
-  if (!link) return tl::unexpected(link.error());
-  auto core = std::make_shared<Core>(std::move(*link));
-  core->start(env);
-  return std::unique_ptr<X11EventMonitors>(new X11EventMonitors(std::move(core)));
+  auto core = openInputCore<Core>(env, std::move(displayName));
+  if (!core) return tl::unexpected(core.error());
+  return std::unique_ptr<X11EventMonitors>(new X11EventMonitors(std::move(*core)));
 }
 
 X11EventMonitors::~X11EventMonitors() {

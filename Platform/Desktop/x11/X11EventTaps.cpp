@@ -60,19 +60,9 @@ struct Passage {
 
 }  // namespace
 
-struct X11EventTaps::Core : std::enable_shared_from_this<Core> {
+struct X11EventTaps::Core : X11InputReader, std::enable_shared_from_this<Core> {
   Core(runtime::Env& env, std::unique_ptr<X11InputLink> opened)
       : link(std::move(opened)), raw(*link), watchdog(env, env.makeSerial("zelvora.x11.taps.watchdog")) {}
-
-  void start(runtime::Env& env) {
-    auto onEvent = [weak = weak_from_this()](const xcb_generic_event_t& event) {
-      if (auto self = weak.lock()) self->handle(event);
-    };
-    auto onTurnEnded = [weak = weak_from_this()] {
-      if (auto self = weak.lock()) self->endTurn();
-    };
-    link->startEvents(env, {.event = std::move(onEvent), .turnEnded = std::move(onTurnEnded), .connectionLost = [] {}});
-  }
 
   // --- Availability and grabs (under the lock) ---
 
@@ -146,7 +136,7 @@ struct X11EventTaps::Core : std::enable_shared_from_this<Core> {
 
   // --- Events (event loop) ---
 
-  void handle(const xcb_generic_event_t& event) {
+  void handle(const xcb_generic_event_t& event) override {
     if ((event.response_type & 0x7F) == XCB_BUTTON_PRESS) {
       press(reinterpret_cast<const xcb_button_press_event_t&>(event));
     } else if (raw.isRaw(event)) {
@@ -158,7 +148,7 @@ struct X11EventTaps::Core : std::enable_shared_from_this<Core> {
     }
   }
 
-  void endTurn() {
+  void endTurn() override {
     if (auto motion = raw.takeMotion()) observe(std::move(*motion));
   }
 
@@ -312,11 +302,9 @@ struct X11EventTaps::Core : std::enable_shared_from_this<Core> {
 
 Result<std::unique_ptr<X11EventTaps>, X11OpenError> X11EventTaps::open(runtime::Env& env,
                                                                      std::optional<std::string> displayName) {
-  auto link = X11InputLink::open(std::move(displayName));
-  if (!link) return tl::unexpected(link.error());
-  auto core = std::make_shared<Core>(env, std::move(*link));
-  core->start(env);
-  return std::unique_ptr<X11EventTaps>(new X11EventTaps(std::move(core)));
+  auto core = openInputCore<Core>(env, std::move(displayName));
+  if (!core) return tl::unexpected(core.error());
+  return std::unique_ptr<X11EventTaps>(new X11EventTaps(std::move(*core)));
 }
 
 X11EventTaps::~X11EventTaps() {

@@ -51,18 +51,11 @@ struct WaitingPress {
 
 }  // namespace
 
-struct X11HotKeys::Core : std::enable_shared_from_this<Core> {
+struct X11HotKeys::Core : X11InputReader, std::enable_shared_from_this<Core> {
   Core(runtime::Env& env, std::unique_ptr<X11InputLink> opened)
       : link(std::move(opened)),
         symbols(xcb_key_symbols_alloc(link->raw())),
         watchdog(env, env.makeSerial("zelvora.x11.hotkeys.watchdog")) {}
-
-  void start(runtime::Env& env) {
-    auto onEvent = [weak = weak_from_this()](const xcb_generic_event_t& event) {
-      if (auto self = weak.lock()) self->handle(event);
-    };
-    link->startEvents(env, {.event = std::move(onEvent), .turnEnded = [] {}, .connectionLost = [] {}});
-  }
 
   // The modifier NumLock sets on the current keymap.
   std::optional<std::uint16_t> numLockMask() {
@@ -114,7 +107,7 @@ struct X11HotKeys::Core : std::enable_shared_from_this<Core> {
 
   // --- Presses (event loop) ---
 
-  void handle(const xcb_generic_event_t& event) {
+  void handle(const xcb_generic_event_t& event) override {
     const auto type = event.response_type & 0x7F;
     if (type == XCB_KEY_RELEASE) {
       std::lock_guard lock(mutex);
@@ -217,11 +210,9 @@ struct X11HotKeys::Core : std::enable_shared_from_this<Core> {
 
 Result<std::unique_ptr<X11HotKeys>, X11OpenError> X11HotKeys::open(runtime::Env& env,
                                                                  std::optional<std::string> displayName) {
-  auto link = X11InputLink::open(std::move(displayName));
-  if (!link) return tl::unexpected(link.error());
-  auto core = std::make_shared<Core>(env, std::move(*link));
-  core->start(env);
-  return std::unique_ptr<X11HotKeys>(new X11HotKeys(std::move(core)));
+  auto core = openInputCore<Core>(env, std::move(displayName));
+  if (!core) return tl::unexpected(core.error());
+  return std::unique_ptr<X11HotKeys>(new X11HotKeys(std::move(*core)));
 }
 
 X11HotKeys::~X11HotKeys() {

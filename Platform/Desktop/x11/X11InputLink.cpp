@@ -48,7 +48,14 @@ X11InputLink::X11InputLink(std::shared_ptr<X11Connection> connection)
 
 X11InputLink::~X11InputLink() { loop_.reset(); }
 
-void X11InputLink::startEvents(runtime::Env& env, X11EventLoop::Handlers handlers) {
+void X11InputLink::startEvents(runtime::Env& env, std::weak_ptr<X11InputReader> reader) {
+  auto onEvent = [reader](const xcb_generic_event_t& event) {
+    if (auto live = reader.lock()) live->handle(event);
+  };
+  auto onTurnEnded = [reader] {
+    if (auto live = reader.lock()) live->endTurn();
+  };
+  X11EventLoop::Handlers handlers{.event = std::move(onEvent), .turnEnded = std::move(onTurnEnded), .connectionLost = [] {}};
   loop_ = std::make_unique<X11EventLoop>(env, connection_, std::move(handlers));
 }
 

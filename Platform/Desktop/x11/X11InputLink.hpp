@@ -26,6 +26,15 @@ namespace zelvora::desktop::x11 {
 // it is handed on undecided, so that a stuck callback never freezes the user's input.
 inline constexpr runtime::Duration kInputDecisionLimit = std::chrono::seconds(1);
 
+// What reads a link's events: the core of one input interface. Event loop only.
+class X11InputReader {
+ public:
+  virtual ~X11InputReader() = default;
+  virtual void handle(const xcb_generic_event_t& event) = 0;
+  // After each turn's events.
+  virtual void endTurn() {}
+};
+
 class X11InputLink {
  public:
   // Connects to `displayName` (without one, the display DISPLAY names).
@@ -34,8 +43,9 @@ class X11InputLink {
   X11InputLink(const X11InputLink&) = delete;
   X11InputLink& operator=(const X11InputLink&) = delete;
 
-  // Starts reading the connection's events; once. Stopped when the link goes.
-  void startEvents(runtime::Env& env, X11EventLoop::Handlers handlers);
+  // Starts reading the connection's events into `reader` while it lives; once. Stopped when the
+  // link goes.
+  void startEvents(runtime::Env& env, std::weak_ptr<X11InputReader> reader);
   // Asks the event loop for a turn (see X11EventLoop::wake).
   void wake();
 
@@ -68,5 +78,16 @@ class X11InputLink {
   std::uint32_t xinputMinor_ = 0;
   std::unique_ptr<X11EventLoop> loop_;
 };
+
+// The core of an input interface (constructed from the environment and its link, which it keeps
+// as `link`) on a new link to `displayName`, reading its events.
+template <class Core>
+Result<std::shared_ptr<Core>, X11OpenError> openInputCore(runtime::Env& env, std::optional<std::string> displayName) {
+  auto link = X11InputLink::open(std::move(displayName));
+  if (!link) return tl::unexpected(link.error());
+  auto core = std::make_shared<Core>(env, std::move(*link));
+  core->link->startEvents(env, core);
+  return core;
+}
 
 }  // namespace zelvora::desktop::x11

@@ -1,7 +1,6 @@
 // Hot keys, pointer taps, global monitors and the cursor against a private Xvfb with openbox, driven
 // by XTest as a user's keyboard and mouse would.
 #include <gtest/gtest.h>
-#include <signal.h>
 #include <xcb/xcb_keysyms.h>
 #include <xcb/xtest.h>
 
@@ -20,8 +19,7 @@
 #include "Platform/Desktop/x11/X11EventTaps.hpp"
 #include "Platform/Desktop/x11/X11HotKeys.hpp"
 #include "Platform/Desktop/x11/X11InputLink.hpp"
-#include "Platform/Desktop/x11/testing/X11Session.hpp"
-#include "Platform/Runtime/testing/TestEnv.hpp"
+#include "Platform/Desktop/x11/tests/X11DesktopFixture.hpp"
 
 namespace zelvora::desktop::x11 {
 namespace {
@@ -87,26 +85,17 @@ class ForeignClient {
   int keyPresses_ = 0;
 };
 
-class X11InputTest : public ::testing::Test {
+// The desktop fixture's session and environment; its desktop is not used here.
+class X11InputTest : public X11DesktopFixture {
  protected:
   void SetUp() override {
-    ::signal(SIGPIPE, SIG_IGN);
-    auto started = testing::X11Session::start();
-    ASSERT_TRUE(started) << started.error();
-    session = std::move(*started);
+    X11DesktopFixture::SetUp();
     symbols = xcb_key_symbols_alloc(session->connection());
   }
 
   void TearDown() override {
     xcb_key_symbols_free(symbols);
-    env.runUntilIdle();
-  }
-
-  bool waitFor(const std::function<bool()>& condition) {
-    return session->waitUntil([&] {
-      env.runUntilIdle();
-      return condition();
-    });
+    X11DesktopFixture::TearDown();
   }
 
   // --- The user's hands, through XTest ---
@@ -135,8 +124,6 @@ class X11InputTest : public ::testing::Test {
     return reply ? *reply : xcb_query_pointer_reply_t{};
   }
 
-  runtime::TestEnv env;
-  std::unique_ptr<testing::X11Session> session;
   xcb_key_symbols_t* symbols = nullptr;
 };
 
