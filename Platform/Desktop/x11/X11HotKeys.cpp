@@ -3,6 +3,10 @@
 #define XK_MISCELLANY
 #include <X11/keysymdef.h>
 #include <xcb/xcb_keysyms.h>
+// xkb.h names a field `explicit`, which C++ reserves.
+#define explicit xkbExplicit
+#include <xcb/xkb.h>
+#undef explicit
 
 #include <algorithm>
 #include <asio/post.hpp>
@@ -55,7 +59,21 @@ struct X11HotKeys::Core : X11InputReader, std::enable_shared_from_this<Core> {
   Core(runtime::Env& env, std::unique_ptr<X11InputLink> opened)
       : link(std::move(opened)),
         symbols(xcb_key_symbols_alloc(link->raw())),
-        watchdog(env, env.makeSerial("zelvora.x11.hotkeys.watchdog")) {}
+        watchdog(env, env.makeSerial("zelvora.x11.hotkeys.watchdog")) {
+    askForDetectableRepeats();
+  }
+
+  // Without it a held key repeats as releases and presses, and each repeat would fire the hot key
+  // again; with it, repeats are presses alone, which the held keys below take quietly.
+  void askForDetectableRepeats() {
+    const auto& connection = link->connection();
+    if (!connection.hasExtension(&xcb_xkb_id)) return;
+    const auto version = connection.reply(xcb_xkb_use_extension_reply, xcb_xkb_use_extension(link->raw(), 1, 0));
+    if (!version || version->supported == 0) return;
+    const auto flag = XCB_XKB_PER_CLIENT_FLAG_DETECTABLE_AUTO_REPEAT;
+    std::free(xcb_xkb_per_client_flags_reply(
+        link->raw(), xcb_xkb_per_client_flags(link->raw(), XCB_XKB_ID_USE_CORE_KBD, flag, flag, 0, 0, 0), nullptr));
+  }
 
   // The modifier NumLock sets on the current keymap.
   std::optional<std::uint16_t> numLockMask() {
