@@ -57,6 +57,7 @@ X11EventMonitors::~X11EventMonitors() {
 std::optional<EventMonitorRef> X11EventMonitors::addGlobalMonitor(std::uint64_t eventMask, runtime::Executor executor,
                                                                   GlobalEventHandler handler) {
   if (!core_->link->xinputOpcode()) return std::nullopt;
+  const X11InputLink::TurnAfter turn(*core_->link);
   auto wanted = [eventMask, handler = std::move(handler)](const InputEvent& event) {
     if ((eventMask & eventMaskBit(event.type)) != 0) handler(event);
   };
@@ -69,6 +70,7 @@ std::optional<EventMonitorRef> X11EventMonitors::addGlobalMonitor(std::uint64_t 
 }
 
 void X11EventMonitors::removeMonitor(EventMonitorRef monitor) {
+  const X11InputLink::TurnAfter turn(*core_->link);
   std::lock_guard lock(core_->mutex);
   if (core_->monitors.erase(monitor) > 0) core_->reselect();
 }

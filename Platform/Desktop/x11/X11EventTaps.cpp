@@ -176,6 +176,7 @@ struct X11EventTaps::Core : X11InputReader, std::enable_shared_from_this<Core> {
   }
 
   void allowPointer(bool dropped, xcb_timestamp_t time) {
+    const X11InputLink::TurnAfter turn(*link);
     xcb_allow_events(link->raw(), dropped ? XCB_ALLOW_ASYNC_POINTER : XCB_ALLOW_REPLAY_POINTER, time);
     link->connection().flush();
   }
@@ -184,6 +185,7 @@ struct X11EventTaps::Core : X11InputReader, std::enable_shared_from_this<Core> {
   // is disabled and told so, as a slow tap is.
   void timedOut(PressDecision& decision, xcb_timestamp_t time) {
     if (decision.isDecided.exchange(true)) return;
+    const X11InputLink::TurnAfter turn(*link);
     allowPointer(false, time);
     std::optional<runtime::Executor> executor;
     TapCallback callback;
@@ -315,6 +317,7 @@ X11EventTaps::~X11EventTaps() {
 
 std::optional<TapID> X11EventTaps::createTap(TapLocation, TapPlacement placement, TapOptions options,
                                              std::uint64_t eventMask, TapCallback callback) {
+  const X11InputLink::TurnAfter turn(*core_->link);
   std::lock_guard lock(core_->mutex);
   if (!core_->canServe(eventMask)) return std::nullopt;
   std::vector<std::uint8_t> newButtons;
@@ -349,6 +352,7 @@ void X11EventTaps::detachTap(TapID tap) {
 }
 
 void X11EventTaps::enableTap(TapID tap, bool enable) {
+  const X11InputLink::TurnAfter turn(*core_->link);
   std::lock_guard lock(core_->mutex);
   auto* found = core_->findTap(tap);
   if (found == nullptr || found->isEnabled == enable) return;
@@ -357,6 +361,7 @@ void X11EventTaps::enableTap(TapID tap, bool enable) {
 }
 
 void X11EventTaps::invalidateTap(TapID tap) {
+  const X11InputLink::TurnAfter turn(*core_->link);
   std::lock_guard lock(core_->mutex);
   if (std::erase_if(core_->taps, [&](const auto& entry) { return entry.id == tap; }) > 0) core_->syncInput();
 }

@@ -201,6 +201,7 @@ struct X11HotKeys::Core : X11InputReader, std::enable_shared_from_this<Core> {
   // when it was decided already.
   bool release(const WaitingPress& waiting, std::uint8_t mode) {
     if (waiting.isDecided->exchange(true)) return false;
+    const X11InputLink::TurnAfter turn(*link);
     watchdog.cancel();
     xcb_allow_events(link->raw(), mode, waiting.time);
     link->connection().flush();
@@ -254,6 +255,7 @@ HotKeyStatus X11HotKeys::removePressHandler(PressHandlerRef handler) {
 
 HotKeyRegistrationAnswer X11HotKeys::registerHotKey(std::uint32_t keyCode, std::uint32_t modifiers,
                                                     HotKeyIdentifier identifier) {
+  const X11InputLink::TurnAfter turn(*core_->link);
   std::lock_guard lock(core_->mutex);
   const auto key = core_->keyFor(keyCode);
   if (!key) return {.status = kHotKeyParameterError, .ref = std::nullopt};
@@ -271,6 +273,7 @@ HotKeyRegistrationAnswer X11HotKeys::registerHotKey(std::uint32_t keyCode, std::
 }
 
 HotKeyStatus X11HotKeys::unregisterHotKey(HotKeyRef hotKey) {
+  const X11InputLink::TurnAfter turn(*core_->link);
   std::lock_guard lock(core_->mutex);
   auto found = core_->grabs.find(hotKey);
   if (found == core_->grabs.end()) return kEventNotHandled;

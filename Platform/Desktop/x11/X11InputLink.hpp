@@ -48,6 +48,19 @@ class X11InputLink {
   void startEvents(runtime::Env& env, std::weak_ptr<X11InputReader> reader);
   // Asks the event loop for a turn (see X11EventLoop::wake).
   void wake();
+  // Requests made off the event loop may read the loop's events into xcb's queue, where no
+  // descriptor announces them: whoever makes them holds one of these, and the loop gets a turn
+  // once it goes.
+  class TurnAfter {
+   public:
+    explicit TurnAfter(X11InputLink& link) : link_(link) {}
+    ~TurnAfter() { link_.wake(); }
+    TurnAfter(const TurnAfter&) = delete;
+    TurnAfter& operator=(const TurnAfter&) = delete;
+
+   private:
+    X11InputLink& link_;
+  };
 
   const X11Connection& connection() const { return *connection_; }
   xcb_connection_t* raw() const { return connection_->raw(); }
