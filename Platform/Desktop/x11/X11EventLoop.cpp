@@ -61,7 +61,9 @@ runtime::Async<Arrival> bytesArrive(asio::generic::stream_protocol::socket& sock
   std::byte probe{};
   const auto buffer = asio::buffer(&probe, 1);
   constexpr auto asTuple = asio::experimental::as_tuple(asio::use_awaitable);
-  auto [error, count] = co_await socket.async_receive(buffer, asio::socket_base::message_peek, asTuple);
+  // Never blocking, whatever xcb makes of the descriptor's shared flags.
+  constexpr int flags = asio::socket_base::message_peek | MSG_DONTWAIT;
+  auto [error, count] = co_await socket.async_receive(buffer, flags, asTuple);
   if (error == asio::error::operation_aborted) co_return Arrival::cancelled;
   co_return !error && count > 0 ? Arrival::bytes : Arrival::failed;
 }
@@ -81,8 +83,10 @@ runtime::Async<void> readEvents(std::shared_ptr<X11EventLoop::Core> core) {
     co_return;
   }
   while (core->turn()) {
+    // A stopped loop reads nothing more: the bytes would stay and every wait end at once.
+    if (core->stopped) co_return;
     const auto arrival = co_await bytesArrive(socket);
-    if (arrival == Arrival::cancelled) co_return;
+    if (arrival == Arrival::cancelled || core->stopped) co_return;
     if (arrival == Arrival::failed) {
       // An orderly end of the stream: the turn notices the broken connection.
       core->turn();
