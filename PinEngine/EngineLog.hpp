@@ -29,6 +29,8 @@ class EngineLog {
 
   // The system logger of one category, for parts that take a Logger (the deck store).
   foundation::Logger logger(std::string category) const { return system_.logger(std::move(category)); }
+  // The system logger itself, for parts that make their own category loggers.
+  const foundation::SystemLog& systemLog() const { return system_; }
 
  private:
   foundation::SystemLog system_;

@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <nlohmann/json.hpp>
 
+#include "PinCore/UnicodeText.hpp"
 #include "PinSystem/BrowserPageScripts.hpp"
 
 namespace zelvora {
@@ -35,15 +36,6 @@ std::string_view form(BrowserScripting::Family family) {
                                                      : "do JavaScript js in (current tab of w)";
 }
 
-bool isBlank(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f'; }
-
-std::string trimmed(std::string text) {
-  std::size_t begin = 0;
-  while (begin < text.size() && isBlank(text[begin])) ++begin;
-  std::size_t end = text.size();
-  while (end > begin && isBlank(text[end - 1])) --end;
-  return text.substr(begin, end - begin);
-}
 
 // A JSON object whose optional keys must have the given type when present and not null; a key of
 // another type fails the whole reading.
@@ -121,9 +113,10 @@ std::optional<std::string> BrowserScripting::interpreterResult(
   if (!run || !run->succeeded()) return std::nullopt;
   std::string text;
   icu::UnicodeString::fromUTF8(run->output).toUTF8String(text);
-  text = trimmed(std::move(text));
-  if (text.empty()) return std::nullopt;
-  return text;
+  // Unicode white space and line ends at both ends go, not only ASCII ones.
+  const std::string_view result = unicode::trimmingWhitespaceAndNewlines(text);
+  if (result.empty()) return std::nullopt;
+  return std::string(result);
 }
 
 runtime::Async<std::optional<std::string>> BrowserScripting::run(std::string script, AppWindow window,

@@ -62,7 +62,8 @@ class BrowserScripting {
   static std::string program(const std::string& bundleID, Family family);
   // Left, top, right and bottom of a frame, rounded half away from zero, in decimal.
   static std::vector<std::string> boundsArguments(const Rect& frame);
-  // The interpreter's output read as UTF-8 (invalid sequences replaced) and trimmed; nothing for
+  // The interpreter's output read as UTF-8 (invalid sequences replaced) and trimmed of Unicode
+  // white space and line ends; nothing for
   // a program that could not start, did not exit with 0 or printed only blanks.
   static std::optional<std::string> interpreterResult(const Result<foundation::ProcessOutcome, foundation::ProcessError>& run);
 

@@ -77,8 +77,10 @@ Result<RegistrationRef, HotkeyError> CarbonHotkeyRegistry::registerHotkey(Hotkey
 
   auto onCancel = [registry = shared_from_this(), id] { registry->forget(id); };
   auto live = std::make_unique<CarbonHotkeyRegistration>(hotKeys_, *answer.ref, std::move(onCancel));
+  // Unregistered in place: a caller that cancels and registers the same combination at once (the
+  // Escape key of source hiding) finds it free. The desktop takes the call from any thread.
   auto release = [live = std::move(live)] { live->cancel(); };
-  RegistrationRef registration = Registration::make(env_, env_.mainActor(), "hotkey unregistration", std::move(release));
+  RegistrationRef registration = Registration::makeReleasingInPlace(std::move(release));
   std::lock_guard guard(lock_);
   if (auto entry = handlers_.find(id); entry != handlers_.end()) {
     entry->second.registration = registration;
@@ -109,7 +111,7 @@ bool CarbonHotkeyRegistry::fire(std::uint32_t id) {
     auto live = registration.lock();
     return live && live->isActive();
   };
-  // Cancelled while the press was on its way: its unregistration is queued but has not run yet.
+  // Cancelled while the press was on its way to this callback.
   if (!isLive()) return false;
   runtime::TaskBody runHandler = [onPress = std::move(onPress), isLive]() -> runtime::Async<void> {
     if (isLive()) onPress();

@@ -5,7 +5,9 @@
 // of its own, outside every lock, so that a handler may itself register or cancel hotkeys.
 //
 // register may be called from any thread; each returned Registration holds the registry, which
-// therefore outlives all of its registrations.
+// therefore outlives all of its registrations. Cancelling a registration (or letting go of it)
+// unregisters its hot key before cancel() returns, on the cancelling thread, so that the same
+// combination can be registered again at once.
 #pragma once
 
 #include <cstdint>

@@ -7,6 +7,8 @@
 #include <nlohmann/json.hpp>
 #include <set>
 
+#include "PinCore/UnicodeText.hpp"
+
 namespace zelvora {
 
 namespace {
@@ -40,15 +42,8 @@ double luminance(std::uint32_t argb) {
   return 0.299 * red + 0.587 * green + 0.114 * blue;
 }
 
-bool isBlank(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f'; }
-
-std::string trimmed(const std::string& text) {
-  std::size_t begin = 0;
-  while (begin < text.size() && isBlank(text[begin])) ++begin;
-  std::size_t end = text.size();
-  while (end > begin && isBlank(text[end - 1])) --end;
-  return text.substr(begin, end - begin);
-}
+// Unicode white space and line ends go, not only ASCII ones: a name of ideographic spaces is blank.
+std::string trimmed(const std::string& text) { return std::string(unicode::trimmingWhitespaceAndNewlines(text)); }
 
 std::string displayName(const std::string& directory, const Json& entry) {
   for (const char* key : {"name", "gaia_name", "shortcut_name"}) {

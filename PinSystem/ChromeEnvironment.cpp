@@ -1,12 +1,11 @@
 #include "PinSystem/ChromeEnvironment.hpp"
 
 #include <filesystem>
-#include <fstream>
 #include <set>
-#include <sstream>
 
 #include "PinSystem/ChromeConfigParser.hpp"
 #include "PinSystem/SystemSettingsWindow.hpp"
+#include "Platform/Foundation/AtomicFile.hpp"
 #include "Platform/Runtime/Sleep.hpp"
 #include "Platform/Runtime/Task.hpp"
 
@@ -14,13 +13,22 @@ namespace zelvora {
 
 namespace {
 
+// Chrome's own files stay well below this; anything larger is not one of them.
+constexpr std::uintmax_t kMaxProfileFileBytes = 8 * 1024 * 1024;
+
+// Regular files only, opened without blocking (a FIFO in place of a file would hold the main actor
+// for ever) and within the limit; anything else reads as absent.
 std::optional<std::string> readFile(const std::filesystem::path& path) {
-  std::ifstream file(path, std::ios::binary);
-  if (!file) return std::nullopt;
-  std::ostringstream contents;
-  contents << file.rdbuf();
-  if (file.bad()) return std::nullopt;
-  return contents.str();
+  auto content = foundation::readWholeFile(path, kMaxProfileFileBytes);
+  if (!content) return std::nullopt;
+  return std::move(*content);
+}
+
+// A profile key is joined to the user data folder, so only a plain folder name may name a
+// profile: one component, not "." or "..", no NUL that would end the path early.
+bool isPlainFolderName(std::string_view key) {
+  return !key.empty() && key != "." && key != ".." && key.find('/') == std::string_view::npos &&
+         key.find('\0') == std::string_view::npos;
 }
 
 // An interpreter string literal: quotes and backslashes escaped.
@@ -90,6 +98,7 @@ std::vector<ChromeProfileConfig> ChromeEnvironment::readProfiles(const std::vect
   if (!localState) return {};
   std::vector<ChromeProfileConfig> profiles;
   for (const auto& profile : ChromeConfigParser::parseLocalState(*localState)) {
+    if (!isPlainFolderName(profile.directory)) continue;
     const auto profileFolder = folder / profile.directory;
     const auto state = ChromeConfigParser::parseExtensionState(readFile(profileFolder / "Secure Preferences"),
                                                                readFile(profileFolder / "Preferences"), extensionIDs);

@@ -50,7 +50,9 @@ class ChromeEnvironment {
   // Chrome's user data folder: `configHome` when it is absolute (the value of XDG_CONFIG_HOME),
   // else "<home>/.config", then "google-chrome".
   static std::string defaultUserDataDirectory(const std::optional<std::string>& configHome, const std::string& home);
-  // Reads "Local State" and each profile's preferences from the user data folder.
+  // Reads "Local State" and each profile's preferences from the user data folder. Only a key of
+  // "Local State" that is a plain folder name names a profile; a file that is not a regular file
+  // of at most 8 MiB reads as absent.
   static std::vector<ChromeProfileConfig> readProfiles(const std::vector<std::string>& extensionIDs,
                                                        const std::string& userDataDirectory);
 

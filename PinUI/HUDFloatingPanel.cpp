@@ -74,7 +74,7 @@ void HUDFloatingPanel::setContentFrame(const Rect& contentFrame) {
   motionView_->setFrame(motionFrame);
   if (!motionView_->subviews().empty()) motionView_->subviews().front()->setFrame(motionView_->bounds());
   if (const auto& layer = motionView_->layer()) {
-    layer->setFrame(motionFrame);
+    layer->setFrame(motionView_->bounds());
     // The shadow is always a capsule of the content's height.
     layer->shadowPath = Path::roundedRect(motionView_->bounds(), contentFrame.height() / 2);
   }

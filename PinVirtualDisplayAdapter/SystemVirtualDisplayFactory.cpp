@@ -97,7 +97,8 @@ runtime::Async<Result<StageDisplay, StageError>> SystemVirtualDisplayFactory::cr
 
   bool placed = co_await waitUntilActive(state->env, state->registry, made->id);
   if (placed) placed = co_await waitUntilScale(state->env, state->registry, made->id, size, scale);
-  if (placed) {
+  // A system that places its displays itself keeps them out of the way already, and moves none.
+  if (placed && !state->backend.placesDisplaysItself()) {
     after.push_back(made->id);
     placed = co_await arrange(state, after);
   }

@@ -1,5 +1,7 @@
 #include "Tessarine/AppLauncher.hpp"
 
+#include "PinBridge/InstanceLock.hpp"
+
 #include <cerrno>
 #include <csignal>
 #include <fcntl.h>
@@ -46,10 +48,14 @@ std::filesystem::path hostAppExecutable(const std::string& programPath) {
   return program.parent_path() / "zelvora";
 }
 
-DetachedAppLauncher::DetachedAppLauncher(std::filesystem::path executable)
-    : executable_(std::move(executable)) {}
+DetachedAppLauncher::DetachedAppLauncher(std::filesystem::path executable, std::optional<std::string> instanceLock)
+    : executable_(std::move(executable)), instanceLock_(std::move(instanceLock)) {}
 
 void DetachedAppLauncher::launchHostApp() {
+  // A copy that runs but does not listen yet is starting: another one would only leave again.
+  if (instanceLock_ && InstanceLock::isHeld(*instanceLock_)) {
+    return;
+  }
   const std::string path = executable_.string();
   std::string argument0 = path;
   char* const argv[] = {argument0.data(), nullptr};

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <filesystem>
+#include <optional>
 #include <string>
 
 namespace zelvora {
@@ -20,14 +21,16 @@ std::filesystem::path hostAppExecutable(const std::string& programPath);
 
 // Starts the application fully detached: in a session of its own, standard streams on /dev/null,
 // no inherited descriptors, default signal handling, and not a child of the host (double fork), so
-// it outlives the host and never becomes a zombie of it.
+// it outlives the host and never becomes a zombie of it. When a running copy holds the instance
+// lock at `instanceLock` it starts nothing: the host then waits for that copy's socket.
 class DetachedAppLauncher final : public AppLauncher {
 public:
-  explicit DetachedAppLauncher(std::filesystem::path executable);
+  DetachedAppLauncher(std::filesystem::path executable, std::optional<std::string> instanceLock);
   void launchHostApp() override;
 
 private:
   std::filesystem::path executable_;
+  std::optional<std::string> instanceLock_;
 };
 
 }  // namespace zelvora

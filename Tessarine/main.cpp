@@ -1,6 +1,7 @@
 // Tessarine: the native-messaging host that a Chromium-family browser starts for the extension.
 // It links the extension's native port (standard input and output) to Zelvora's bridge socket.
 #include "PinBridge/BridgeSocketPath.hpp"
+#include "PinBridge/InstanceLock.hpp"
 #include "Tessarine/AppLauncher.hpp"
 #include "Tessarine/HostClock.hpp"
 #include "Tessarine/NativeHost.hpp"
@@ -15,7 +16,8 @@ int main(int argc, char** argv) {
   std::signal(SIGPIPE, SIG_IGN);
 
   zelvora::RealHostClock clock;
-  zelvora::DetachedAppLauncher launcher(zelvora::hostAppExecutable(argc > 0 ? argv[0] : ""));
+  zelvora::DetachedAppLauncher launcher(zelvora::hostAppExecutable(argc > 0 ? argv[0] : ""),
+                                        zelvora::InstanceLock::currentLockPath());
   zelvora::NativeHostEnvironment environment;
   environment.socketPath = zelvora::BridgeSocketPath::defaultSocketPath();
   environment.user = ::getuid();

@@ -1,6 +1,8 @@
 #include "Zelvora/DesktopChoice.hpp"
 
 #include "Platform/Base/Check.hpp"
+#include "Platform/Desktop/sim/SimScreenCapture.hpp"
+#include "Platform/Desktop/x11/X11ScreenCapture.hpp"
 #include "Zelvora/DemoDesktop.hpp"
 #include "Zelvora/PrintableText.hpp"
 
@@ -42,6 +44,9 @@ DesktopChoice DesktopChoice::choose(runtime::Env& env, const foundation::SystemL
       chosen.reason = DesktopReason::displayAnswered;
       DesktopChoice choice(std::move(chosen));
       choice.x11_ = std::move(*opened);
+      choice.x11VirtualDisplays_ = choice.x11_->makeVirtualDisplays();
+      choice.x11Absences_ = std::make_unique<X11Absences>();
+      choice.screenCapture_ = std::make_unique<desktop::x11::X11ScreenCapture>(*choice.x11_, env);
       return choice;
     }
     chosen.reason = reasonFor(opened.error());
@@ -49,6 +54,7 @@ DesktopChoice DesktopChoice::choose(runtime::Env& env, const foundation::SystemL
   DesktopChoice choice(std::move(chosen));
   choice.sim_ = std::make_unique<desktop::Sim>(request.ownPID);
   fillDemoDesktop(*choice.sim_, request.ownPID);
+  choice.screenCapture_ = std::make_unique<desktop::SimScreenCapture>(*choice.sim_, env);
   return choice;
 }
 
@@ -68,12 +74,88 @@ desktop::Workspace& DesktopChoice::workspace() { return either<desktop::Workspac
 desktop::x11::X11Desktop* DesktopChoice::x11() { return x11_.get(); }
 desktop::Sim* DesktopChoice::simulated() { return sim_.get(); }
 
+desktop::Sim& DesktopChoice::sim() {
+  ZELVORA_CHECK(sim_ != nullptr, "the desktop was used after it was released");
+  return *sim_;
+}
+
+// Each accessor names what the X11 desktop hands out; the simulated desktop is itself every interface.
+desktop::ScreenCapture& DesktopChoice::screenCapture() {
+  ZELVORA_CHECK(screenCapture_ != nullptr, "the desktop was used after it was released");
+  return *screenCapture_;
+}
+desktop::PrivacyAccess& DesktopChoice::privacyAccess() {
+  if (x11_) return x11_->privacyAccess();
+  return sim();
+}
+desktop::HotKeys& DesktopChoice::hotKeys() { return x11OrSim<desktop::HotKeys>(&X11Absences::hotKeys); }
+desktop::EventTaps& DesktopChoice::eventTaps() { return x11OrSim<desktop::EventTaps>(&X11Absences::eventTaps); }
+desktop::VirtualDisplays* DesktopChoice::virtualDisplays() {
+  if (x11_) return x11VirtualDisplays_.get();
+  return &sim();
+}
+desktop::DisplayRegistry& DesktopChoice::displayRegistry() { return either<desktop::DisplayRegistry>(x11_, sim_); }
+desktop::Applications& DesktopChoice::applications() { return either<desktop::Applications>(x11_, sim_); }
+desktop::BrowserAutomation& DesktopChoice::browserAutomation() {
+  return x11OrSim<desktop::BrowserAutomation>(&X11Absences::browserAutomation);
+}
+desktop::AccessibilityObservers& DesktopChoice::accessibilityObservers() {
+  if (x11_) return x11_->accessibilityObservers();
+  return sim();
+}
+desktop::EventMonitors& DesktopChoice::eventMonitors() {
+  return x11OrSim<desktop::EventMonitors>(&X11Absences::eventMonitors);
+}
+desktop::Cursor& DesktopChoice::cursor() { return x11OrSim<desktop::Cursor>(&X11Absences::cursor); }
+desktop::WindowServerLibraries& DesktopChoice::windowServerLibraries() {
+  return x11OrSim<desktop::WindowServerLibraries>(&X11Absences::windowServerLibraries);
+}
+foundation::DefaultsSuites& DesktopChoice::defaultsSuites() {
+  return x11OrSim<foundation::DefaultsSuites>(&X11Absences::defaultsSuites);
+}
+
+DesktopInterfaces DesktopChoice::interfaces() {
+  return DesktopInterfaces{.windowServer = windowServer(),
+                           .displays = displays(),
+                           .accessibility = accessibility(),
+                           .workspace = workspace(),
+                           .screenCapture = screenCapture(),
+                           .privacyAccess = privacyAccess(),
+                           .hotKeys = hotKeys(),
+                           .eventTaps = eventTaps(),
+                           .virtualDisplays = virtualDisplays(),
+                           .displayRegistry = displayRegistry(),
+                           .applications = applications(),
+                           .browserAutomation = browserAutomation(),
+                           .accessibilityObservers = accessibilityObservers(),
+                           .eventMonitors = eventMonitors(),
+                           .cursor = cursor(),
+                           .windowServerLibraries = windowServerLibraries(),
+                           .defaultsSuites = defaultsSuites()};
+}
+
 void DesktopChoice::release() {
+  // The capture service's streams read the desktop: it goes first.
+  screenCapture_.reset();
+  x11Absences_.reset();
+  x11VirtualDisplays_.reset();
   x11_.reset();
   sim_.reset();
 }
 
-std::string describeDesktop(const ChosenDesktop& chosen, bool interfaceOffscreen) {
+InterfaceScreen interfaceScreen(bool toolkitHasDisplay, const std::optional<std::string>& namedPlatform) {
+  if (!toolkitHasDisplay) return InterfaceScreen::offscreenNoDisplay;
+  if (!namedPlatform) return InterfaceScreen::display;
+  // "name:option=value;fallback": the first choice's name.
+  const std::string_view choices = *namedPlatform;
+  const std::string_view first = choices.substr(0, choices.find(';'));
+  const std::string_view name = first.substr(0, first.find(':'));
+  const bool drawsNowhere = name == "offscreen" || name == "minimal" || name == "minimalegl";
+  return drawsNowhere ? InterfaceScreen::offscreenNamed : InterfaceScreen::display;
+}
+
+std::string describeDesktop(const ChosenDesktop& chosen, InterfaceScreen screen) {
+  const bool interfaceOffscreen = screen != InterfaceScreen::display;
   if (chosen.kind == DesktopKind::x11) {
     std::string line = "Zelvora: running on the X11 desktop of " + printableText(chosen.displayName.value_or(""));
     if (interfaceOffscreen) line += ", its interface offscreen";
@@ -81,7 +163,8 @@ std::string describeDesktop(const ChosenDesktop& chosen, bool interfaceOffscreen
   }
   if (chosen.reason == DesktopReason::demoRequested) {
     std::string line = "Zelvora: demo mode (--demo): running on the simulated desktop";
-    if (interfaceOffscreen) line += ", offscreen (no display reachable)";
+    if (screen == InterfaceScreen::offscreenNoDisplay) line += ", offscreen (no display reachable)";
+    if (screen == InterfaceScreen::offscreenNamed) line += ", its interface offscreen";
     return line;
   }
   if (interfaceOffscreen) {

@@ -3,6 +3,8 @@
 // filled with demo applications. It says which one and why (for the launch line). Make it on the
 // main thread after the environment, release() it before the environment's pool is joined (the
 // X11 backend's tasks end on that pool); the desktop interfaces it hands out accept any thread.
+// Both desktops hand out every interface: what the X11 desktop does not offer is its absent form
+// (or no virtual displays at all), never a crash or a silent success.
 #pragma once
 
 #include <cstdint>
@@ -10,14 +12,11 @@
 #include <optional>
 #include <string>
 
-#include "Platform/Desktop/Accessibility.hpp"
-#include "Platform/Desktop/Displays.hpp"
-#include "Platform/Desktop/WindowServer.hpp"
-#include "Platform/Desktop/Workspace.hpp"
 #include "Platform/Desktop/sim/Sim.hpp"
 #include "Platform/Desktop/x11/X11Desktop.hpp"
 #include "Platform/Foundation/SystemLogger.hpp"
 #include "Platform/Runtime/Env.hpp"
+#include "Zelvora/DesktopInterfaces.hpp"
 
 namespace zelvora {
 
@@ -63,6 +62,23 @@ class DesktopChoice {
   desktop::Displays& displays();
   desktop::Accessibility& accessibility();
   desktop::Workspace& workspace();
+  // The capture service over this desktop, made with it and released before it.
+  desktop::ScreenCapture& screenCapture();
+  desktop::PrivacyAccess& privacyAccess();
+  desktop::HotKeys& hotKeys();
+  desktop::EventTaps& eventTaps();
+  // Null when this desktop cannot make virtual displays: there is no stage then.
+  desktop::VirtualDisplays* virtualDisplays();
+  desktop::DisplayRegistry& displayRegistry();
+  desktop::Applications& applications();
+  desktop::BrowserAutomation& browserAutomation();
+  desktop::AccessibilityObservers& accessibilityObservers();
+  desktop::EventMonitors& eventMonitors();
+  desktop::Cursor& cursor();
+  desktop::WindowServerLibraries& windowServerLibraries();
+  foundation::DefaultsSuites& defaultsSuites();
+  // All of the above at once, for what is wired over the whole desktop.
+  DesktopInterfaces interfaces();
   // The backend itself, for what only it offers; null when the other one runs or after release().
   desktop::x11::X11Desktop* x11();
   desktop::Sim* simulated();
@@ -72,17 +88,51 @@ class DesktopChoice {
   void release();
 
  private:
+  // What the X11 desktop does not offer (yet), in the form that says so.
+  struct X11Absences {
+    desktop::AbsentHotKeys hotKeys;
+    desktop::AbsentEventTaps eventTaps;
+    desktop::AbsentBrowserAutomation browserAutomation;
+    desktop::AbsentEventMonitors eventMonitors;
+    desktop::AbsentCursor cursor;
+    desktop::AbsentWindowServerLibraries windowServerLibraries;
+    foundation::AbsentDefaultsSuites defaultsSuites;
+  };
+
   explicit DesktopChoice(ChosenDesktop chosen);
+  // The simulated desktop; stops the process when it was released.
+  desktop::Sim& sim();
+  // The absent form on X11, else the simulated desktop.
+  template <class Interface, class Absent>
+  Interface& x11OrSim(Absent X11Absences::*onX11) {
+    if (x11_) return x11Absences_.get()->*onX11;
+    return sim();
+  }
 
   ChosenDesktop chosen_;
+  // Over whichever desktop runs, and let go before it: declared first, so that a move onto a live
+  // choice also replaces it before the desktop (release() does the same on destruction).
+  std::unique_ptr<desktop::ScreenCapture> screenCapture_;
+  // The stage's displays on X11, where the server can grow its root (else none); declared before
+  // the desktop they belong to, so that they go first on a move too.
+  std::unique_ptr<desktop::VirtualDisplays> x11VirtualDisplays_;
   std::unique_ptr<desktop::x11::X11Desktop> x11_;
+  std::unique_ptr<X11Absences> x11Absences_;
   std::unique_ptr<desktop::Sim> sim_;
 };
 
+// Where the interface shows: on a display, offscreen because no display answered, or offscreen
+// because the user named a toolkit platform that has no display (QT_QPA_PLATFORM=offscreen).
+enum class InterfaceScreen { display, offscreenNoDisplay, offscreenNamed };
+
+// The interface's screen from whether the toolkit found a display and the platform the user named
+// (QT_QPA_PLATFORM: its first choice, without options). "offscreen", "minimal" and "minimalegl"
+// draw nowhere: the toolkit counts a named platform as a display, the user would not.
+InterfaceScreen interfaceScreen(bool toolkitHasDisplay, const std::optional<std::string>& namedPlatform);
+
 // The launch line that says which desktop runs and why, e.g. "Zelvora: running on the X11
-// desktop of :0". `interfaceOffscreen` is true when the interface found no display either: the
-// line then also says that the program runs offscreen. A display name is shown with its control
-// characters escaped.
-std::string describeDesktop(const ChosenDesktop& chosen, bool interfaceOffscreen);
+// desktop of :0". When the interface runs offscreen the line says so too. A display name is shown
+// with its control characters escaped.
+std::string describeDesktop(const ChosenDesktop& chosen, InterfaceScreen screen);
 
 }  // namespace zelvora

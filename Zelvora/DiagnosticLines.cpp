@@ -4,6 +4,7 @@
 #include <charconv>
 #include <cmath>
 #include <limits>
+#include <variant>
 
 namespace zelvora {
 namespace {
@@ -128,6 +129,20 @@ std::string host(std::string_view text) {
     name = hostAndPort.substr(0, hostAndPort.find(':'));
   }
   return name.empty() ? std::string("-") : std::string(name);
+}
+
+std::string hotkeyLogText(const Hotkey& hotkey) {
+  std::string key;
+  const HotkeyKey shown = hotkey.key();
+  if (const auto* symbol = std::get_if<HotkeyKey::Symbol>(&shown.value)) key = symbol->text;
+  if (const auto* keypad = std::get_if<HotkeyKey::Keypad>(&shown.value)) key = "Keypad " + keypad->text;
+  if (const auto* unknown = std::get_if<HotkeyKey::Unknown>(&shown.value)) key = "Key " + std::to_string(unknown->keyCode);
+  if (std::holds_alternative<HotkeyKey::Space>(shown.value)) key = "Space";
+  return hotkey.modifierSymbols() + key;
+}
+
+std::string hotkeyRegisterFailedLine(HotkeyAction action, const Hotkey& hotkey) {
+  return "hotkey register failed: " + std::string(rawValue(action)) + " " + hotkeyLogText(hotkey);
 }
 
 std::string appVersion(const std::optional<std::string>& shortVersion, const std::optional<std::string>& build) {

@@ -10,6 +10,7 @@
 #include <string>
 #include <string_view>
 
+#include "PinCore/Hotkey.hpp"
 #include "PinCore/PinEvent.hpp"
 #include "PinCore/PinSpec.hpp"
 #include "Platform/Base/Uuid.hpp"
@@ -83,6 +84,13 @@ std::string frameLine(const Uuid& pin, int count, double cropWidth, double cropH
 
 // The host of a page address, or "-" when the text has none.
 std::string host(std::string_view text);
+
+// A hotkey as log lines show it, the same in every interface language: the held modifiers'
+// symbols then the key ("⌥⌘P", "⌃Space", "Keypad 5", "Key 255").
+std::string hotkeyLogText(const Hotkey& hotkey);
+
+// "hotkey register failed: <action> <hotkey>", when a global hotkey cannot be registered at launch.
+std::string hotkeyRegisterFailedLine(HotkeyAction action, const Hotkey& hotkey);
 
 // "1.2 (45)"; "1.2" without a build; "dev" without a short version.
 std::string appVersion(const std::optional<std::string>& shortVersion, const std::optional<std::string>& build);

@@ -1,7 +1,7 @@
-// Zelvora: reads its options, starts the runtime on Qt's main loop (on the X display when one
-// answers, else offscreen), runs on the desktop it chose (the X11 desktop, or the simulated one
-// for --demo and when no X display answers) and says which in one line, and ends cleanly on SIGINT
-// or SIGTERM.
+// Zelvora: reads its options, leaves when another copy runs for this user and display, starts the
+// runtime on Qt's main loop (on the X display when one answers, else offscreen), runs on the
+// desktop it chose (the X11 desktop, or the simulated one for --demo and when no X display
+// answers) and says which in one line, and ends cleanly on SIGINT or SIGTERM.
 #include <unistd.h>
 
 #include <chrono>
@@ -11,6 +11,7 @@
 #include <string_view>
 #include <vector>
 
+#include "PinBridge/InstanceLock.hpp"
 #include "Platform/Foundation/SystemLogger.hpp"
 #include "Platform/Runtime/ProductionEnv.hpp"
 #include "Platform/Runtime/QuitSignals.hpp"
@@ -20,6 +21,7 @@
 #include "Zelvora/CommandLine.hpp"
 #include "Zelvora/DebugLog.hpp"
 #include "Zelvora/DesktopChoice.hpp"
+#include "Zelvora/SingleInstance.hpp"
 
 namespace {
 
@@ -52,7 +54,13 @@ int main(int argc, char** argv) {
     std::fputs(usageText().c_str(), stdout);
     return 0;
   }
+  // Once per user and display: a second start says so and leaves, before anything else starts.
+  const SingleInstance instance = SingleInstance::claim(InstanceLock::currentLockPath());
+  if (instance.report()) foundation::writeLineToStandardError(*instance.report());
+  if (instance.anotherCopyRuns()) return 0;
 
+  // Read before the toolkit starts, which names a platform of its own choosing.
+  const std::optional<std::string> namedPlatform = environmentValue("QT_QPA_PLATFORM");
   // Qt sees only the program's name: every argument was ours.
   int toolkitArgc = argc > 0 ? 1 : 0;
   // Declared first: the interface's toolkit outlives everything that uses it.
@@ -70,7 +78,8 @@ int main(int argc, char** argv) {
   auto onQuit = [&shutdown](int) { shutdown.requestQuit(); };
   runtime::QuitSignals quitSignals(env.io(), std::move(onQuit));
 
-  foundation::writeLineToStandardError(describeDesktop(desktop.chosen(), !application.hasDisplay()));
+  const InterfaceScreen screen = interfaceScreen(application.hasDisplay(), namedPlatform);
+  foundation::writeLineToStandardError(describeDesktop(desktop.chosen(), screen));
   foundation::writeLineToStandardError("Zelvora: started");
   env.runMainLoop();
   // The desktop goes while the pool still runs: the X11 backend's tasks end there.

@@ -1,17 +1,24 @@
 #include "PinCore/testing/FakeInputPorts.hpp"
 
+#include <algorithm>
+
 #include "Platform/Runtime/Task.hpp"
 
 namespace zelvora::testing {
 
 Result<RegistrationRef, HotkeyError> FakeHotkeyRegistry::registerHotkey(Hotkey hotkey, HotkeyHandler onPress) {
   if (auto decided = onRegister(hotkey); !decided) return unexpected(decided.error());
-  auto unregister = [state = state_] {
-    std::lock_guard lock(state->mutex);
+  std::lock_guard lock(state_->mutex);
+  const bool occupied = std::any_of(state_->entries.begin(), state_->entries.end(),
+                                    [&](const Entry& entry) { return entry.held && entry.hotkey == hotkey; });
+  if (occupied) return unexpected(HotkeyError{HotkeyError::Occupied{hotkey}});
+  const std::size_t index = state_->entries.size();
+  auto unregister = [state = state_, index] {
+    std::lock_guard unregisterLock(state->mutex);
+    state->entries[index].held = false;
     ++state->unregistered;
   };
-  RegistrationRef registration = Registration::make(*env_, env_->mainActor(), "fake hotkey unregistration", unregister);
-  std::lock_guard lock(state_->mutex);
+  RegistrationRef registration = Registration::makeReleasingInPlace(std::move(unregister));
   state_->entries.push_back(Entry{hotkey, std::move(onPress), registration});
   return registration;
 }
@@ -30,10 +37,15 @@ void FakeHotkeyRegistry::press(const Hotkey& hotkey) {
 }
 
 std::size_t FakeHotkeyRegistry::activeCount() const {
-  std::lock_guard lock(state_->mutex);
+  std::vector<std::weak_ptr<Registration>> registrations;
+  {
+    std::lock_guard lock(state_->mutex);
+    for (const Entry& entry : state_->entries) registrations.push_back(entry.registration);
+  }
+  // Looked at outside the lock: letting go of the last holder here unregisters, which takes it.
   std::size_t count = 0;
-  for (const Entry& entry : state_->entries) {
-    if (auto live = entry.registration.lock(); live && live->isActive()) ++count;
+  for (const auto& registration : registrations) {
+    if (auto live = registration.lock(); live && live->isActive()) ++count;
   }
   return count;
 }

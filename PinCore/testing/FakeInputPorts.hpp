@@ -2,7 +2,9 @@
 // prepares an error; the test then presses hotkeys or offers events, which reach the handlers on
 // the main actor (once the environment runs), as the real ports deliver them, and only while the
 // registration is active. Unregistering is counted, so a test sees that it happened exactly once.
-// Test thread, or any thread.
+// As the real registry does, the hotkey fake answers occupied for a combination that one of its
+// registrations still holds, and a cancelled registration frees its combination before cancel()
+// returns. Test thread, or any thread.
 #pragma once
 
 #include <memory>
@@ -19,7 +21,8 @@ class FakeHotkeyRegistry final : public HotkeyRegistry {
  public:
   explicit FakeHotkeyRegistry(runtime::Env& env) : env_(&env), state_(std::make_shared<State>()) {}
 
-  // Decides each registration: success by default, or the error prepared here.
+  // Decides each registration: success by default (occupied while the combination is held), or
+  // the error prepared here.
   FakeSyncOperation<Result<Done, HotkeyError>, Hotkey> onRegister{Result<Done, HotkeyError>()};
 
   Result<RegistrationRef, HotkeyError> registerHotkey(Hotkey hotkey, HotkeyHandler onPress) override;
@@ -36,6 +39,7 @@ class FakeHotkeyRegistry final : public HotkeyRegistry {
     Hotkey hotkey;
     HotkeyHandler handler;
     std::weak_ptr<Registration> registration;
+    bool held = true;  // until its unregistering has run
   };
   struct State {
     mutable std::mutex mutex;

@@ -136,6 +136,22 @@ TEST_F(FakePortsTests, hotkeysFireOnTheMainActorUntilCancelledAndUnregisterOnce)
   EXPECT_EQ(hotkeys.registerHotkey(hotkey, [] {}), unexpected(HotkeyError{HotkeyError::Occupied{hotkey}}));
 }
 
+TEST_F(FakePortsTests, aHeldHotkeyIsOccupiedUntilItsRegistrationEnds) {
+  FakeHotkeyRegistry hotkeys(env);
+  const Hotkey hotkey = Hotkey::escapeKey;
+  auto first = hotkeys.registerHotkey(hotkey, [] {});
+  ASSERT_TRUE(first);
+  EXPECT_EQ(hotkeys.registerHotkey(hotkey, [] {}), unexpected(HotkeyError{HotkeyError::Occupied{hotkey}}));
+
+  // Freed before cancel() returns, with nothing run in between; letting go frees it the same way.
+  (*first)->cancel();
+  auto second = hotkeys.registerHotkey(hotkey, [] {});
+  ASSERT_TRUE(second);
+  second->reset();
+  EXPECT_TRUE(hotkeys.registerHotkey(hotkey, [] {}));
+  EXPECT_EQ(hotkeys.unregisteredCount(), 3u);
+}
+
 TEST_F(FakePortsTests, interceptorsOfferEventsToActiveHandlers) {
   FakePointerInterceptor pointer(env);
   auto registration = pointer.begin([](const PointerEvent& event) {

@@ -45,5 +45,19 @@ TEST_F(RegistrationTests, theLastHolderLettingGoCancels) {
   EXPECT_EQ(releases, 1);
 }
 
+TEST_F(RegistrationTests, anInPlaceReleaseRunsOnceInsideTheCancelThatEndsIt) {
+  RegistrationRef cancelled = Registration::makeReleasingInPlace([this] { ++releases; });
+  cancelled->cancel();
+  EXPECT_EQ(releases, 1) << "freed before cancel() returns, nothing run in between";
+  cancelled->cancel();
+  cancelled.reset();
+
+  RegistrationRef dropped = Registration::makeReleasingInPlace([this] { ++releases; });
+  dropped.reset();
+  EXPECT_EQ(releases, 2);
+  env.runUntilIdle();
+  EXPECT_EQ(releases, 2);
+}
+
 }  // namespace
 }  // namespace zelvora

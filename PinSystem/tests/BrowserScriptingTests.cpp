@@ -155,6 +155,8 @@ TEST(BrowserScriptingResult, ReadsTheInterpreterOutput) {
       {"blanks on both ends", exitedWith(0, " \t{\"a\":1}\r\n"), "{\"a\":1}"},
       {"invalid UTF-8 replaced", exitedWith(0, "a\xff" "b"), "a\xEF\xBF\xBD" "b"},
       {"blank output", exitedWith(0, " \n"), std::nullopt},
+      {"Unicode blanks on both ends", exitedWith(0, "\u3000\u00A0{}\u2028\u0085"), "{}"},
+      {"only Unicode blanks", exitedWith(0, "\u3000\u00A0\n"), std::nullopt},
       {"non-zero exit", exitedWith(1, "{}"), std::nullopt},
       {"killed", Result<ProcessOutcome, ProcessError>(ProcessOutcome{std::nullopt, true, "{}"}), std::nullopt},
       {"cannot start", make_unexpected(ProcessError::cannotStart), std::nullopt},

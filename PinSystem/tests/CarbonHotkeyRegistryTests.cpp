@@ -25,7 +25,7 @@ class CarbonHotkeyRegistryTest : public ::testing::Test {
     sim.addApp({.pid = kLauncher, .bundleID = "com.example.launcher", .name = "Launcher"});
     sim.activateApp(kEditor);
   }
-  // Registrations let go at the end of a test unregister on the main actor, while the desktop lives.
+  // Presses still queued at the end of a test are answered while the desktop lives.
   ~CarbonHotkeyRegistryTest() override { env.runUntilIdle(); }
 
   RegistrationRef mustRegister(Hotkey hotkey, HotkeyHandler onPress) {
@@ -194,6 +194,22 @@ TEST_F(CarbonHotkeyRegistryTest, EndingARegistrationUnregistersOnceWhicheverWayI
   EXPECT_EQ(input.hotKeyUnregistrations(), 2u);
   EXPECT_TRUE(input.ownHotKeys().empty());
   EXPECT_EQ(input.pressHandlerCount(), 1u) << "the registry is still held";
+}
+
+// Source hiding cancels its Escape registration and registers Escape again straight away.
+TEST_F(CarbonHotkeyRegistryTest, EndingARegistrationFreesTheCombinationBeforeItReturns) {
+  int thirdRuns = 0;
+  RegistrationRef first = mustRegister(Hotkey::escape, [] {});
+  first->cancel();
+  RegistrationRef second = mustRegister(Hotkey::escape, [] {});
+  second.reset();
+  RegistrationRef third = mustRegister(Hotkey::escape, [&] { ++thirdRuns; });
+  EXPECT_EQ(input.hotKeyUnregistrations(), 2u);
+
+  press(Hotkey::escape);
+  env.runUntilIdle();
+  EXPECT_EQ(thirdRuns, 1);
+  EXPECT_EQ(fateOfLastPress(), SimInputFate::handledAsHotKey);
 }
 
 TEST_F(CarbonHotkeyRegistryTest, TheRegistryLivesUntilItsLastRegistrationEndsThenRemovesItsHandler) {

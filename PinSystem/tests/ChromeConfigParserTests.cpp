@@ -34,11 +34,13 @@ TEST(ChromeConfigParser, ShowsTheFirstNameThatIsNotBlank) {
   const auto profiles = ChromeConfigParser::parseLocalState(R"({"profile": {"info_cache": {
       "a": {"name": "   ", "gaia_name": " Ann "},
       "b": {"name": 5, "shortcut_name": "Short"},
-      "c": {}}}})");
-  ASSERT_EQ(profiles.size(), 3u);
+      "c": {},
+      "d": {"name": "\u3000\u3000", "gaia_name": "\u00A0Bo\u00A0\u2029"}}}})");
+  ASSERT_EQ(profiles.size(), 4u);
   EXPECT_EQ(profiles[0].displayName, "Ann");
   EXPECT_EQ(profiles[1].displayName, "Short");
   EXPECT_EQ(profiles[2].displayName, "c");
+  EXPECT_EQ(profiles[3].displayName, "Bo") << "Unicode white space is blank too";
 }
 
 TEST(ChromeConfigParser, ResolvesTheAvatarColour) {

@@ -4,6 +4,8 @@
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <sys/stat.h>
 
 #include "PinSystem/SystemSettingsWindow.hpp"
 #include "Platform/Desktop/sim/Sim.hpp"
@@ -121,6 +123,75 @@ TEST(ChromeUserData, ReadsEveryProfileWithItsExtensionState) {
   EXPECT_EQ(profiles[1].extensionState, ChromeProfileExtensionState::disabled("x"));
   EXPECT_TRUE(ChromeEnvironment::readProfiles({"x"}, (folder / "missing").string()).empty());
   fs::remove_all(folder);
+}
+
+class ChromeProfileFilesTest : public ::testing::Test {
+ protected:
+  ChromeProfileFilesTest() {
+    fs::remove_all(root_);
+    fs::create_directories(userData_ / "Default");
+  }
+  ~ChromeProfileFilesTest() override { fs::remove_all(root_); }
+
+  static void write(const fs::path& path, const std::string& text) { std::ofstream(path) << text; }
+
+  const fs::path root_ = fs::path(::testing::TempDir()) /
+                         ("chrome-files-" + std::to_string(::getpid()) + "-" +
+                          ::testing::UnitTest::GetInstance()->current_test_info()->name());
+  const fs::path userData_ = root_ / "google-chrome";
+  static inline const std::string kEnabled = R"({"extensions": {"settings": {"x": {"state": 1}}}})";
+};
+
+TEST_F(ChromeProfileFilesTest, OnlyAPlainFolderNameNamesAProfile) {
+  // Preferences outside the user data folder that keys could reach by path.
+  fs::create_directories(root_ / "other");
+  write(root_ / "other" / "Preferences", kEnabled);
+  write(root_ / "Preferences", kEnabled);
+  write(userData_ / "Preferences", kEnabled);
+  const std::string absolute = (root_ / "other").string();
+  write(userData_ / "Local State", R"({"profile": {"info_cache": {"Default": {"name": "Me"}, "..": {},
+      "../other": {}, "Default/../../other": {}, ".": {}, "": {}, ")" + absolute + R"(": {}}}})");
+
+  const auto profiles = ChromeEnvironment::readProfiles({"x"}, userData_.string());
+  ASSERT_EQ(profiles.size(), 1u);
+  EXPECT_EQ(profiles[0].directory, "Default");
+  EXPECT_EQ(profiles[0].extensionState, ChromeProfileExtensionState::notInstalled());
+}
+
+// Each of these stands where "Preferences" should be; none is read (a FIFO without a writer would
+// block the read for ever, a device never runs dry) and the profile's state comes from the other file.
+TEST_F(ChromeProfileFilesTest, AFileThatIsNoRegularFileOrTooLargeContributesNothing) {
+  const struct {
+    const char* name;
+    std::function<void(const fs::path&)> place;
+  } cases[] = {
+      {"FIFO", [](const fs::path& path) { ASSERT_EQ(::mkfifo(path.c_str(), 0600), 0); }},
+      {"device", [](const fs::path& path) { fs::create_symlink("/dev/zero", path); }},
+      {"folder", [](const fs::path& path) { fs::create_directory(path); }},
+      {"larger than 8 MiB",
+       [](const fs::path& path) { write(path, kEnabled + std::string(8 * 1024 * 1024, ' ')); }},
+  };
+  write(userData_ / "Local State", R"({"profile": {"info_cache": {"Default": {"name": "Me"}}}})");
+  const fs::path preferences = userData_ / "Default" / "Preferences";
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    fs::remove_all(preferences);
+    c.place(preferences);
+    auto profiles = ChromeEnvironment::readProfiles({"x"}, userData_.string());
+    ASSERT_EQ(profiles.size(), 1u);
+    EXPECT_EQ(profiles[0].extensionState, ChromeProfileExtensionState::notInstalled());
+
+    write(userData_ / "Default" / "Secure Preferences", kEnabled);
+    profiles = ChromeEnvironment::readProfiles({"x"}, userData_.string());
+    ASSERT_EQ(profiles.size(), 1u);
+    EXPECT_EQ(profiles[0].extensionState, ChromeProfileExtensionState::enabled("x"));
+    fs::remove(userData_ / "Default" / "Secure Preferences");
+  }
+
+  // "Local State" itself as a FIFO: no profiles, at once.
+  fs::remove(userData_ / "Local State");
+  ASSERT_EQ(::mkfifo((userData_ / "Local State").c_str(), 0600), 0);
+  EXPECT_TRUE(ChromeEnvironment::readProfiles({"x"}, userData_.string()).empty());
 }
 
 }  // namespace

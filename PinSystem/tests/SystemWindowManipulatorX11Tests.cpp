@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include "PinSystem/AXWindowNumber.hpp"
+#include "PinSystem/tests/X11DirectoryFixture.hpp"
 #include "PinSystem/AppInfoCache.hpp"
 #include "PinSystem/SystemWindowManipulator.hpp"
 #include "PinSystem/WindowOcclusion.hpp"
@@ -23,20 +24,11 @@ namespace {
 using namespace std::chrono_literals;
 namespace x11 = desktop::x11;
 
-class SystemWindowManipulatorX11Test : public ::testing::Test {
+class SystemWindowManipulatorX11Test : public X11DirectoryFixture {
  protected:
   void SetUp() override {
-    ::signal(SIGPIPE, SIG_IGN);
-    auto started = x11::testing::X11Session::start();
-    ASSERT_TRUE(started) << started.error();
-    session = std::move(*started);
-    auto opened = x11::openX11Desktop(env, log, session->displayName());
-    ASSERT_TRUE(opened) << x11::describe(opened.error());
-    desktop = std::move(*opened);
+    ASSERT_NO_FATAL_FAILURE(startDirectory());
     windowNumbers.emplace(*desktop);
-    appInfo.emplace(*desktop, env.concurrent());
-    occlusion.emplace(*desktop);
-    directory.emplace(env, *desktop, *appInfo, *occlusion, static_cast<std::int32_t>(getpid()));
     manipulator.emplace(
         env, SystemWindowManipulator::Desktop{*desktop, *desktop, *desktop, *directory}, log,
         [this](desktop::ElementRef e) { return windowNumbers->read(e); }, [](desktop::DisplayID) { return false; });
@@ -47,23 +39,10 @@ class SystemWindowManipulatorX11Test : public ::testing::Test {
 
   void TearDown() override {
     manipulator.reset();
-    directory.reset();
-    appInfo.reset();
-    desktop.reset();
-    env.runUntilIdle();
+    stopDirectory();
   }
 
-  std::optional<AppWindow> open(x11::testing::TestWindowSpec spec) {
-    const auto id = windows->open(spec).value();
-    session->watch(id);
-    std::optional<AppWindow> described;
-    session->waitUntil([&] {
-      env.runUntilIdle();
-      described = directory->describe(id);
-      return described.has_value();
-    });
-    return described;
-  }
+  std::optional<AppWindow> open(x11::testing::TestWindowSpec spec) { return describe(windows->open(spec).value()); }
 
   // Runs the operation to its end: each round runs what is ready, waits for the next X event (at
   // most 100 ms) and steps the manual clock to the next landing check.
@@ -90,14 +69,7 @@ class SystemWindowManipulatorX11Test : public ::testing::Test {
     run(wrapped(std::move(operation)));
   }
 
-  runtime::TestEnv env;
-  foundation::SystemLog log{false};
-  std::unique_ptr<x11::testing::X11Session> session;
-  std::unique_ptr<x11::X11Desktop> desktop;
   std::optional<AXWindowNumber> windowNumbers;
-  std::optional<AppInfoCache> appInfo;
-  std::optional<WindowOcclusion> occlusion;
-  std::optional<WindowServerDirectory> directory;
   std::optional<SystemWindowManipulator> manipulator;
   std::optional<x11::testing::X11TestWindows> windows;
 };

@@ -36,6 +36,9 @@ TEST(HUDFloatingPanel, IsANonActivatingUncapturedPanelLargerThanItsContentByTheM
   EXPECT_EQ(panel.level(), WindowLevel::floating);
   EXPECT_FALSE(panel.hasShadow());
   EXPECT_EQ(f.hud->motionView()->frame(), Rect(12, 12, 100, 28));
+  // A view's backing layer lies in the view's own coordinates: the shadow and the pop-in's pivot
+  // sit on the content, not a margin off.
+  EXPECT_EQ(f.hud->motionView()->layer()->model().frame(), Rect(0, 0, 100, 28));
   EXPECT_EQ(f.hud->motionView()->layer()->shadowPath, Path::roundedRect({0, 0, 100, 28}, 14));
 
   f.hud->show(f.pin, Pivot::bottom);

@@ -37,4 +37,18 @@ class AccessibilityObservers {
   virtual void releaseObserver(AXObserverRef observer) = 0;
 };
 
+// What a desktop without element-tree notifications answers: no observer can be made, so no
+// notification is ever told.
+class AbsentAccessibilityObservers final : public AccessibilityObservers {
+ public:
+  Result<AXObserverRef, AXError> createObserver(std::int32_t, AXObserverCallback) override {
+    return make_unexpected(AXError::notImplemented);
+  }
+  AXError addNotification(AXObserverRef, ElementRef, std::string_view) override { return AXError::notImplemented; }
+  AXError removeNotification(AXObserverRef, ElementRef, std::string_view) override { return AXError::notImplemented; }
+  void attachObserver(AXObserverRef, runtime::Executor) override {}
+  void detachObserver(AXObserverRef) override {}
+  void releaseObserver(AXObserverRef) override {}
+};
+
 }  // namespace zelvora::desktop

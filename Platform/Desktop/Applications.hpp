@@ -20,4 +20,11 @@ class Applications {
   virtual std::optional<std::string> applicationURL(const std::string& bundleID) = 0;
 };
 
+// What a desktop that cannot list its applications answers: none runs, none is installed.
+class AbsentApplications final : public Applications {
+ public:
+  std::vector<RunningApplication> runningApplications() override { return {}; }
+  std::optional<std::string> applicationURL(const std::string&) override { return std::nullopt; }
+};
+
 }  // namespace zelvora::desktop

@@ -22,4 +22,13 @@ class BrowserAutomation {
   virtual std::optional<std::string> opener() = 0;
 };
 
+// What a Linux desktop answers: no browser-scripting program and no opener, so nothing is ever
+// allowed to be scripted.
+class AbsentBrowserAutomation final : public BrowserAutomation {
+ public:
+  std::optional<std::string> scriptInterpreter() override { return std::nullopt; }
+  bool automationAllowed(const std::string&, bool) override { return false; }
+  std::optional<std::string> opener() override { return std::nullopt; }
+};
+
 }  // namespace zelvora::desktop

@@ -19,4 +19,13 @@ class Cursor {
   virtual void associateMouseAndCursorPosition(bool connected) = 0;
 };
 
+// What a desktop that cannot read or move the pointer this way answers: no location, and warps
+// that do nothing.
+class AbsentCursor final : public Cursor {
+ public:
+  std::optional<Point> pointerLocation() override { return std::nullopt; }
+  void warpPointer(Point) override {}
+  void associateMouseAndCursorPosition(bool) override {}
+};
+
 }  // namespace zelvora::desktop

@@ -52,4 +52,19 @@ class DisplayRegistry {
   virtual std::unique_ptr<DisplayConfiguration> beginConfiguration() = 0;
 };
 
+// What a desktop without the system's display registry answers: no list can be read, no display
+// is active and no configuration can be started.
+class AbsentDisplayRegistry final : public DisplayRegistry {
+ public:
+  Result<std::vector<DisplayID>, DisplayError> activeDisplays() override {
+    return make_unexpected(DisplayError::unavailable);
+  }
+  DisplayID mainDisplay() override { return 0; }
+  Rect displayBounds(DisplayID) override { return {}; }
+  std::optional<DisplayMode> currentMode(DisplayID) override { return std::nullopt; }
+  std::uint32_t vendorNumber(DisplayID) override { return 0; }
+  std::uint32_t modelNumber(DisplayID) override { return 0; }
+  std::unique_ptr<DisplayConfiguration> beginConfiguration() override { return nullptr; }
+};
+
 }  // namespace zelvora::desktop

@@ -27,4 +27,13 @@ class EventMonitors {
   virtual void removeMonitor(EventMonitorRef monitor) = 0;
 };
 
+// What a desktop without global input monitors answers: every monitor is refused.
+class AbsentEventMonitors final : public EventMonitors {
+ public:
+  std::optional<EventMonitorRef> addGlobalMonitor(std::uint64_t, runtime::Executor, GlobalEventHandler) override {
+    return std::nullopt;
+  }
+  void removeMonitor(EventMonitorRef) override {}
+};
+
 }  // namespace zelvora::desktop

@@ -117,4 +117,17 @@ class EventTaps {
   virtual void invalidateTap(TapID tap) = 0;
 };
 
+// What a desktop that lets no program filter input answers: every tap is refused, so nothing is
+// ever attached, enabled or called.
+class AbsentEventTaps final : public EventTaps {
+ public:
+  std::optional<TapID> createTap(TapLocation, TapPlacement, TapOptions, std::uint64_t, TapCallback) override {
+    return std::nullopt;
+  }
+  void attachTap(TapID, runtime::Executor) override {}
+  void detachTap(TapID) override {}
+  void enableTap(TapID, bool) override {}
+  void invalidateTap(TapID) override {}
+};
+
 }  // namespace zelvora::desktop

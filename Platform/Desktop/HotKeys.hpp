@@ -10,6 +10,7 @@
 // Implementations accept calls from any thread.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <functional>
 #include <optional>
@@ -27,6 +28,8 @@ inline constexpr HotKeyStatus kHotKeyExists = -9878;
 inline constexpr HotKeyStatus kEventNotHandled = -9874;
 // The desktop cannot register this key code or these modifiers (no key of its keymap types it).
 inline constexpr HotKeyStatus kHotKeyParameterError = -50;
+// The desktop has no system-wide hot keys at all.
+inline constexpr HotKeyStatus kHotKeyUnimplemented = -4;
 
 namespace HotKeyModifier {
 inline constexpr std::uint32_t command = 0x0100;
@@ -79,6 +82,29 @@ class HotKeys {
   // program takes its ids here, so that no two registrations share one. After 4,294,967,295 ids
   // the count starts again at 1 (0 is never given).
   virtual std::uint32_t takeHotKeyID() = 0;
+};
+
+// What a desktop without system-wide hot keys answers: no press callback is installed and every
+// registration is refused as unimplemented (never as kHotKeyExists: nobody else holds the keys).
+class AbsentHotKeys final : public HotKeys {
+ public:
+  std::optional<PressHandlerRef> installPressHandler(runtime::Executor, HotKeyPressCallback) override {
+    return std::nullopt;
+  }
+  HotKeyStatus removePressHandler(PressHandlerRef) override { return kHotKeyUnimplemented; }
+  HotKeyRegistrationAnswer registerHotKey(std::uint32_t, std::uint32_t, HotKeyIdentifier) override {
+    return {kHotKeyUnimplemented, std::nullopt};
+  }
+  HotKeyStatus unregisterHotKey(HotKeyRef) override { return kHotKeyUnimplemented; }
+  std::uint32_t takeHotKeyID() override {
+    // 0 is never given, also after the count wraps.
+    std::uint32_t id = ++nextID_;
+    while (id == 0) id = ++nextID_;
+    return id;
+  }
+
+ private:
+  std::atomic<std::uint32_t> nextID_{0};
 };
 
 }  // namespace zelvora::desktop

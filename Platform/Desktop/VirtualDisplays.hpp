@@ -61,6 +61,9 @@ class VirtualDisplays {
 
   // Nothing when the system refuses the descriptor.
   virtual std::unique_ptr<VirtualDisplay> makeVirtualDisplay(const VirtualDisplayDescriptor& descriptor) = 0;
+  // True when the system places each display where it stays (beside the others, out of every
+  // real display's way) and cannot move it: callers then leave it there instead of arranging it.
+  virtual bool placesDisplaysItself() const { return false; }
 };
 
 }  // namespace zelvora::desktop

@@ -135,7 +135,7 @@ Result<void, FileError> writeFileAtomically(const std::filesystem::path& target,
   return {};
 }
 
-Result<std::string, FileError> readWholeFile(const std::filesystem::path& path) {
+Result<std::string, FileError> readWholeFile(const std::filesystem::path& path, std::optional<std::uintmax_t> maxBytes) {
   // Without O_NONBLOCK, opening a FIFO waits for a writer that may never come; the open returns at
   // once instead, and the type check below refuses it before anything is read.
   Descriptor fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
@@ -146,6 +146,8 @@ Result<std::string, FileError> readWholeFile(const std::filesystem::path& path) 
     const std::errc reason = S_ISDIR(status.st_mode) ? std::errc::is_a_directory : std::errc::invalid_argument;
     return failure(FileErrorKind::readFailed, std::make_error_code(reason), path);
   }
+  const auto tooLarge = [&] { return failure(FileErrorKind::readFailed, std::make_error_code(std::errc::file_too_large), path); };
+  if (maxBytes && static_cast<std::uintmax_t>(status.st_size) > *maxBytes) return tooLarge();
   std::string content;
   if (status.st_size > 0) content.reserve(static_cast<std::size_t>(status.st_size));
   char buffer[64 * 1024];
@@ -157,6 +159,8 @@ Result<std::string, FileError> readWholeFile(const std::filesystem::path& path) 
     }
     if (count == 0) break;
     content.append(buffer, static_cast<std::size_t>(count));
+    // A file that grows while it is read is held to the limit too.
+    if (maxBytes && content.size() > *maxBytes) return tooLarge();
   }
   return content;
 }

@@ -5,7 +5,9 @@
 // rename wins.
 #pragma once
 
+#include <cstdint>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <system_error>
@@ -54,7 +56,9 @@ Result<void, FileError> writeFileAtomically(const std::filesystem::path& target,
                                             ExistingFile existing = ExistingFile::replace);
 
 // The whole content of a regular file. A missing file fails with isNoSuchFile(); anything else
-// standing at the path (a folder, a FIFO, a device, a socket) fails at once with readFailed.
-Result<std::string, FileError> readWholeFile(const std::filesystem::path& path);
+// standing at the path (a folder, a FIFO, a device, a socket) fails at once with readFailed, and so
+// does a file of more than `maxBytes` bytes (file_too_large), before its content is read.
+Result<std::string, FileError> readWholeFile(const std::filesystem::path& path,
+                                             std::optional<std::uintmax_t> maxBytes = std::nullopt);
 
 }  // namespace zelvora::foundation

@@ -6,6 +6,7 @@
 
 #include <array>
 #include <cerrno>
+#include <cmath>
 #include <fcntl.h>
 #include <nlohmann/json.hpp>
 
@@ -150,7 +151,10 @@ LoadedDefaultsFile loadDefaultsFile(const std::filesystem::path& file) {
   LoadedDefaultsFile loaded;
   auto bytes = readWholeFile(file);
   if (!bytes) {
-    // A missing file is an empty domain; an unreadable one (a folder, a device) is left alone.
+    // Treating an unreadable file as empty would let the next write replace every preference in it.
+    // No file at all (also where a file stands in place of a folder on the way) is an empty domain.
+    const bool absent = bytes.error().isNoSuchFile() || bytes.error().code == std::errc::not_a_directory;
+    if (!absent) loaded.unreadable = bytes.error();
     return loaded;
   }
   const auto document = parseObject(*bytes);
@@ -173,6 +177,19 @@ std::string encodeDefaultsFile(const DefaultsFileContent& content) {
   for (const auto& [key, text] : content.opaqueEntries) document[key] = Json::parse(text, nullptr, false);
   for (const auto& [key, value] : content.values) document[key] = encodeValue(value);
   return document.dump(2) + "\n";
+}
+
+bool isStorable(std::string_view key, const std::optional<DefaultsValue>& value) {
+  if (value) {
+    if (const auto* number = std::get_if<double>(&*value); number && !std::isfinite(*number)) return false;
+  }
+  try {
+    // The encoder refuses text that is not UTF-8; asked once for this entry, it answers for the file.
+    static_cast<void>(Json{{std::string(key), value ? encodeValue(*value) : Json()}}.dump());
+    return true;
+  } catch (const Json::type_error&) {
+    return false;
+  }
 }
 
 }  // namespace detail

@@ -37,14 +37,20 @@ enum class DefaultsFileDamage { none, setAside, couldNotSetAside };
 struct LoadedDefaultsFile {
   DefaultsFileContent content;
   DefaultsFileDamage damage = DefaultsFileDamage::none;
+  // Why a file that exists could not be read (permissions, an I/O error, something other than a
+  // regular file); the content is then empty and the file must not be replaced.
+  std::optional<FileError> unreadable;
 };
 
-// Reads the domain file. A file that is not a JSON object is renamed to "<name>.damaged" (or
-// "<name>.damaged-1", "-2", ... when that name is taken, so that no earlier copy is lost) and the
-// content is empty.
+// Reads the domain file. A missing file is an empty domain. A file that is not a JSON object is
+// renamed to "<name>.damaged" (or "<name>.damaged-1", "-2", ... when that name is taken, so that no
+// earlier copy is lost) and the content is empty. A file that cannot be read is left as it is.
 LoadedDefaultsFile loadDefaultsFile(const std::filesystem::path& file);
 // The file's bytes for the content: pretty-printed, keys sorted.
 std::string encodeDefaultsFile(const DefaultsFileContent& content);
+// Whether the entry has a file form: key and texts valid UTF-8, numbers finite. Without a value,
+// whether the key has one.
+bool isStorable(std::string_view key, const std::optional<DefaultsValue>& value);
 
 }  // namespace detail
 

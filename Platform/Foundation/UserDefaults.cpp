@@ -16,8 +16,16 @@ namespace detail {
 // lock, so the file always ends with the latest value.
 class DefaultsDomain {
  public:
-  explicit DefaultsDomain(std::optional<std::filesystem::path> file) : file_(std::move(file)) {
-    if (file_) content_ = loadDefaultsFile(*file_).content;
+  DefaultsDomain(std::optional<std::filesystem::path> file, const Logger& logger) : file_(std::move(file)) {
+    if (!file_) return;
+    LoadedDefaultsFile loaded = loadDefaultsFile(*file_);
+    content_ = std::move(loaded.content);
+    unreadable_ = std::move(loaded.unreadable);
+    if (unreadable_) {
+      logger.error(unreadable_->description() +
+                   "; the file is left as it is: preferences read as their defaults and changes are not saved "
+                   "until the program starts again");
+    }
   }
 
   std::optional<DefaultsValue> value(std::string_view key) const {
@@ -27,8 +35,12 @@ class DefaultsDomain {
     return found->second;
   }
 
-  Result<void, FileError> set(std::string_view key, std::optional<DefaultsValue> value) {
+  Result<void, DefaultsError> set(std::string_view key, std::optional<DefaultsValue> value) {
+    if (!isStorable(key, value)) {
+      return unexpected(DefaultsError{DefaultsErrorKind::unstorableValue, std::nullopt});
+    }
     std::lock_guard lock(mutex_);
+    if (unreadable_) return unexpected(DefaultsError{DefaultsErrorKind::fileUnreadable, unreadable_});
     content_.opaqueEntries.erase(std::string(key));
     if (value) {
       content_.values.insert_or_assign(std::string(key), std::move(*value));
@@ -36,13 +48,17 @@ class DefaultsDomain {
       content_.values.erase(found);
     }
     if (!file_) return {};
-    return writeFileAtomically(*file_, encodeDefaultsFile(content_));
+    if (auto written = writeFileAtomically(*file_, encodeDefaultsFile(content_)); !written) {
+      return unexpected(DefaultsError{DefaultsErrorKind::writeFailed, written.error()});
+    }
+    return {};
   }
 
  private:
   mutable std::mutex mutex_;
   std::optional<std::filesystem::path> file_;
   DefaultsFileContent content_;
+  std::optional<FileError> unreadable_;  // set once, when the domain opens
 };
 
 }  // namespace detail
@@ -74,10 +90,23 @@ std::int64_t truncated(double number) {
 
 }  // namespace
 
-UserDefaults UserDefaults::inMemory() { return UserDefaults(std::make_shared<detail::DefaultsDomain>(std::nullopt)); }
+std::string DefaultsError::description() const {
+  switch (kind) {
+    case DefaultsErrorKind::unstorableValue:
+      return "the value has no stored form (text that is not UTF-8, a number that is not finite)";
+    case DefaultsErrorKind::fileUnreadable:
+      return "not saved, the preferences file could not be read: " + (file ? file->description() : std::string());
+    case DefaultsErrorKind::writeFailed: return file ? file->description() : "cannot write the preferences file";
+  }
+  return {};
+}
 
-UserDefaults UserDefaults::persistent(std::filesystem::path file) {
-  return UserDefaults(std::make_shared<detail::DefaultsDomain>(std::move(file)));
+UserDefaults UserDefaults::inMemory() {
+  return UserDefaults(std::make_shared<detail::DefaultsDomain>(std::nullopt, Logger()));
+}
+
+UserDefaults UserDefaults::persistent(std::filesystem::path file, Logger logger) {
+  return UserDefaults(std::make_shared<detail::DefaultsDomain>(std::move(file), logger));
 }
 
 std::optional<DefaultsValue> UserDefaults::object(std::string_view key) const { return domain_->value(key); }
@@ -116,10 +145,10 @@ std::optional<std::vector<std::string>> UserDefaults::stringList(std::string_vie
   return std::nullopt;
 }
 
-Result<void, FileError> UserDefaults::set(std::string_view key, DefaultsValue value) const {
+Result<void, DefaultsError> UserDefaults::set(std::string_view key, DefaultsValue value) const {
   return domain_->set(key, std::move(value));
 }
 
-Result<void, FileError> UserDefaults::remove(std::string_view key) const { return domain_->set(key, std::nullopt); }
+Result<void, DefaultsError> UserDefaults::remove(std::string_view key) const { return domain_->set(key, std::nullopt); }
 
 }  // namespace zelvora::foundation

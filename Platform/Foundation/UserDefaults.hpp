@@ -17,6 +17,7 @@
 
 #include "Platform/Base/Result.hpp"
 #include "Platform/Foundation/AtomicFile.hpp"
+#include "Platform/Foundation/SystemLogger.hpp"
 
 namespace zelvora::foundation {
 
@@ -25,6 +26,25 @@ using DefaultsData = std::vector<std::uint8_t>;
 // One stored value: a truth value, an integer, a floating-point number, a text, data, or a list of
 // texts.
 using DefaultsValue = std::variant<bool, std::int64_t, double, std::string, DefaultsData, std::vector<std::string>>;
+
+// Why a write did not reach the store.
+enum class DefaultsErrorKind {
+  unstorableValue,  // the value (or key) has no stored form: text that is not UTF-8, a number that
+                    // is not finite; it is not kept
+  fileUnreadable,   // the domain's file exists but could not be read when the domain was opened;
+                    // it is never replaced, and nothing is kept
+  writeFailed,      // writing the file failed; the value is kept in memory
+};
+
+struct DefaultsError {
+  DefaultsErrorKind kind;
+  std::optional<FileError> file;  // the file's own failure, for the two file kinds
+
+  // One line for logs and reports.
+  std::string description() const;
+
+  friend bool operator==(const DefaultsError&, const DefaultsError&) = default;
+};
 
 namespace detail {
 class DefaultsDomain;
@@ -35,9 +55,11 @@ class UserDefaults {
   // A new, empty domain kept in memory only.
   static UserDefaults inMemory();
   // The domain kept in `file`: its values are read now, and every write replaces the file
-  // atomically. A file that cannot be read as a domain is set aside (DefaultsFile.hpp) and the
-  // domain starts empty; a missing file is an empty domain.
-  static UserDefaults persistent(std::filesystem::path file);
+  // atomically. A file that is not a domain is set aside (DefaultsFile.hpp) and the domain starts
+  // empty; a missing file is an empty domain. A file that exists but cannot be read (permissions,
+  // an I/O error, no regular file) is never replaced: the domain reads as empty, every write answers
+  // fileUnreadable, and `logger` gets one line saying why.
+  static UserDefaults persistent(std::filesystem::path file, Logger logger = {});
 
   // The stored value with its type; nothing when absent.
   std::optional<DefaultsValue> object(std::string_view key) const;
@@ -51,9 +73,10 @@ class UserDefaults {
   std::optional<std::vector<std::string>> stringList(std::string_view key) const;
 
   // Stores the value; for a file-backed domain the file is written before the call returns. The
-  // value is kept in memory also when writing the file fails, which the answer reports.
-  Result<void, FileError> set(std::string_view key, DefaultsValue value) const;
-  Result<void, FileError> remove(std::string_view key) const;
+  // value is kept in memory also when writing the file fails, which the answer reports; a value
+  // without a stored form is refused and not kept.
+  Result<void, DefaultsError> set(std::string_view key, DefaultsValue value) const;
+  Result<void, DefaultsError> remove(std::string_view key) const;
 
  private:
   explicit UserDefaults(std::shared_ptr<detail::DefaultsDomain> domain) : domain_(std::move(domain)) {}
@@ -68,6 +91,12 @@ class DefaultsSuites {
 
   // The domain of that name; nothing when it cannot be opened.
   virtual std::optional<UserDefaults> openSuite(std::string_view name) = 0;
+};
+
+// What a desktop without other applications' preference domains answers: none can be opened.
+class AbsentDefaultsSuites final : public DefaultsSuites {
+ public:
+  std::optional<UserDefaults> openSuite(std::string_view) override { return std::nullopt; }
 };
 
 }  // namespace zelvora::foundation

@@ -43,7 +43,7 @@ TEST(DetachedAppLauncher, StartsTheApplicationDetachedAndTheRetriesReachIt) {
   testing::HostProcess host(socketPath, [&](NativeHostEnvironment& environment) {
     ::setenv("TESSARINE_TEST_SOCKET", socketPath.c_str(), 1);
     environment.clock = new RealHostClock;
-    environment.launcher = new DetachedAppLauncher(hostAppExecutable(programPath));
+    environment.launcher = new DetachedAppLauncher(hostAppExecutable(programPath), folder.file("instance.lock"));
   });
   const Bytes hello = frame(R"({"type":"hello","launchApp":true})");
   testing::writeBytes(host.toHost(), hello);

@@ -129,32 +129,60 @@ TEST(DemoDesktop, HasWindowsWithPixelsOfOtherApplications) {
 TEST(DesktopLine, SaysWhichDesktopRunsAndWhyOnOneSafeLine) {
   struct Case {
     ChosenDesktop chosen;
-    bool offscreen;
+    InterfaceScreen screen;
     std::string expected;
   };
   const Case cases[] = {
-      {{DesktopKind::x11, DesktopReason::displayAnswered, ":0"}, false, "Zelvora: running on the X11 desktop of :0"},
-      {{DesktopKind::x11, DesktopReason::displayAnswered, ":0"}, true,
+      {{DesktopKind::x11, DesktopReason::displayAnswered, ":0"}, InterfaceScreen::display,
+       "Zelvora: running on the X11 desktop of :0"},
+      {{DesktopKind::x11, DesktopReason::displayAnswered, ":0"}, InterfaceScreen::offscreenNamed,
        "Zelvora: running on the X11 desktop of :0, its interface offscreen"},
-      {{DesktopKind::simulated, DesktopReason::demoRequested, ":0"}, false,
+      {{DesktopKind::simulated, DesktopReason::demoRequested, ":0"}, InterfaceScreen::display,
        "Zelvora: demo mode (--demo): running on the simulated desktop"},
-      {{DesktopKind::simulated, DesktopReason::demoRequested, std::nullopt}, true,
+      // QT_QPA_PLATFORM=offscreen with a display there: offscreen by choice, not for want of one.
+      {{DesktopKind::simulated, DesktopReason::demoRequested, ":0"}, InterfaceScreen::offscreenNamed,
+       "Zelvora: demo mode (--demo): running on the simulated desktop, its interface offscreen"},
+      {{DesktopKind::simulated, DesktopReason::noDisplayNamed, std::nullopt}, InterfaceScreen::offscreenNamed,
+       "Zelvora: no display reachable, running offscreen on the simulated desktop (DISPLAY is unset or empty)"},
+      {{DesktopKind::simulated, DesktopReason::demoRequested, std::nullopt}, InterfaceScreen::offscreenNoDisplay,
        "Zelvora: demo mode (--demo): running on the simulated desktop, offscreen (no display reachable)"},
       // Without a display the line keeps its long-standing start, which scripts look for.
-      {{DesktopKind::simulated, DesktopReason::noDisplayNamed, std::nullopt}, true,
+      {{DesktopKind::simulated, DesktopReason::noDisplayNamed, std::nullopt}, InterfaceScreen::offscreenNoDisplay,
        "Zelvora: no display reachable, running offscreen on the simulated desktop (DISPLAY is unset or empty)"},
-      {{DesktopKind::simulated, DesktopReason::displayUnreachable, ":7"}, true,
+      {{DesktopKind::simulated, DesktopReason::displayUnreachable, ":7"}, InterfaceScreen::offscreenNoDisplay,
        "Zelvora: no display reachable, running offscreen on the simulated desktop (no X server answers at "
        "DISPLAY=\":7\")"},
       // The interface runs where QT_QPA_PLATFORM says, the desktop is still the simulated one.
-      {{DesktopKind::simulated, DesktopReason::noDisplayNamed, std::nullopt}, false,
+      {{DesktopKind::simulated, DesktopReason::noDisplayNamed, std::nullopt}, InterfaceScreen::display,
        "Zelvora: no X display reachable (DISPLAY is unset or empty): running on the simulated desktop"},
       // DISPLAY comes from outside: it cannot split the line or reach the terminal.
-      {{DesktopKind::simulated, DesktopReason::displayUnreachable, ":1\n\x1b[2J\""}, true,
+      {{DesktopKind::simulated, DesktopReason::displayUnreachable, ":1\n\x1b[2J\""},
+       InterfaceScreen::offscreenNoDisplay,
        "Zelvora: no display reachable, running offscreen on the simulated desktop (no X server answers at "
        "DISPLAY=\":1\\x0A\\x1B[2J\\x22\")"},
   };
-  for (const auto& c : cases) EXPECT_EQ(describeDesktop(c.chosen, c.offscreen), c.expected);
+  for (const auto& c : cases) EXPECT_EQ(describeDesktop(c.chosen, c.screen), c.expected);
+}
+
+TEST(DesktopLine, APlatformThatDrawsNowhereIsOffscreenThoughTheToolkitCountsItAsADisplay) {
+  const struct {
+    bool toolkitHasDisplay;
+    std::optional<std::string> named;
+    InterfaceScreen expected;
+  } cases[] = {
+      {false, std::nullopt, InterfaceScreen::offscreenNoDisplay},
+      {true, std::nullopt, InterfaceScreen::display},
+      {true, "xcb", InterfaceScreen::display},
+      {true, "offscreen", InterfaceScreen::offscreenNamed},
+      {true, "minimal", InterfaceScreen::offscreenNamed},
+      {true, "offscreen:fontengine=freetype", InterfaceScreen::offscreenNamed},
+      {true, "offscreen;xcb", InterfaceScreen::offscreenNamed},
+      {true, "wayland;offscreen", InterfaceScreen::display},
+      {true, "offscreenish", InterfaceScreen::display},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(interfaceScreen(c.toolkitHasDisplay, c.named), c.expected) << c.named.value_or("(unset)");
+  }
 }
 
 }  // namespace

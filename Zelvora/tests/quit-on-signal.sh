@@ -12,6 +12,10 @@ mode=${2:-offscreen}
 running=
 server=
 folder=
+# The program runs once per user and display: a private runtime folder keeps a copy the user (or
+# another test) runs from counting.
+runtime=$(mktemp -d)
+export XDG_RUNTIME_DIR=$runtime
 cleanup() {
   local pid
   for pid in $running $server; do
@@ -19,6 +23,7 @@ cleanup() {
     wait "$pid" 2>/dev/null || true
   done
   if [[ -n "$folder" ]]; then rm -rf "$folder"; fi
+  rm -rf "$runtime"
 }
 trap cleanup EXIT
 
@@ -68,6 +73,9 @@ if [[ "$mode" == offscreen ]]; then
     "${no_display[@]}" "$program"
   expect_clean_runs "Zelvora: demo mode (--demo): running on the simulated desktop, offscreen" \
     "${no_display[@]}" "$program" --demo
+  # A platform the user names that draws nowhere is no display.
+  expect_clean_runs "Zelvora: no display reachable, running offscreen on the simulated desktop" \
+    -u DISPLAY QT_QPA_PLATFORM=offscreen "$program"
 
   # Usage errors end at once with EX_USAGE and say what was wrong; --help prints the options.
   status=0
@@ -100,5 +108,7 @@ if [[ -z "$number" ]]; then
 fi
 display=":$number"
 expect_clean_runs "Zelvora: running on the X11 desktop of $display" -u QT_QPA_PLATFORM "DISPLAY=$display" "$program"
+expect_clean_runs "Zelvora: running on the X11 desktop of $display, its interface offscreen" \
+  QT_QPA_PLATFORM=offscreen "DISPLAY=$display" "$program"
 expect_clean_runs "Zelvora: demo mode (--demo): running on the simulated desktop" \
   -u QT_QPA_PLATFORM "DISPLAY=$display" "$program" --demo

@@ -4,6 +4,11 @@
 # sends it SIGXFSZ once it runs, then quits it and expects a clean exit.
 set -euo pipefail
 program=$1
+# The program runs once per user and display: a private runtime folder keeps a copy the user (or
+# another test) runs from counting.
+runtime=$(mktemp -d)
+export XDG_RUNTIME_DIR=$runtime
+trap 'rm -rf "$runtime"' EXIT
 
 coproc app { exec env --default-signal=XFSZ "$program" 2>&1; }
 pid=$app_PID

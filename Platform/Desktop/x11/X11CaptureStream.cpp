@@ -58,6 +58,8 @@ Result<FilterView, ScreenCaptureError> shownWindow(X11Desktop& desktop, const Co
     const auto& included = *filter.includedWindows;
     if (included.empty()) return FilterView{std::nullopt, true};
     if (included.size() != 1) return make_unexpected(ScreenCaptureError::invalidParameters);
+    const auto leftOut = numbersLeftOut(desktop);
+    if (std::find(leftOut.begin(), leftOut.end(), included.front()) != leftOut.end()) return FilterView{std::nullopt, true};
     return FilterView{included.front(), false};
   }
   if (filter.excludedApplications.empty() && filter.exceptedWindows.empty()) return FilterView{};
@@ -65,6 +67,7 @@ Result<FilterView, ScreenCaptureError> shownWindow(X11Desktop& desktop, const Co
   if (!entries) return make_unexpected(ScreenCaptureError::failed);
   const auto& excluded = filter.excludedApplications;
   const auto& excepted = filter.exceptedWindows;
+  const auto leftOut = numbersLeftOut(desktop);
   std::vector<WindowNumber> shown;
   for (const auto& entry : *entries) {
     // A window of no known process cannot be pictured alone; none is shown.
@@ -72,6 +75,7 @@ Result<FilterView, ScreenCaptureError> shownWindow(X11Desktop& desktop, const Co
     if (!number || !entry.ownerPID) continue;
     if (std::find(excluded.begin(), excluded.end(), *entry.ownerPID) != excluded.end()) continue;
     if (std::find(excepted.begin(), excepted.end(), *number) != excepted.end()) continue;
+    if (std::find(leftOut.begin(), leftOut.end(), *number) != leftOut.end()) continue;
     shown.push_back(*number);
   }
   if (shown.size() != 1) return make_unexpected(ScreenCaptureError::invalidParameters);
@@ -81,6 +85,14 @@ Result<FilterView, ScreenCaptureError> shownWindow(X11Desktop& desktop, const Co
 std::optional<WindowNumber> capturedNumber(const WindowListEntry& entry) {
   if (!entry.number || *entry.number <= 0 || *entry.number > 0xFFFFFFFF) return std::nullopt;
   return static_cast<WindowNumber>(*entry.number);
+}
+
+std::vector<WindowNumber> numbersLeftOut(X11Desktop& desktop) {
+  std::vector<WindowNumber> numbers;
+  for (const auto& entry : desktop.windowsLeftOutOfCapture()) {
+    if (const auto number = capturedNumber(entry)) numbers.push_back(*number);
+  }
+  return numbers;
 }
 
 bool isListed(X11Desktop& desktop, WindowNumber window) {
@@ -332,9 +344,13 @@ void X11CaptureStream::makeFrame() {
   }
 
   if (!job->target.window) {
-    // The whole display, as the root shows it; Damage cannot tell what changed there.
+    // The whole display, as the root shows it; Damage cannot tell what changed there. What lies
+    // under a window left out of capture cannot be read apart from it: its place stays black.
     auto pixels = desktop_.readDisplayPixels(display);
     if (!pixels) return endBySystem();
+    for (const auto& leftOut : desktop_.windowsLeftOutOfCapture()) {
+      if (leftOut.bounds) fill(*pixels, leftOut.bounds->offsetBy(-displayFrame.minX(), -displayFrame.minY()), kOpaqueBlack);
+    }
     auto image = std::make_shared<const PixelImage>(picture(std::move(*pixels), source, width, height, kOpaqueBlack));
     return deliver(*job->output, FrameStatus::complete, std::move(image), source, std::nullopt);
   }

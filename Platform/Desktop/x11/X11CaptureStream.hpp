@@ -38,6 +38,9 @@ Result<FilterView, ScreenCaptureError> shownWindow(X11Desktop& desktop, const Co
 // The window's number as capture names it; nothing for an entry without one that fits.
 std::optional<WindowNumber> capturedNumber(const WindowListEntry& entry);
 
+// The numbers of the windows capture leaves out (this program's own, marked so).
+std::vector<WindowNumber> numbersLeftOut(X11Desktop& desktop);
+
 // Whether the window is still listed (and the connection answers).
 bool isListed(X11Desktop& desktop, WindowNumber window);
 

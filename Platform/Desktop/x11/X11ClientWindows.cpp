@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <array>
 #include <climits>
+#include <map>
 
 #include "Platform/Desktop/x11/X11Properties.hpp"
 
@@ -33,13 +34,54 @@ struct PendingWindow {
         wmState(connection, window, atoms.WM_STATE),
         desktop(connection, window, atoms._NET_WM_DESKTOP, XCB_ATOM_CARDINAL),
         type(connection, window, atoms._NET_WM_WINDOW_TYPE, XCB_ATOM_ATOM),
-        opacity(connection, window, atoms._NET_WM_WINDOW_OPACITY, XCB_ATOM_CARDINAL) {}
+        opacity(connection, window, atoms._NET_WM_WINDOW_OPACITY, XCB_ATOM_CARDINAL),
+        sharingNone(connection, window, atoms._ZELVORA_SHARING_NONE, XCB_ATOM_CARDINAL) {}
 
   xcb_window_t id;
   xcb_get_window_attributes_cookie_t attributes;
   xcb_get_geometry_cookie_t geometry;
   xcb_translate_coordinates_cookie_t position;
-  PropertyRequest pid, machine, netName, wmName, wmClass, netState, wmState, desktop, type, opacity;
+  PropertyRequest pid, machine, netName, wmName, wmClass, netState, wmState, desktop, type, opacity, sharingNone;
+};
+
+// The X server's record of the processes behind the windows' clients (XRes), asked in one request
+// for the whole list: each window belongs to the client whose id base its own id carries.
+class ServerOwners {
+ public:
+  ServerOwners(const X11Connection& connection, std::span<const xcb_window_t> windows)
+      : connection_(connection), windows_(windows.begin(), windows.end()) {
+    if (windows_.empty() || !connection.hasExtension(&xcb_res_id)) return;
+    std::vector<xcb_res_client_id_spec_t> specs;
+    specs.reserve(windows_.size());
+    for (const auto window : windows_) specs.push_back({window, XCB_RES_CLIENT_ID_MASK_LOCAL_CLIENT_PID});
+    cookie_ = xcb_res_query_client_ids(connection.raw(), static_cast<std::uint32_t>(specs.size()), specs.data());
+  }
+
+  // One owner a window, in the order given; nothing where the server does not know one.
+  std::vector<std::optional<std::int32_t>> read() const {
+    std::vector<std::optional<std::int32_t>> owners(windows_.size());
+    if (!cookie_) return owners;
+    const auto reply = connection_.reply(xcb_res_query_client_ids_reply, *cookie_);
+    if (!reply) return owners;
+    const std::uint32_t clientBits = ~connection_.setup().resource_id_mask;
+    std::map<std::uint32_t, std::int32_t> pidOfClient;
+    for (auto ids = xcb_res_query_client_ids_ids_iterator(reply.get()); ids.rem > 0; xcb_res_client_id_value_next(&ids)) {
+      const bool isPID = (ids.data->spec.mask & XCB_RES_CLIENT_ID_MASK_LOCAL_CLIENT_PID) != 0 && ids.data->length == 4;
+      if (!isPID) continue;
+      const auto pid = *xcb_res_client_id_value_value(ids.data);
+      if (pid > 0 && pid <= INT32_MAX) pidOfClient[ids.data->spec.client & clientBits] = static_cast<std::int32_t>(pid);
+    }
+    for (std::size_t index = 0; index < windows_.size(); ++index) {
+      const auto found = pidOfClient.find(windows_[index] & clientBits);
+      if (found != pidOfClient.end()) owners[index] = found->second;
+    }
+    return owners;
+  }
+
+ private:
+  const X11Connection& connection_;
+  std::vector<xcb_window_t> windows_;
+  std::optional<xcb_res_query_client_ids_cookie_t> cookie_;
 };
 
 std::string localHostName() {
@@ -168,20 +210,21 @@ std::optional<xcb_window_t> X11ClientWindows::topLevel(xcb_window_t window) cons
 
 std::vector<std::optional<ClientWindow>> X11ClientWindows::describe(std::span<const xcb_window_t> windows) const {
   PropertyRequest desktopRequest(connection_, connection_.root(), atoms_._NET_CURRENT_DESKTOP, XCB_ATOM_CARDINAL);
+  ServerOwners serverOwners(connection_, windows);
   std::vector<PendingWindow> pending;
   pending.reserve(windows.size());
   for (const auto window : windows) pending.emplace_back(connection_, atoms_, window);
   const auto currentDesktop = desktopRequest.cardinal();
+  const auto owners = serverOwners.read();
 
   std::vector<std::optional<ClientWindow>> described(windows.size());
-  std::vector<xcb_window_t> withoutOwner;
   for (std::size_t index = 0; index < pending.size(); ++index) {
     auto& request = pending[index];
     const auto attributes = connection_.reply(xcb_get_window_attributes_reply, request.attributes);
     const auto geometry = connection_.reply(xcb_get_geometry_reply, request.geometry);
     const auto position = connection_.reply(xcb_translate_coordinates_reply, request.position);
     // Read every reply even when the window is gone, so that none is left waiting.
-    const auto pid = request.pid.cardinal();
+    const auto claimedPID = request.pid.cardinal();
     const auto machine = request.machine.bytes();
     auto title = titleOf(request, atoms_);
     if (!attributes || !geometry || !position) continue;
@@ -191,23 +234,18 @@ std::vector<std::optional<ClientWindow>> X11ClientWindows::describe(std::span<co
     window.rootBounds = Rect(position->dst_x, position->dst_y, geometry->width, geometry->height);
     window.isViewable = attributes->map_state == XCB_MAP_STATE_VIEWABLE;
     window.title = std::move(title);
-    // A process id is only meaningful on this machine.
-    const bool pidIsLocal = !machine || hostName_.empty() || *machine == hostName_;
-    if (pid && *pid > 0 && *pid <= INT32_MAX && pidIsLocal) window.pid = static_cast<std::int32_t>(*pid);
+    window.pid = owners[index];
+    // The server knows a local client's process for certain; what a window claims counts only
+    // where it does not answer, and only from a client that names this machine as its own.
+    const bool claimIsLocal = machine && !hostName_.empty() && *machine == hostName_;
+    if (!window.pid && claimIsLocal && claimedPID && *claimedPID > 0 && *claimedPID <= INT32_MAX) {
+      window.pid = static_cast<std::int32_t>(*claimedPID);
+    }
     readClass(request, window);
     readState(request, atoms_, currentDesktop, window);
     window.kind = kindOf(request.type.cardinals().value_or(std::vector<std::uint32_t>{}), atoms_);
-    if (!window.pid) withoutOwner.push_back(window.id);
+    window.isSharingNone = request.sharingNone.cardinal().value_or(0) != 0;
     described[index] = std::move(window);
-  }
-
-  if (!withoutOwner.empty()) {
-    const auto owners = ownersFromServer(withoutOwner);
-    for (auto& window : described) {
-      if (!window || window->pid) continue;
-      const auto at = std::find(withoutOwner.begin(), withoutOwner.end(), window->id) - withoutOwner.begin();
-      window->pid = owners[static_cast<std::size_t>(at)];
-    }
   }
   return described;
 }
@@ -215,28 +253,6 @@ std::vector<std::optional<ClientWindow>> X11ClientWindows::describe(std::span<co
 std::optional<ClientWindow> X11ClientWindows::describe(xcb_window_t window) const {
   const std::array<xcb_window_t, 1> one{window};
   return std::move(describe(one).front());
-}
-
-std::vector<std::optional<std::int32_t>> X11ClientWindows::ownersFromServer(std::span<const xcb_window_t> windows) const {
-  std::vector<xcb_res_query_client_ids_cookie_t> cookies;
-  for (const auto window : windows) {
-    const xcb_res_client_id_spec_t spec{window, XCB_RES_CLIENT_ID_MASK_LOCAL_CLIENT_PID};
-    cookies.push_back(xcb_res_query_client_ids(connection_.raw(), 1, &spec));
-  }
-  std::vector<std::optional<std::int32_t>> owners;
-  for (const auto cookie : cookies) {
-    std::optional<std::int32_t> owner;
-    if (const auto reply = connection_.reply(xcb_res_query_client_ids_reply, cookie)) {
-      for (auto ids = xcb_res_query_client_ids_ids_iterator(reply.get()); ids.rem > 0; xcb_res_client_id_value_next(&ids)) {
-        const bool isPID = (ids.data->spec.mask & XCB_RES_CLIENT_ID_MASK_LOCAL_CLIENT_PID) != 0 && ids.data->length == 4;
-        if (!isPID) continue;
-        const auto pid = *xcb_res_client_id_value_value(ids.data);
-        if (pid > 0 && pid <= INT32_MAX) owner = static_cast<std::int32_t>(pid);
-      }
-    }
-    owners.push_back(owner);
-  }
-  return owners;
 }
 
 bool X11ClientWindows::hasWindowManager() const {

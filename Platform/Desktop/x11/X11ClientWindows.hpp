@@ -25,6 +25,7 @@ struct ClientWindow {
   xcb_window_t id = XCB_WINDOW_NONE;
   // The client area in root coordinates (the frame's position plus the client's offset in it).
   Rect rootBounds;
+  // The owner: the X server's record of the client (XRes), else a local _NET_WM_PID.
   std::optional<std::int32_t> pid;
   std::optional<std::string> title;
   // WM_CLASS: the instance and the class name.
@@ -40,6 +41,8 @@ struct ClientWindow {
   WindowKind kind = WindowKind::normal;
   // _NET_WM_WINDOW_OPACITY as 0...1; 1 when unset.
   double opacity = 1;
+  // Marked _ZELVORA_SHARING_NONE: a window that asks to stay out of screen capture.
+  bool isSharingNone = false;
 
   bool isOnScreen() const { return isViewable && !isHidden && isOnCurrentDesktop; }
 };
@@ -65,7 +68,6 @@ class X11ClientWindows {
  private:
   std::optional<std::vector<xcb_window_t>> stackedByRoot(std::span<const xcb_window_t> clients) const;
   std::optional<std::vector<xcb_window_t>> rootChildrenFrontToBack() const;
-  std::vector<std::optional<std::int32_t>> ownersFromServer(std::span<const xcb_window_t> windows) const;
 
   const X11Connection& connection_;
   const X11Atoms& atoms_;

@@ -32,6 +32,7 @@ class X11Connection {
   xcb_connection_t* raw() const { return connection_; }
   const xcb_screen_t& screen() const { return *screen_; }
   xcb_window_t root() const { return screen_->root; }
+  const xcb_setup_t& setup() const { return *xcb_get_setup(connection_); }
   int descriptor() const { return xcb_get_file_descriptor(connection_); }
   // The connection broke (the server went away or sent something unreadable); it never recovers.
   bool hasFailed() const { return xcb_connection_has_error(connection_) != 0; }

@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 
+#include "Platform/Desktop/x11/X11Atspi.hpp"
 #include "Platform/Desktop/x11/X11DesktopCore.hpp"
 
 namespace zelvora::desktop::x11 {
@@ -20,7 +21,8 @@ Result<std::unique_ptr<X11Desktop>, X11OpenError> openX11Desktop(runtime::Env& e
   return std::unique_ptr<X11Desktop>(new X11Desktop(std::move(core)));
 }
 
-X11Desktop::X11Desktop(std::shared_ptr<X11DesktopCore> core) : core_(std::move(core)) {}
+X11Desktop::X11Desktop(std::shared_ptr<X11DesktopCore> core)
+    : core_(std::move(core)), messagingTimeout_(kAtspiMessagingTimeout) {}
 
 X11Desktop::~X11Desktop() { core_->stop(); }
 

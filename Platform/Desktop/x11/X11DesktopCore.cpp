@@ -72,6 +72,7 @@ X11DesktopCore::X11DesktopCore(runtime::Env& environment, const foundation::Syst
       windows(*requests, atoms),
       monitors(*requests, atoms),
       processes(X11Processes::applicationFoldersFromEnvironment()),
+      runner(environment),
       pixels(*requests, windows),
       ownPID(static_cast<std::int32_t>(getpid())) {
   // XRes answers only a client that has said which version it speaks.
@@ -103,7 +104,15 @@ void X11DesktopCore::start() {
   events->flush();
 
   lastActiveOwner_ = activeOwner();
-  learnListedOwners();
+  if (const auto listed = listedWindows()) {
+    learnOwners(*listed);
+    watchWindows(*listed);
+    noticeHides(*listed);
+  }
+  {
+    std::lock_guard lock(mutex_);
+    reportsLaunches_ = true;
+  }
 
   X11EventLoop::Handlers handlers;
   handlers.event = [weak](const xcb_generic_event_t& event) {
@@ -151,7 +160,10 @@ void X11DesktopCore::handleEvent(const xcb_generic_event_t& event) {
   const auto type = event.response_type & 0x7F;
   if (type == XCB_PROPERTY_NOTIFY) {
     const auto& notify = reinterpret_cast<const xcb_property_notify_event_t&>(event);
-    if (notify.window != events->root()) return;
+    if (notify.window != events->root()) {
+      if (isWatchedProperty(notify.atom)) changedWindows_.insert(notify.window);
+      return;
+    }
     if (notify.atom == atoms._NET_ACTIVE_WINDOW) activeChanged_ = true;
     if (notify.atom == atoms._NET_CLIENT_LIST || notify.atom == atoms._NET_CLIENT_LIST_STACKING) clientsChanged_ = true;
     return;
@@ -169,7 +181,18 @@ void X11DesktopCore::handleEvent(const xcb_generic_event_t& event) {
 
 void X11DesktopCore::endTurn() {
   damage->endTurn();
-  if (std::exchange(clientsChanged_, false)) learnListedOwners();
+  const bool clientsChanged = std::exchange(clientsChanged_, false);
+  const auto changedWindows = std::exchange(changedWindows_, {});
+  if (clientsChanged || !changedWindows.empty()) {
+    if (const auto listed = listedWindows()) {
+      if (clientsChanged) {
+        learnOwners(*listed);
+        watchWindows(*listed);
+      }
+      noticeHides(*listed);
+    }
+    if (!changedWindows.empty()) windowChanges.notify(std::vector<WindowNumber>(changedWindows.begin(), changedWindows.end()));
+  }
   if (std::exchange(activeChanged_, false)) noticeActivation();
   if (std::exchange(displaysChanged_, false)) displayChanges.notify(Happened{});
 }
@@ -184,11 +207,49 @@ void X11DesktopCore::noticeActivation() {
   if (auto app = application(*owner)) activations.notify(*app);
 }
 
-void X11DesktopCore::learnListedOwners() {
-  const auto listed = listedWindows();
-  if (!listed) return;
-  for (const auto& window : *listed) {
+void X11DesktopCore::learnOwners(const std::vector<ClientWindow>& listed) {
+  for (const auto& window : listed) {
     if (window.pid) learn(*window.pid, &window);
+  }
+}
+
+bool X11DesktopCore::isWatchedProperty(xcb_atom_t atom) const {
+  return atom == atoms.WM_STATE || atom == atoms._NET_WM_STATE || atom == atoms._NET_WM_NAME || atom == XCB_ATOM_WM_NAME ||
+         atom == atoms._NET_WM_WINDOW_TYPE || atom == atoms._NET_WM_DESKTOP;
+}
+
+void X11DesktopCore::watchWindows(const std::vector<ClientWindow>& listed) {
+  std::set<xcb_window_t> current;
+  const std::uint32_t clientEvents = XCB_EVENT_MASK_PROPERTY_CHANGE;
+  for (const auto& window : listed) {
+    current.insert(window.id);
+    if (!watchedWindows_.contains(window.id)) {
+      xcb_change_window_attributes(events->raw(), window.id, XCB_CW_EVENT_MASK, &clientEvents);
+    }
+  }
+  events->flush();
+  // A window that left the list is gone or no longer managed: what it does next tells nothing.
+  watchedWindows_ = std::move(current);
+}
+
+void X11DesktopCore::noticeHides(const std::vector<ClientWindow>& listed) {
+  // Per application with ordinary windows: whether any of them is shown.
+  std::map<std::int32_t, bool> anyShown;
+  for (const auto& window : listed) {
+    if (!window.pid || window.kind == WindowKind::desktop || window.kind == WindowKind::dock) continue;
+    anyShown[*window.pid] = anyShown[*window.pid] || !window.isHidden;
+  }
+  std::set<std::int32_t> iconic;
+  for (const auto& [pid, shown] : anyShown) {
+    if (!shown) iconic.insert(pid);
+  }
+  const auto before = std::exchange(iconicApplications_, iconic);
+  for (const auto pid : iconic) {
+    if (before.contains(pid)) continue;
+    if (auto app = knownApplication(pid); app && !app->isTerminated) {
+      app->isHidden = true;
+      hides.notify(*app);
+    }
   }
 }
 
@@ -247,12 +308,15 @@ void X11DesktopCore::learn(std::int32_t pid, const ClientWindow* window) {
   if (!info.bundleID && info.bundleURL) info.bundleID = std::filesystem::path(*info.bundleURL).filename().string();
   info.localizedName = processes.name(pid);
   if (!info.localizedName && window != nullptr) info.localizedName = window->className;
+  bool launched = false;
   {
     std::lock_guard lock(mutex_);
     if (stopped_ || apps_.contains(pid)) return;
     apps_[pid] = AppRecord{info, false};
+    launched = reportsLaunches_ && pid != ownPID;
   }
   watchExit(pid);
+  if (launched) directLaunches.notify(info);
 }
 
 void X11DesktopCore::watchExit(std::int32_t pid) {
@@ -285,12 +349,7 @@ void X11DesktopCore::processEnded(std::int32_t pid) {
       exitWatches_.erase(task);
     }
   }
-  std::vector<std::function<void(RunningApplication)>> direct;
-  {
-    std::lock_guard lock(directTerminationsMutex);
-    for (const auto& [id, handler] : directTerminations) direct.push_back(handler);
-  }
-  for (const auto& handler : direct) handler(ended);
+  directTerminations.notify(ended);
   terminations.notify(ended);
 }
 
@@ -299,6 +358,13 @@ std::optional<RunningApplication> X11DesktopCore::knownApplication(std::int32_t 
   const auto found = apps_.find(pid);
   if (found == apps_.end()) return std::nullopt;
   return found->second.info;
+}
+
+std::vector<RunningApplication> X11DesktopCore::knownApplications() {
+  std::lock_guard lock(mutex_);
+  std::vector<RunningApplication> known;
+  for (const auto& [pid, record] : apps_) known.push_back(record.info);
+  return known;
 }
 
 void X11DesktopCore::setHiddenByRequest(std::int32_t pid, bool hidden) {

@@ -8,8 +8,10 @@
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <set>
 #include <vector>
 
+#include "Platform/Desktop/WindowServer.hpp"
 #include "Platform/Desktop/Workspace.hpp"
 #include "Platform/Desktop/x11/X11Atoms.hpp"
 #include "Platform/Desktop/x11/X11ClientWindows.hpp"
@@ -21,6 +23,7 @@
 #include "Platform/Desktop/x11/X11Subscribers.hpp"
 #include "Platform/Desktop/x11/X11WindowPixels.hpp"
 #include "Platform/Foundation/SystemLogger.hpp"
+#include "Platform/Foundation/SystemProcessRunner.hpp"
 #include "Platform/Runtime/Env.hpp"
 #include "Platform/Runtime/Task.hpp"
 
@@ -63,8 +66,11 @@ struct X11DesktopCore : std::enable_shared_from_this<X11DesktopCore> {
   std::optional<RunningApplication> application(std::int32_t pid);
   // What was learnt about the application, without asking the server again.
   std::optional<RunningApplication> knownApplication(std::int32_t pid);
+  // Every application learnt so far, ended ones included, by process id.
+  std::vector<RunningApplication> knownApplications();
   // Remembers the process as an application and watches for its end.
   void learn(std::int32_t pid, const ClientWindow* window);
+  void learnOwners(const std::vector<ClientWindow>& listed);
   void processEnded(std::int32_t pid);
   void setHiddenByRequest(std::int32_t pid, bool hidden);
 
@@ -82,16 +88,21 @@ struct X11DesktopCore : std::enable_shared_from_this<X11DesktopCore> {
   X11ClientWindows windows;
   X11Monitors monitors;
   X11Processes processes;
+  // Starts the programs of desktop entries.
+  foundation::SystemProcessRunner runner;
   X11WindowPixels pixels;
   std::unique_ptr<X11Damage> damage;
   std::int32_t ownPID;
 
   X11Subscribers<RunningApplication> activations;
   X11Subscribers<RunningApplication> terminations;
-  // Handlers called on the thread that notices an end, outside the core's lock.
-  std::mutex directTerminationsMutex;
-  std::map<std::uint64_t, std::function<void(RunningApplication)>> directTerminations;
-  std::uint64_t nextDirectTermination = 1;
+  // Applications whose every window turned iconic.
+  X11Subscribers<RunningApplication> hides;
+  // Called on the thread that notices an end, or a new application among the listed windows.
+  X11DirectHandlers<RunningApplication> directTerminations;
+  X11DirectHandlers<RunningApplication> directLaunches;
+  // Client windows whose state, title or type changed (PropertyNotify), once per turn.
+  X11Subscribers<std::vector<WindowNumber>> windowChanges;
   X11Subscribers<Happened> displayChanges;
   X11Subscribers<Happened> connectionLoss;
 
@@ -99,7 +110,11 @@ struct X11DesktopCore : std::enable_shared_from_this<X11DesktopCore> {
   void handleEvent(const xcb_generic_event_t& event);
   void endTurn();
   void noticeActivation();
-  void learnListedOwners();
+  // Asks for the property changes of client windows not watched yet.
+  void watchWindows(const std::vector<ClientWindow>& listed);
+  bool isWatchedProperty(xcb_atom_t atom) const;
+  // Tells of the applications whose every window has just turned iconic.
+  void noticeHides(const std::vector<ClientWindow>& listed);
   void watchExit(std::int32_t pid);
 
   std::atomic<bool> lost_ = false;
@@ -111,11 +126,17 @@ struct X11DesktopCore : std::enable_shared_from_this<X11DesktopCore> {
   bool clientsChanged_ = false;
   bool displaysChanged_ = false;
   std::optional<std::int32_t> lastActiveOwner_;
+  std::set<xcb_window_t> watchedWindows_;
+  std::set<xcb_window_t> changedWindows_;
+  // The applications all of whose windows were iconic at the last look.
+  std::set<std::int32_t> iconicApplications_;
 
   std::mutex mutex_;  // guards what follows
   std::map<std::int32_t, AppRecord> apps_;
   std::map<std::int32_t, runtime::ScopedTask> exitWatches_;
   bool stopped_ = false;
+  // Applications learnt from now on are launches; those listed at the start are not.
+  bool reportsLaunches_ = false;
 };
 
 }  // namespace zelvora::desktop::x11

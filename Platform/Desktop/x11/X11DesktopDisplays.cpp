@@ -58,6 +58,17 @@ std::uint32_t X11Desktop::modelNumber(DisplayID display) {
   return monitor != nullptr ? core_->monitors.identity(*monitor).second : 0;
 }
 
+std::optional<DisplayMode> X11Desktop::currentMode(DisplayID display) {
+  const auto monitors = core_->currentMonitors();
+  const auto* monitor = monitors ? find(*monitors, display) : nullptr;
+  if (monitor == nullptr) return std::nullopt;
+  const auto width = static_cast<std::uint32_t>(monitor->rootFrame.width());
+  const auto height = static_cast<std::uint32_t>(monitor->rootFrame.height());
+  return DisplayMode{width, height, width, height};
+}
+
+std::unique_ptr<DisplayConfiguration> X11Desktop::beginConfiguration() { return nullptr; }
+
 std::vector<Screen> X11Desktop::screens() {
   const auto monitors = core_->currentMonitors();
   if (!monitors) return {};

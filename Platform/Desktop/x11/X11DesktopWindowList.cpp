@@ -59,6 +59,17 @@ std::optional<std::vector<WindowListEntry>> X11Desktop::copyWindowList(std::uint
   return entries;
 }
 
+std::vector<WindowListEntry> X11Desktop::windowsLeftOutOfCapture() {
+  std::vector<WindowListEntry> entries;
+  const auto listed = core_->listedWindows();
+  if (!listed) return entries;
+  const auto space = core_->coordinateSpace();
+  for (const auto& window : *listed) {
+    if (window.isSharingNone && window.pid == core_->ownPID) entries.push_back(entryFor(*core_, window, space));
+  }
+  return entries;
+}
+
 std::optional<std::vector<WindowListEntry>> X11Desktop::describeWindows(std::span<const WindowNumber> numbers) {
   if (!core_->isAvailable()) return std::nullopt;
   const std::vector<xcb_window_t> ids(numbers.begin(), numbers.end());

@@ -2,6 +2,7 @@
 #include <asio/post.hpp>
 #include <algorithm>
 
+#include "Platform/Desktop/x11/DesktopEntry.hpp"
 #include "Platform/Desktop/x11/X11Desktop.hpp"
 #include "Platform/Desktop/x11/X11DesktopCore.hpp"
 
@@ -78,24 +79,23 @@ void X11Desktop::yieldActivation(std::int32_t) {
 
 void X11Desktop::openApplication(std::string bundleURL, OpenConfiguration configuration, runtime::Executor executor,
                                  std::function<void(std::optional<OpenError>)> completion) {
-  std::optional<OpenError> outcome = OpenError::notFound;
+  // A running application is reopened: by its executable, or by the desktop entry it was started from.
+  const auto entryID = desktopEntryIDOf(core_->processes.applicationFolders(), bundleURL);
+  std::optional<std::int32_t> running;
   if (const auto listed = core_->listedWindows()) {
-    std::optional<std::int32_t> running;
     for (const auto& window : *listed) {
       if (!window.pid) continue;
       core_->learn(*window.pid, &window);
       const auto known = core_->knownApplication(*window.pid);
-      if (known && !known->isTerminated && known->bundleURL == bundleURL) {
+      if (known && !known->isTerminated && (known->bundleURL == bundleURL || (entryID && known->bundleID == entryID))) {
         running = window.pid;
         break;
       }
     }
-    if (running) {
-      outcome = std::nullopt;
-      if (configuration.activates) activate(*running);
-    }
   }
-  auto finish = [completion = std::move(completion), outcome] { completion(outcome); };
+  if (!running) return launch(bundleURL, std::nullopt, std::move(executor), std::move(completion));
+  if (configuration.activates) activate(*running);
+  auto finish = [completion = std::move(completion)] { completion(std::nullopt); };
   asio::post(executor, std::move(finish));
 }
 
@@ -123,20 +123,20 @@ std::vector<RunningApplication> X11Desktop::runningApplications(std::string_view
 }
 
 Subscription X11Desktop::observeTerminationsOnPostingThread(std::function<void(RunningApplication)> handler) {
-  std::uint64_t id = 0;
-  {
-    std::lock_guard lock(core_->directTerminationsMutex);
-    id = core_->nextDirectTermination++;
-    core_->directTerminations[id] = std::move(handler);
-  }
-  std::weak_ptr<X11DesktopCore> weak = core_;
-  auto unregister = [weak, id] {
-    if (auto core = weak.lock()) {
-      std::lock_guard lock(core->directTerminationsMutex);
-      core->directTerminations.erase(id);
-    }
-  };
-  return Subscription(std::make_shared<std::atomic<bool>>(true), std::move(unregister));
+  return core_->directTerminations.add(std::move(handler));
+}
+
+Subscription X11Desktop::observeLaunchesOnPostingThread(std::function<void(RunningApplication)> handler) {
+  return core_->directLaunches.add(std::move(handler));
+}
+
+Subscription X11Desktop::observeHides(runtime::Executor executor, std::function<void(RunningApplication)> handler) {
+  return core_->hides.add(std::move(executor), std::move(handler));
+}
+
+Subscription X11Desktop::observeWindowStateChanges(runtime::Executor executor,
+                                                   std::function<void(std::vector<WindowNumber>)> handler) {
+  return core_->windowChanges.add(std::move(executor), std::move(handler));
 }
 
 }  // namespace zelvora::desktop::x11

@@ -1,7 +1,12 @@
 #include "Platform/Desktop/x11/X11Monitors.hpp"
 
+#include <sys/uio.h>
+#include <xcb/xcbext.h>
+
 #include <algorithm>
 #include <array>
+#include <cctype>
+#include <cstdio>
 
 #include "Platform/Desktop/x11/X11Properties.hpp"
 
@@ -11,6 +16,7 @@ namespace {
 
 constexpr std::array<std::uint8_t, 8> kEdidHeader{0x00, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0x00};
 constexpr std::uint32_t kEdidIdentityEnd = 12;
+constexpr std::size_t kLongestPrefix = 32;
 
 // The whole root window as one monitor: what a server without RandR monitors offers.
 std::optional<std::vector<Monitor>> wholeScreen(const X11Connection& connection) {
@@ -41,7 +47,11 @@ std::optional<std::vector<Monitor>> X11Monitors::monitors() const {
                                std::vector<xcb_randr_output_t>(outputs, outputs + xcb_randr_monitor_info_outputs_length(info))});
   }
   if (monitors.empty()) return wholeScreen(connection_);
-  std::stable_partition(monitors.begin(), monitors.end(), [](const Monitor& monitor) { return monitor.isPrimary; });
+  // The primary first; then those that show an output before those declared over none (the server
+  // lists declared monitors first), so that without a primary a stage display never becomes the
+  // main display and moves the origin of every coordinate.
+  const auto rank = [](const Monitor& monitor) { return monitor.isPrimary ? 0 : monitor.outputs.empty() ? 2 : 1; };
+  std::stable_sort(monitors.begin(), monitors.end(), [&](const Monitor& a, const Monitor& b) { return rank(a) < rank(b); });
   return monitors;
 }
 
@@ -51,7 +61,65 @@ CoordinateSpace X11Monitors::spaceOf(const std::vector<Monitor>& monitors) {
   return CoordinateSpace{primary.origin, primary.height()};
 }
 
+std::string declaredMonitorName(std::string_view prefix, const DeclaredIdentity& identity) {
+  std::string name;
+  for (const char c : prefix) {
+    if (name.size() < kLongestPrefix && std::isalnum(static_cast<unsigned char>(c))) name.push_back(c);
+  }
+  std::array<char, 32> numbers{};
+  std::snprintf(numbers.data(), numbers.size(), "-%04X-%04X-%08X", identity.vendor, identity.product, identity.serial);
+  return name + numbers.data();
+}
+
+std::optional<DeclaredIdentity> identityOfDeclaredName(std::string_view name) {
+  // The three numbers are the name's last 19 characters: -VVVV-PPPP-SSSSSSSS.
+  constexpr std::size_t kNumbers = 19;
+  if (name.size() <= kNumbers) return std::nullopt;
+  const auto numbers = name.substr(name.size() - kNumbers);
+  const auto hex = [&](std::size_t from, std::size_t length) -> std::optional<std::uint32_t> {
+    std::uint32_t value = 0;
+    for (const char c : numbers.substr(from, length)) {
+      const int digit = std::isdigit(static_cast<unsigned char>(c)) ? c - '0' : (c >= 'A' && c <= 'F') ? c - 'A' + 10 : -1;
+      if (digit < 0) return std::nullopt;
+      value = value * 16 + static_cast<std::uint32_t>(digit);
+    }
+    return value;
+  };
+  if (numbers[0] != '-' || numbers[5] != '-' || numbers[10] != '-') return std::nullopt;
+  const auto vendor = hex(1, 4);
+  const auto product = hex(6, 4);
+  const auto serial = hex(11, 8);
+  if (!vendor || !product || !serial) return std::nullopt;
+  return DeclaredIdentity{*vendor, *product, *serial};
+}
+
+bool declareMonitor(const X11Connection& connection, const xcb_randr_monitor_info_t& monitor) {
+  // Sent by hand: libxcb's own form of this request miscounts its length and aborts.
+  struct {
+    std::uint8_t major = 0;
+    std::uint8_t minor = XCB_RANDR_SET_MONITOR;
+    std::uint16_t length = 0;
+    xcb_window_t window = XCB_WINDOW_NONE;
+  } header;
+  header.window = connection.root();
+  xcb_randr_monitor_info_t withoutOutputs = monitor;
+  withoutOutputs.nOutput = 0;
+  std::array<iovec, 4> parts{};
+  parts[2] = {&header, sizeof header};
+  parts[3] = {&withoutOutputs, sizeof withoutOutputs};
+  xcb_protocol_request_t request{2, &xcb_randr_id, XCB_RANDR_SET_MONITOR, 1};
+  const xcb_void_cookie_t cookie{xcb_send_request(connection.raw(), XCB_REQUEST_CHECKED, parts.data() + 2, &request)};
+  return connection.succeeded(cookie);
+}
+
 std::pair<std::uint32_t, std::uint32_t> X11Monitors::identity(const Monitor& monitor) const {
+  if (monitor.outputs.empty()) {
+    const auto name = connection_.reply(xcb_get_atom_name_reply, xcb_get_atom_name(connection_.raw(), monitor.id));
+    if (!name) return {0, 0};
+    const std::string_view text(xcb_get_atom_name_name(name.get()), static_cast<std::size_t>(xcb_get_atom_name_name_length(name.get())));
+    const auto declared = identityOfDeclaredName(text);
+    return declared ? std::pair{declared->vendor, declared->product} : std::pair<std::uint32_t, std::uint32_t>{0, 0};
+  }
   if (atoms_.EDID == XCB_ATOM_NONE) return {0, 0};
   for (const auto output : monitor.outputs) {
     const auto cookie = xcb_randr_get_output_property(connection_.raw(), output, atoms_.EDID, XCB_ATOM_ANY, 0,

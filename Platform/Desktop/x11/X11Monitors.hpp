@@ -8,6 +8,8 @@
 
 #include <cstdint>
 #include <optional>
+#include <string>
+#include <string_view>
 #include <vector>
 
 #include "Platform/Desktop/Displays.hpp"
@@ -24,6 +26,24 @@ struct Monitor {
   bool isPrimary = false;
   std::vector<xcb_randr_output_t> outputs;
 };
+
+// The identity a monitor that this program declares carries in its name (it has no output, so no
+// EDID): "<prefix>-<vendor>-<product>-<serial>", the numbers in hexadecimal.
+struct DeclaredIdentity {
+  std::uint32_t vendor = 0;
+  std::uint32_t product = 0;
+  std::uint32_t serial = 0;
+
+  friend bool operator==(const DeclaredIdentity&, const DeclaredIdentity&) = default;
+};
+
+// The name of a declared monitor; `prefix` keeps its letters and digits only (at most 32).
+std::string declaredMonitorName(std::string_view prefix, const DeclaredIdentity& identity);
+// The identity a declared monitor's name carries; nothing for any other name.
+std::optional<DeclaredIdentity> identityOfDeclaredName(std::string_view name);
+
+// Declares (or replaces, by its name) a monitor without outputs; true once the server has done it.
+bool declareMonitor(const X11Connection& connection, const xcb_randr_monitor_info_t& monitor);
 
 // Root coordinates to global ones and to the screens' bottom-left ones, and back.
 struct CoordinateSpace {
@@ -45,11 +65,12 @@ class X11Monitors {
 
   // Whether the server offers RandR 1.5 monitors; without them the whole screen is one monitor.
   bool hasMonitors() const { return hasMonitors_; }
-  // The monitors, the primary first; nothing when the server does not answer.
+  // The monitors, the primary first, then those showing an output, then those declared over none;
+  // nothing when the server does not answer.
   std::optional<std::vector<Monitor>> monitors() const;
   static CoordinateSpace spaceOf(const std::vector<Monitor>& monitors);
-  // The EDID's manufacturer id and product code of the monitor's first output with an EDID;
-  // zeros without one.
+  // The EDID's manufacturer id and product code of the monitor's first output with an EDID; for a
+  // monitor without outputs, the identity its declared name carries; zeros without either.
   std::pair<std::uint32_t, std::uint32_t> identity(const Monitor& monitor) const;
   // The work area (_NET_WORKAREA) of the current desktop in root coordinates, if the window
   // manager sets one.

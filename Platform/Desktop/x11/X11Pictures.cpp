@@ -72,4 +72,15 @@ PixelImage picture(PixelImage pixels, const Rect& area, std::size_t width, std::
   return result;
 }
 
+void fill(PixelImage& pixels, const Rect& area, OutsideColor color) {
+  if (!isPicturable(area)) return;
+  const Rect painted = area.integral().intersection(pixels.bounds());
+  if (painted.isNull() || painted.isEmpty()) return;
+  const auto left = static_cast<std::size_t>(painted.minX());
+  const auto width = static_cast<std::size_t>(painted.width());
+  for (auto y = static_cast<std::size_t>(painted.minY()); y < static_cast<std::size_t>(painted.maxY()); ++y) {
+    fill(pixels.row(y).data() + 4 * left, width, color);
+  }
+}
+
 }  // namespace zelvora::desktop::x11

@@ -24,4 +24,7 @@ bool isPicturable(const Rect& area);
 // handed on unchanged when they are the picture already.
 PixelImage picture(PixelImage pixels, const Rect& area, std::size_t width, std::size_t height, OutsideColor outside);
 
+// Paints the part of `area` (pixel coordinates, whole pixels it touches) that lies on the pixels.
+void fill(PixelImage& pixels, const Rect& area, OutsideColor color);
+
 }  // namespace zelvora::desktop::x11

@@ -27,6 +27,8 @@ class X11Processes {
   std::optional<std::string> desktopFileID(std::int32_t pid, const std::vector<std::string>& classNames) const;
   // The process is still running (not reaped and not a zombie).
   bool isRunning(std::int32_t pid) const;
+  // The folders searched for desktop files, most important first.
+  const std::vector<std::string>& applicationFolders() const { return applicationFolders_; }
 
  private:
   std::optional<std::string> launchedDesktopFile(std::int32_t pid) const;

@@ -44,10 +44,12 @@ runtime::Async<Result<ShareableContent, ScreenCaptureError>> X11ScreenCapture::s
 
   ShareableContent content;
   for (const auto display : *displays) content.displays.push_back({display, desktop_.displayBounds(display)});
+  const auto leftOut = numbersLeftOut(desktop_);
   std::set<std::int32_t> owners;
   for (const auto& entry : *entries) {
     const auto number = capturedNumber(entry);
     if (!number || !entry.bounds) continue;
+    if (std::find(leftOut.begin(), leftOut.end(), *number) != leftOut.end()) continue;
     content.windows.push_back({*number, *entry.bounds, entry.ownerPID, entry.isOnscreen.value_or(false)});
     if (entry.ownerPID) owners.insert(*entry.ownerPID);
   }
@@ -95,6 +97,10 @@ Result<std::shared_ptr<DisplayStream>, ScreenCaptureError> X11ScreenCapture::mak
 
 Result<WindowFilter, ScreenCaptureError> X11ScreenCapture::makeWindowFilter(const ShareableWindow& window) {
   if (!isListed(desktop_, window.windowID)) return make_unexpected(ScreenCaptureError::invalidParameters);
+  const auto leftOut = numbersLeftOut(desktop_);
+  if (std::find(leftOut.begin(), leftOut.end(), window.windowID) != leftOut.end()) {
+    return make_unexpected(ScreenCaptureError::invalidParameters);
+  }
   return WindowFilter{window.windowID, kPixelsPerPoint};
 }
 

@@ -20,6 +20,9 @@
 //   rectangles; window streams carry Damage's, in picture pixels.
 // - The cursor is never in the pictures (showsCursor is ignored), nor are shadows (X11 windows
 //   have none of their own); there is no audio.
+// - This program's own windows marked _ZELVORA_SHARING_NONE are left out: of the shareable content,
+//   of what a display filter shows (an including filter of one shows black), and of the whole
+//   display's pictures, where their place stays black; no window filter is made for one.
 // - A stream whose window or display went away, or whose connection to the X server was lost,
 //   stops on its own and tells its delegate (stoppedBySystem) on the concurrent executor.
 // - Screenshots read the window's pixels at once, covered or not; a window that is not mapped has

@@ -15,6 +15,9 @@ namespace zelvora::desktop::x11 {
 
 namespace {
 
+constexpr int kLargestCoordinate = 32767;
+
+
 constexpr std::uint32_t kAllPlanes = 0xFFFFFFFF;
 constexpr std::uint32_t kOpaque = 0xFF000000;
 // How deep a client may sit below the root (window managers nest a frame or two).
@@ -253,6 +256,12 @@ Result<X11WindowPixels::Placement, X11WindowPixels::PlaceError> X11WindowPixels:
   }
   if (!geometry || !clientAttributes) return tl::unexpected(connection_.hasFailed() ? PlaceError::failed : PlaceError::gone);
   if (!ancestryHolds || !frameAttributes || !offset) return tl::unexpected(PlaceError::reframed);
+  // The server keeps drawing coordinates in 16 signed bits: pixels of a frame beyond them are
+  // never drawn, and reading them answers nothing but zeros.
+  if (offset->dst_x < 0 || offset->dst_y < 0 || offset->dst_x + geometry->width > kLargestCoordinate ||
+      offset->dst_y + geometry->height > kLargestCoordinate) {
+    return tl::unexpected(PlaceError::failed);
+  }
   return Placement{request.frame,
                    Area{XCB_NONE, offset->dst_x, offset->dst_y, geometry->width, geometry->height,
                         connection_.visual(frameAttributes->visual), connection_.depthOf(frameAttributes->visual)},

@@ -115,5 +115,16 @@ TEST_F(AtomicFileTest, ReadsContentLargerThanOneBufferAndEmptyFiles) {
   EXPECT_EQ(readWholeFile(root_ / "empty").value(), "");
 }
 
+TEST_F(AtomicFileTest, ALimitedReadTakesAFileUpToTheLimitAndRefusesALargerOne) {
+  const std::string content(100 * 1024, 'x');
+  ASSERT_TRUE(writeFileAtomically(root_ / "file", content));
+
+  EXPECT_EQ(readWholeFile(root_ / "file", content.size()).value(), content);
+  const auto refused = readWholeFile(root_ / "file", content.size() - 1);
+  ASSERT_FALSE(refused);
+  EXPECT_EQ(refused.error().kind, FileErrorKind::readFailed);
+  EXPECT_EQ(refused.error().code, std::errc::file_too_large);
+}
+
 }  // namespace
 }  // namespace zelvora::foundation

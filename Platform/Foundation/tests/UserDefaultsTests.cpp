@@ -2,10 +2,15 @@
 
 #include <gtest/gtest.h>
 
+#include <linux/capability.h>
+#include <sys/stat.h>
+#include <sys/syscall.h>
 #include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <limits>
 #include <map>
 #include <thread>
 
@@ -151,8 +156,102 @@ TEST_F(UserDefaultsFileTest, AFailedWriteIsReportedAndTheValueStaysInMemory) {
   const UserDefaults defaults = UserDefaults::persistent(root_ / "blocker" / "x.json");
   std::ofstream(root_ / "blocker") << "a file where the folder should be";
   const auto written = defaults.set("Flag", true);
-  EXPECT_FALSE(written.has_value());
+  ASSERT_FALSE(written.has_value());
+  EXPECT_EQ(written.error().kind, DefaultsErrorKind::writeFailed);
   EXPECT_TRUE(defaults.boolean("Flag"));
+
+  // Opened with the file in place of the folder, there is no preferences file to keep: an empty
+  // domain whose writes fail the same way.
+  const UserDefaults reopened = UserDefaults::persistent(root_ / "blocker" / "x.json");
+  const auto rewritten = reopened.set("Flag", true);
+  ASSERT_FALSE(rewritten.has_value());
+  EXPECT_EQ(rewritten.error().kind, DefaultsErrorKind::writeFailed);
+}
+
+TEST_F(UserDefaultsFileTest, AValueWithoutAStoredFormIsRefusedAndLaterWritesStillReachTheFile) {
+  const std::vector<std::pair<std::string, DefaultsValue>> unstorable = {
+      {"Name", std::string("bad \xff text")},
+      {"Languages", Texts{"fr", "\xc3"}},
+      {"Bad \xfe key", true},
+      {"Ratio", std::numeric_limits<double>::quiet_NaN()},
+      {"Ratio", std::numeric_limits<double>::infinity()},
+  };
+  for (const UserDefaults& defaults : {UserDefaults::inMemory(), UserDefaults::persistent(file_)}) {
+    ASSERT_TRUE(defaults.set("Name", std::string("kept")));
+    for (const auto& [key, value] : unstorable) {
+      SCOPED_TRACE(key);
+      const auto written = defaults.set(key, value);
+      ASSERT_FALSE(written.has_value());
+      EXPECT_EQ(written.error().kind, DefaultsErrorKind::unstorableValue);
+    }
+    EXPECT_EQ(defaults.object("Name"), DefaultsValue(std::string("kept")));
+    EXPECT_FALSE(defaults.object("Languages").has_value());
+    EXPECT_FALSE(defaults.object("Ratio").has_value());
+    EXPECT_TRUE(defaults.set("Flag", true));
+  }
+  const UserDefaults reopened = UserDefaults::persistent(file_);
+  EXPECT_TRUE(reopened.boolean("Flag"));
+  EXPECT_EQ(reopened.object("Name"), DefaultsValue(std::string("kept")));
+}
+
+// Runs `body` on a thread that cannot override file permissions, as a user other than root sees
+// files: capabilities are per thread, so the rest of the test keeps its own.
+void withoutPermissionOverride(const std::function<void()>& body) {
+  std::thread thread([&] {
+    __user_cap_header_struct header{_LINUX_CAPABILITY_VERSION_3, 0};
+    __user_cap_data_struct capabilities[_LINUX_CAPABILITY_U32S_3]{};
+    if (::syscall(SYS_capget, &header, capabilities) == 0) {
+      capabilities[0].effective &= ~((1u << CAP_DAC_OVERRIDE) | (1u << CAP_DAC_READ_SEARCH));
+      ASSERT_EQ(::syscall(SYS_capset, &header, capabilities), 0);
+    }
+    body();
+  });
+  thread.join();
+}
+
+// A file that exists but cannot be read (mode 000, or something that is no regular file) keeps
+// every preference in it: it is never replaced, and the domain says why once.
+TEST_F(UserDefaultsFileTest, AnUnreadableFileIsNeverReplaced) {
+  const struct {
+    const char* name;
+    std::function<void(const fs::path&)> makeUnreadable;
+  } cases[] = {
+      {"mode 000", [](const fs::path& file) { fs::permissions(file, fs::perms::none); }},
+      {"FIFO", [](const fs::path& file) {
+         fs::remove(file);
+         ASSERT_EQ(::mkfifo(file.c_str(), 0600), 0);
+       }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    fs::remove_all(root_);
+    writeRaw(R"({"Flag": true, "Minutes": 30})");
+    c.makeUnreadable(file_);
+    const fs::file_status before = fs::symlink_status(file_);
+
+    std::vector<std::string> lines;
+    const SystemLog log(true, [&](std::string_view line) { lines.emplace_back(line); });
+    std::optional<UserDefaults> defaults;
+    withoutPermissionOverride([&] { defaults = UserDefaults::persistent(file_, log.logger("defaults")); });
+
+    EXPECT_FALSE(defaults->object("Flag").has_value());
+    const auto written = defaults->set("Other", std::int64_t{1});
+    ASSERT_FALSE(written.has_value());
+    EXPECT_EQ(written.error().kind, DefaultsErrorKind::fileUnreadable);
+    EXPECT_FALSE(defaults->remove("Flag").has_value());
+    EXPECT_FALSE(defaults->object("Other").has_value());
+
+    const fs::file_status after = fs::symlink_status(file_);
+    EXPECT_EQ(after.type(), before.type());
+    EXPECT_EQ(after.permissions(), before.permissions());
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_NE(lines[0].find(file_.string()), std::string::npos) << lines[0];
+    if (after.type() == fs::file_type::regular) {
+      // Readable again, it still holds what it held.
+      fs::permissions(file_, fs::perms::owner_read | fs::perms::owner_write);
+      EXPECT_EQ(UserDefaults::persistent(file_).integer("Minutes"), 30);
+    }
+  }
 }
 
 TEST(ApplicationDefaultsFileTest, FollowsTheConfigurationFolder) {

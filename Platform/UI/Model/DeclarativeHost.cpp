@@ -2,51 +2,19 @@
 
 #include <algorithm>
 
+#include "Platform/UI/Model/Menus.hpp"
+#include "Platform/UI/Model/View.hpp"
+
 namespace zelvora::ui {
-
-namespace {
-
-const char* kindName(NodeKind kind) {
-  switch (kind) {
-    case NodeKind::text: return "Text";
-    case NodeKind::image: return "Image";
-    case NodeKind::vstack: return "VStack";
-    case NodeKind::hstack: return "HStack";
-    case NodeKind::zstack: return "ZStack";
-    case NodeKind::spacer: return "Spacer";
-    case NodeKind::divider: return "Divider";
-    case NodeKind::scrollView: return "ScrollView";
-    case NodeKind::list: return "List";
-    case NodeKind::section: return "Section";
-    case NodeKind::grid: return "Grid";
-    case NodeKind::viewThatFits: return "ViewThatFits";
-    case NodeKind::button: return "Button";
-    case NodeKind::toggle: return "Toggle";
-    case NodeKind::picker: return "Picker";
-    case NodeKind::textField: return "TextField";
-    case NodeKind::menu: return "Menu";
-    case NodeKind::shape: return "Shape";
-    case NodeKind::keyCaps: return "KeyCaps";
-    case NodeKind::hotkeyRecorder: return "HotkeyRecorder";
-    case NodeKind::banner: return "Banner";
-    case NodeKind::statusLine: return "StatusLine";
-    case NodeKind::custom: return "View";
-  }
-  return "View";
-}
-
-constexpr double kBodySize = 13;
-
-}  // namespace
 
 DeclarativeHost::DeclarativeHost(MainQueue& queue, ObservationCenter& observation, const TextMeasurer& measurer, Body body,
                                  DeclarativeEnvironment environment, double width)
     : queue_(queue),
       observation_(observation),
-      measurer_(measurer),
       body_(std::move(body)),
       environment_(environment),
-      width_(width) {
+      width_(width),
+      text_(measurer) {
   render();
 }
 
@@ -65,9 +33,14 @@ void DeclarativeHost::setNeedsRender() {
   std::weak_ptr<bool> alive = alive_;
   queue_.post([this, alive] {
     if (alive.expired()) return;
-    renderPending_ = false;
-    render();
+    renderIfNeeded();
   });
+}
+
+void DeclarativeHost::renderIfNeeded() {
+  if (!renderPending_) return;
+  renderPending_ = false;
+  render();
 }
 
 void DeclarativeHost::setEnvironment(DeclarativeEnvironment environment) {
@@ -80,8 +53,53 @@ void DeclarativeHost::setWidth(double width) {
   setNeedsRender();
 }
 
+void DeclarativeHost::setSize(Size size) {
+  width_ = size.width;
+  height_ = size.height;
+  setNeedsRender();
+}
+
+void DeclarativeHost::setMenuPresenter(Menus& menus, std::weak_ptr<View> view) {
+  menus_ = &menus;
+  menuView_ = std::move(view);
+}
+
 std::vector<std::pair<std::string, std::optional<DeclarativeAnimation>>> DeclarativeHost::takeStartedAnimations() {
   return std::exchange(startedAnimations_, {});
+}
+
+ColorContext DeclarativeHost::colorContext() const {
+  ColorContext context;
+  context.appearance.name = environment_.isDark ? AppearanceName::darkAqua : AppearanceName::aqua;
+  return context;
+}
+
+void DeclarativeHost::withAnimation(std::optional<DeclarativeAnimation> animation, const std::function<void()>& change) {
+  transactionAnimation_ = animation;
+  transactionPending_ = true;
+  change();
+}
+
+bool DeclarativeHost::pruneAlternatives(ViewNode& node, const std::map<const ViewNode*, std::size_t>& choices) const {
+  bool pruned = false;
+  if (node.kind == NodeKind::viewThatFits && node.children.size() > 1) {
+    const auto chosen = choices.find(&node);
+    const std::size_t index = chosen == choices.end() ? node.children.size() - 1 : chosen->second;
+    auto keep = std::move(node.children[index]);
+    node.children.clear();
+    node.children.push_back(std::move(keep));
+    pruned = true;
+  }
+  for (auto& child : node.children) pruned = pruneAlternatives(child, choices) || pruned;
+  for (auto& overlay : node.overlays) pruned = pruneAlternatives(overlay, choices) || pruned;
+  return pruned;
+}
+
+void DeclarativeHost::layOut() {
+  LayoutEngine engine(text_, layoutCache_, scrollTargets_);
+  layout_ = engine.layOut(tree_, {width_, height_}, std::move(layout_));
+  // Alternatives that were not chosen are not part of the body: no state, no callbacks.
+  if (pruneAlternatives(tree_, engine.choices())) layout_ = engine.layOut(tree_, {width_, height_});
 }
 
 void DeclarativeHost::render() {
@@ -91,26 +109,33 @@ void DeclarativeHost::render() {
   tracking_ = observation_.withObservationTracking(build, [this, alive] {
     if (!alive.expired()) setNeedsRender();
   });
-  resolve(next, width_);
   tree_ = std::move(next);
+  layOut();
   ++renders_;
 
-  std::map<std::string, NodeState> nextStates;
-  identities_.clear();
+  std::unordered_map<std::string, NodeState> nextStates;
+  nextStates.reserve(states_.size());
   std::vector<std::function<void()>> appeared;
   std::vector<std::function<void()>> changed;
+  RenderDiff diff;
   // Visit collects callbacks instead of running them: they may change state and render again.
   pendingAppeared_ = &appeared;
   pendingChanged_ = &changed;
-  visit(tree_, "", true, nextStates);
+  visit(layout_, true, nextStates, diff);
   pendingAppeared_ = nullptr;
   pendingChanged_ = nullptr;
-  RenderDiff diff;
-  for (const auto& [identity, state] : nextStates) (appearedIdentities_.contains(identity) ? diff.appeared : diff.kept).push_back(identity);
-  appearedIdentities_.clear();
+  if (transactionPending_) {
+    transactionPending_ = false;
+    transactionAnimation_.reset();
+  }
   auto gone = std::exchange(states_, std::move(nextStates));
   for (auto& [identity, state] : gone) {
     diff.disappeared.push_back(identity);
+    scrollTargets_.erase(identity);
+  }
+  std::sort(diff.disappeared.begin(), diff.disappeared.end());
+  for (const auto& identity : diff.disappeared) {
+    auto& state = gone.at(identity);
     if (state.onDisappear) state.onDisappear();
   }
   lastDiff_ = diff;
@@ -128,85 +153,19 @@ void DeclarativeHost::setOnRender(std::function<void(const ViewNode&, const Rend
   if (onRender_) onRender_(tree_, lastDiff_);
 }
 
-void DeclarativeHost::resolve(ViewNode& node, double width) const {
-  if (node.kind == NodeKind::viewThatFits && !node.children.empty()) {
-    std::size_t chosen = node.children.size() - 1;  // none fits: the last
-    for (std::size_t index = 0; index < node.children.size(); ++index) {
-      if (idealSize(node.children[index]).width <= width) {
-        chosen = index;
-        break;
-      }
-    }
-    auto keep = std::move(node.children[chosen]);
-    node.children.clear();
-    node.children.push_back(std::move(keep));
-  }
-  const double inner = (node.frame ? node.frame->width : width) - 2 * node.padding;
-  for (auto& child : node.children) resolve(child, inner);
-}
-
-Size DeclarativeHost::idealSize(const ViewNode& node) const {
-  Size size;
-  const FontSpec font = node.font.value_or(FontSpec{kBodySize});
-  const auto childSizes = [&] {
-    std::vector<Size> sizes;
-    for (const auto& child : node.children) sizes.push_back(idealSize(child));
-    return sizes;
-  };
-  switch (node.kind) {
-    case NodeKind::text:
-    case NodeKind::button:
-      size = measurer_.size(node.title, font);
-      break;
-    case NodeKind::toggle:
-      size = measurer_.size(node.title, font);
-      size.width += 40;  // the switch
-      break;
-    case NodeKind::image:
-      size = {font.size, font.size};
-      break;
-    case NodeKind::divider:
-      size = {0, 1};
-      break;
-    case NodeKind::spacer:
-      break;
-    case NodeKind::hstack: {
-      const auto sizes = childSizes();
-      for (const auto& child : sizes) {
-        size.width += child.width;
-        size.height = std::max(size.height, child.height);
-      }
-      if (!sizes.empty()) size.width += node.spacing * double(sizes.size() - 1);
-      break;
-    }
-    case NodeKind::zstack:
-    case NodeKind::viewThatFits:
-      for (const auto& child : childSizes()) size = {std::max(size.width, child.width), std::max(size.height, child.height)};
-      break;
-    default: {
-      const auto sizes = childSizes();
-      for (const auto& child : sizes) {
-        size.width = std::max(size.width, child.width);
-        size.height += child.height;
-      }
-      if (!sizes.empty()) size.height += node.spacing * double(sizes.size() - 1);
-    }
-  }
-  if (node.frame) size = *node.frame;
-  return {size.width + 2 * node.padding, size.height + 2 * node.padding};
-}
-
-void DeclarativeHost::visit(ViewNode& node, const std::string& identity, bool enabled, std::map<std::string, NodeState>& next) {
+void DeclarativeHost::visit(const LaidOutNode& laid, bool enabled, std::unordered_map<std::string, NodeState>& next,
+                            RenderDiff& diff) {
+  const ViewNode& node = *laid.node;
+  const std::string& identity = laid.identity;
   enabled = enabled && !node.disabled;
-  identities_[&node] = identity;
-  NodeState state;
-  if (auto old = states_.find(identity); old != states_.end()) {
-    state = std::move(old->second);
-    states_.erase(old);
-  }
+  // The state moves over whole from the last render's table.
+  auto kept = states_.extract(identity);
+  NodeState fresh;
+  NodeState& state = kept.empty() ? fresh : kept.mapped();
+  bool recordChanged = false;
+  (state.seen ? diff.kept : diff.appeared).push_back(identity);
   if (!state.seen) {
     state.seen = true;
-    appearedIdentities_.insert(identity);
     if (node.kind == NodeKind::textField) state.draft = node.text;
     if (node.onAppear) pendingAppeared_->push_back(node.onAppear);
     for (std::size_t index = 0; index < node.onChange.size(); ++index) state.changeValues[index] = node.onChange[index].value;
@@ -222,8 +181,10 @@ void DeclarativeHost::visit(ViewNode& node, const std::string& identity, bool en
     if (node.animationOnChange && state.animationValue != node.animationOnChange->value) {
       state.animationValue = node.animationOnChange->value;
       startedAnimations_.emplace_back(identity, node.animationOnChange->animation);
+      recordChanged = true;
     }
   }
+  animate(node, state, recordChanged);
   if (node.task && node.taskId) {
     if (state.taskId != node.taskId) {
       state.taskId = node.taskId;
@@ -236,56 +197,121 @@ void DeclarativeHost::visit(ViewNode& node, const std::string& identity, bool en
     state.task = runtime::ScopedTask();
   }
   state.onDisappear = node.onDisappear;
-  for (std::size_t index = 0; index < node.children.size(); ++index) {
-    auto& child = node.children[index];
-    const auto childIdentity =
-        identity + "/" + (child.id.empty() ? std::string(kindName(child.kind)) + std::to_string(index) : "#" + child.id);
-    visit(child, childIdentity, enabled, next);
+  if (kept.empty()) {
+    next.emplace(identity, std::move(fresh));
+  } else {
+    next.insert(std::move(kept));
   }
-  next.emplace(identity, std::move(state));
+  for (const auto& child : laid.children) visit(child, enabled, next, diff);
+  for (const auto& overlay : laid.overlays) visit(overlay, enabled, next, diff);
 }
 
-const ViewNode* DeclarativeHost::findIn(const ViewNode& node, const std::string& idOrTitle, bool enabled, bool& isEnabled) const {
-  enabled = enabled && !node.disabled && environment_.isEnabled;
-  if (node.id == idOrTitle || (!idOrTitle.empty() && node.title == idOrTitle)) {
-    isEnabled = enabled;
-    return &node;
+// Drawn values move under the node's own animation record when its value changed, else under the
+// animation of withAnimation() when one caused this render. A node drawn plain and still keeps no
+// animation state.
+void DeclarativeHost::animate(const ViewNode& node, NodeState& state, bool recordChanged) {
+  auto values = NodeAnimation::Values::of(node);
+  if (!state.animation && values.isPlain()) return;
+  const auto context = colorContext();
+  const auto now = queue_.now();
+  if (!state.animation) state.animation.emplace();
+  if (recordChanged) {
+    state.animation->update(std::move(values), node.animationOnChange->animation, now, context);
+  } else if (state.animation->differs(values, context)) {
+    state.animation->update(std::move(values), transactionPending_ ? transactionAnimation_ : std::nullopt, now, context);
   }
-  for (const auto& child : node.children) {
-    if (const auto* found = findIn(child, idOrTitle, enabled, isEnabled)) return found;
+  if (state.animation->target().isPlain() && !state.animation->isAnimating(now)) state.animation.reset();
+}
+
+std::optional<NodePresentation> DeclarativeHost::presentation(const std::string& idOrTitle, runtime::Instant now) const {
+  const auto* node = layout_.find(idOrTitle);
+  if (!node) return std::nullopt;
+  return presentationOf(node->identity, now, colorContext());
+}
+
+std::optional<NodePresentation> DeclarativeHost::presentationOf(const std::string& identity, runtime::Instant now,
+                                                                const ColorContext& context) const {
+  const auto found = states_.find(identity);
+  if (found == states_.end()) return std::nullopt;
+  if (!found->second.animation) return NodePresentation{};
+  return found->second.animation->presentation(now, context);
+}
+
+bool DeclarativeHost::isAnimating(runtime::Instant now) const {
+  return std::any_of(states_.begin(), states_.end(),
+                     [now](const auto& entry) { return entry.second.animation && entry.second.animation->isAnimating(now); });
+}
+
+const LaidOutNode* DeclarativeHost::findIn(const LaidOutNode& laid, const std::string& idOrTitle, bool enabled,
+                                           bool& isEnabled) const {
+  enabled = enabled && !laid.node->disabled && environment_.isEnabled;
+  if (laid.node->id == idOrTitle || (!idOrTitle.empty() && laid.node->title == idOrTitle)) {
+    isEnabled = enabled;
+    return &laid;
+  }
+  for (const auto* group : {&laid.children, &laid.overlays}) {
+    for (const auto& child : *group) {
+      if (const auto* found = findIn(child, idOrTitle, enabled, isEnabled)) return found;
+    }
   }
   return nullptr;
 }
 
-const ViewNode* DeclarativeHost::find(const std::string& idOrTitle) const {
+const LaidOutNode* DeclarativeHost::findEnabled(const std::string& idOrTitle) const {
   bool enabled = true;
-  return findIn(tree_, idOrTitle, true, enabled);
+  const auto* found = findIn(layout_, idOrTitle, true, enabled);
+  return found && enabled ? found : nullptr;
+}
+
+const ViewNode* DeclarativeHost::find(const std::string& idOrTitle) const {
+  const auto* found = layout_.find(idOrTitle);
+  return found ? found->node : nullptr;
 }
 
 std::string DeclarativeHost::identityOf(const std::string& idOrTitle) const {
-  const auto* node = find(idOrTitle);
-  if (!node) return {};
-  const auto found = identities_.find(node);
-  return found == identities_.end() ? std::string() : found->second;
+  const auto* found = layout_.find(idOrTitle);
+  return found ? found->identity : std::string();
+}
+
+std::vector<const LaidOutNode*> DeclarativeHost::focusOrder() const {
+  std::vector<const LaidOutNode*> order;
+  const auto walk = [&order](const auto& self, const LaidOutNode& laid) -> void {
+    if (isFocusable(*laid.node)) order.push_back(&laid);
+    if (laid.node->disabled) return;
+    for (const auto& child : laid.children) self(self, child);
+    for (const auto& overlay : laid.overlays) self(self, overlay);
+  };
+  if (environment_.isEnabled) walk(walk, layout_);
+  return order;
 }
 
 bool DeclarativeHost::tap(const std::string& idOrTitle) {
-  bool enabled = true;
-  const auto* node = findIn(tree_, idOrTitle, true, enabled);
-  if (!node || !enabled) return false;
+  const auto* laid = findEnabled(idOrTitle);
+  if (!laid) return false;
+  if (laid->node->kind == NodeKind::menu) return popUpMenu(*laid);
   // Copy: the callback may render again and replace the tree.
-  auto work = node->onTap ? node->onTap : node->action;
+  auto work = laid->node->onTap ? laid->node->onTap : laid->node->action;
   if (!work) return false;
   work();
   return true;
 }
 
+// A pull-down opens under its node, its leading edge aligned with the node's.
+bool DeclarativeHost::popUpMenu(const LaidOutNode& laid) {
+  if (!menus_ || !laid.node->menu) return false;
+  auto menu = laid.node->menu;
+  const auto view = menuView_.lock();
+  Point location{laid.frame.minX(), laid.frame.maxY()};
+  if (view && !view->isFlipped()) location.y = view->bounds().height() - location.y;
+  (void)menus_->popUp(menu, nullptr, location, view.get());
+  return true;
+}
+
 bool DeclarativeHost::toggle(const std::string& idOrTitle) {
-  bool enabled = true;
-  const auto* node = findIn(tree_, idOrTitle, true, enabled);
-  if (!node || !enabled || !node->isOn || !node->onToggle) return false;
-  auto report = node->onToggle;
-  report(!*node->isOn);
+  const auto* laid = findEnabled(idOrTitle);
+  if (!laid || !laid->node->isOn || !laid->node->onToggle) return false;
+  auto report = laid->node->onToggle;
+  report(!*laid->node->isOn);
   return true;
 }
 
@@ -298,34 +324,35 @@ bool holdsRow(const ViewNode& node, const std::string& id) {
   return false;
 }
 
+std::string itemText(const PasteboardItem& item) { return std::string(item.bytes.begin(), item.bytes.end()); }
+
 }  // namespace
 
 bool DeclarativeHost::select(const std::string& idOrTitle, const std::string& option) {
-  bool enabled = true;
-  const auto* node = findIn(tree_, idOrTitle, true, enabled);
-  if (!node || !enabled || !node->onSelect) return false;
-  const bool offered = node->kind == NodeKind::list
-                           ? holdsRow(*node, option)
-                           : std::find(node->options.begin(), node->options.end(), option) != node->options.end();
+  const auto* laid = findEnabled(idOrTitle);
+  if (!laid || !laid->node->onSelect) return false;
+  const auto& node = *laid->node;
+  const bool offered = node.kind == NodeKind::list
+                           ? holdsRow(node, option)
+                           : std::find(node.options.begin(), node.options.end(), option) != node.options.end();
   if (!offered) return false;
-  auto report = node->onSelect;
+  auto report = node.onSelect;
   report(option);
   return true;
 }
 
 bool DeclarativeHost::type(const std::string& idOrTitle, const std::string& text) {
-  bool enabled = true;
-  const auto* node = findIn(tree_, idOrTitle, true, enabled);
-  if (!node || !enabled || node->kind != NodeKind::textField) return false;
-  states_[identityOf(idOrTitle)].draft = text;
+  const auto* laid = findEnabled(idOrTitle);
+  if (!laid || laid->node->kind != NodeKind::textField) return false;
+  states_[laid->identity].draft = text;
   return true;
 }
 
 bool DeclarativeHost::submit(const std::string& idOrTitle) {
-  const auto* node = find(idOrTitle);
-  if (!node || node->kind != NodeKind::textField || !node->onSubmit) return false;
-  auto report = node->onSubmit;
-  report(states_[identityOf(idOrTitle)].draft.value_or(node->text));
+  const auto* laid = layout_.find(idOrTitle);
+  if (!laid || laid->node->kind != NodeKind::textField || !laid->node->onSubmit) return false;
+  auto report = laid->node->onSubmit;
+  report(states_[laid->identity].draft.value_or(laid->node->text));
   return true;
 }
 
@@ -336,44 +363,102 @@ std::optional<std::string> DeclarativeHost::draft(const std::string& idOrTitle) 
 }
 
 bool DeclarativeHost::hover(const std::string& idOrTitle, bool inside) {
-  const auto* node = find(idOrTitle);
-  if (!node) return false;
-  auto& state = states_[identityOf(idOrTitle)];
+  const auto* laid = layout_.find(idOrTitle);
+  if (!laid) return false;
+  auto& state = states_[laid->identity];
   if (state.hovered == inside) return true;
   state.hovered = inside;
-  if (node->onHover) {
-    auto report = node->onHover;
+  if (laid->node->onHover) {
+    auto report = laid->node->onHover;
     report(inside);
   }
   return true;
 }
 
-}  // namespace zelvora::ui
+// A press that went down is always told when it comes up, even if the node was disabled meanwhile.
+bool DeclarativeHost::press(const std::string& idOrTitle, bool pressed) {
+  const auto* laid = pressed ? findEnabled(idOrTitle) : layout_.find(idOrTitle);
+  if (!laid || !laid->node->onPress) return false;
+  auto& state = states_[laid->identity];
+  if (state.pressed == pressed) return true;
+  state.pressed = pressed;
+  auto report = laid->node->onPress;
+  report(pressed);
+  return true;
+}
 
-namespace zelvora::ui {
+bool DeclarativeHost::isPressed(const std::string& idOrTitle) const {
+  const auto found = states_.find(identityOf(idOrTitle));
+  return found != states_.end() && found->second.pressed;
+}
 
-const ViewNode* DeclarativeHost::scrollViewHolding(const ViewNode& node, const std::string& id, const ViewNode* scrollView) const {
-  if (node.kind == NodeKind::scrollView) scrollView = &node;
-  if (node.id == id) return scrollView;
-  for (const auto& child : node.children) {
-    if (const auto* found = scrollViewHolding(child, id, scrollView)) return found;
+const LaidOutNode* DeclarativeHost::nodeAt(Point point) const { return layout_.hitTest(point); }
+
+bool DeclarativeHost::drop(const std::string& idOrTitle, const std::vector<PasteboardItem>& items) {
+  const auto* laid = findEnabled(idOrTitle);
+  if (!laid) return false;
+  const ViewNode& node = *laid->node;
+  std::vector<std::string> urls;
+  std::vector<std::string> texts;
+  for (const auto& item : items) {
+    if (item.type == PasteboardType::fileURL) urls.push_back(itemText(item));
+    if (item.type == PasteboardType::string) texts.push_back(itemText(item));
+  }
+  const bool takesURLs = node.onDropFileURLs && !urls.empty();
+  const bool takesText = node.onDropText && !texts.empty();
+  if (!takesURLs && !takesText) return false;
+  // Copies: the callbacks may render again and replace the tree.
+  const auto identity = laid->identity;
+  auto targeted = node.onDropTargeted;
+  auto onURLs = node.onDropFileURLs;
+  auto onText = node.onDropText;
+  states_[identity].targeted = true;
+  if (targeted) targeted(true);
+  const bool taken = takesURLs ? onURLs(urls) : onText(texts.front());
+  if (auto state = states_.find(identity); state != states_.end()) state->second.targeted = false;
+  if (targeted) targeted(false);
+  return taken;
+}
+
+bool DeclarativeHost::isTargeted(const std::string& idOrTitle) const {
+  const auto found = states_.find(identityOf(idOrTitle));
+  return found != states_.end() && found->second.targeted;
+}
+
+const LaidOutNode* DeclarativeHost::scrollerHolding(const LaidOutNode& laid, const std::string& id,
+                                                    const LaidOutNode* scroller) const {
+  if (laid.node->kind == NodeKind::scrollView || laid.node->kind == NodeKind::list) scroller = &laid;
+  if (laid.node->id == id) return scroller;
+  for (const auto& child : laid.children) {
+    if (const auto* found = scrollerHolding(child, id, scroller)) return found;
   }
   return nullptr;
 }
 
 bool DeclarativeHost::scrollTo(const std::string& id) {
-  const auto* scrollView = scrollViewHolding(tree_, id, nullptr);
-  if (!scrollView) return false;
-  const auto identity = identities_.find(scrollView);
-  if (identity == identities_.end()) return false;
-  states_[identity->second].scrolledTo = id;
+  const auto* scroller = scrollerHolding(layout_, id, nullptr);
+  if (!scroller) return false;
+  scrollTargets_[scroller->identity] = id;
+  layOut();
+  if (onRender_) {
+    // Only frames moved: every node is kept.
+    RenderDiff moved;
+    const auto keep = [&moved](const auto& self, const LaidOutNode& laid) -> void {
+      moved.kept.push_back(laid.identity);
+      for (const auto& child : laid.children) self(self, child);
+      for (const auto& overlay : laid.overlays) self(self, overlay);
+    };
+    keep(keep, layout_);
+    auto tell = onRender_;
+    tell(tree_, moved);
+  }
   return true;
 }
 
 std::optional<std::string> DeclarativeHost::scrolledTo(const std::string& scrollViewIdOrTitle) const {
-  const auto found = states_.find(identityOf(scrollViewIdOrTitle));
-  if (found == states_.end()) return std::nullopt;
-  return found->second.scrolledTo;
+  const auto found = scrollTargets_.find(identityOf(scrollViewIdOrTitle));
+  if (found == scrollTargets_.end()) return std::nullopt;
+  return found->second;
 }
 
 }  // namespace zelvora::ui

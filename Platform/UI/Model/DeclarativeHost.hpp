@@ -1,27 +1,37 @@
 // DeclarativeHost: shows a declarative body. It renders the body inside observation tracking and
-// renders again once per turn after anything the body read has changed. Between renders it keeps
-// per-identity state (drafts of text fields, hover, tasks, the last values of onChange), runs
-// onAppear and onDisappear as nodes come and go, starts task(id) work and cancels it when its node
-// goes or its id changes, and chooses among ViewThatFits alternatives with the text measurer. An
-// identity is the path of kinds and positions from the root, or an explicit id. Tests drive it with
-// find(), tap(), toggle(), type() and hover(). Main actor only.
+// renders again once per turn after anything the body read has changed, then lays the tree out in
+// the size it is offered (layout(): every node with its frame, for painters and hit tests). Between
+// renders it keeps per-identity state (drafts of text fields, hover, press, drop targeting, scroll
+// targets, tasks, the last values of onChange), runs onAppear and onDisappear as nodes come and go,
+// starts task(id) work and cancels it when its node goes or its id changes, keeps the texts it has
+// measured, and animates drawn values that change under an animation record. An identity is the
+// path of kinds and positions from the root, or an explicit id. Tests drive it with find(), tap(),
+// toggle(), type(), hover(), press() and drop(). Main actor only.
 #pragma once
 
 #include <functional>
 #include <map>
 #include <memory>
 #include <optional>
-#include <set>
+#include <unordered_map>
 #include <string>
 #include <vector>
 
 #include "Platform/Runtime/Task.hpp"
+#include "Platform/UI/Model/LaidOutNode.hpp"
+#include "Platform/UI/Model/LayoutEngine.hpp"
 #include "Platform/UI/Model/MainQueue.hpp"
+#include "Platform/UI/Model/NodeAnimation.hpp"
+#include "Platform/UI/Model/Pasteboard.hpp"
+#include "Platform/UI/Model/TextLayout.hpp"
 #include "Platform/UI/Model/Observation.hpp"
 #include "Platform/UI/Model/TextMeasurer.hpp"
 #include "Platform/UI/Model/ViewNode.hpp"
 
 namespace zelvora::ui {
+
+class Menus;
+class View;
 
 // What the body may read of its surroundings.
 struct DeclarativeEnvironment {
@@ -30,7 +40,8 @@ struct DeclarativeEnvironment {
   bool reduceMotion = false;
 };
 
-// What changed in one render, by identity: what a backend needs to reconcile its widgets.
+// What changed in one render, by identity: what a backend needs to reconcile its widgets. Nodes that
+// appeared or were kept come in the tree's order, parents first; those that went, sorted.
 struct RenderDiff {
   std::vector<std::string> appeared;
   std::vector<std::string> disappeared;
@@ -41,7 +52,8 @@ class DeclarativeHost {
  public:
   using Body = std::function<ViewNode(const DeclarativeEnvironment&)>;
 
-  // Renders at once. `width` is what ViewThatFits offers its alternatives.
+  // Renders at once. `width` is the width the body is offered; its height is its ideal one until
+  // setSize() gives one.
   DeclarativeHost(MainQueue& queue, ObservationCenter& observation, const TextMeasurer& measurer, Body body,
                   DeclarativeEnvironment environment = {}, double width = 1000);
   ~DeclarativeHost();
@@ -49,14 +61,36 @@ class DeclarativeHost {
   DeclarativeHost& operator=(const DeclarativeHost&) = delete;
 
   const ViewNode& tree() const { return tree_; }
+  // The tree laid out: frames in the body's coordinates (top left origin, y down).
+  const LaidOutNode& layout() const { return layout_; }
   int renderCount() const { return renders_; }
   // Told after every render with the new tree and what changed (the backend's hook); called at
   // once with the current tree when set.
   void setOnRender(std::function<void(const ViewNode&, const RenderDiff&)> onRender);
   // Renders again on the next turn (once, however often it is asked in a turn).
   void setNeedsRender();
+  // Renders at once when a render is pending (a backend about to paint); the pending turn then
+  // renders nothing more.
+  void renderIfNeeded();
   void setEnvironment(DeclarativeEnvironment environment);
   void setWidth(double width);
+  // Offers the body a size (a window's content); laid out again on the next turn.
+  void setSize(Size size);
+  // Where pull-down menus pop up: `view` shows the body (its coordinates are the body's when it
+  // is flipped), `menus` runs them.
+  void setMenuPresenter(Menus& menus, std::weak_ptr<View> view);
+  // Runs `change`; the render it causes animates the drawn values that changed (opacity, offset,
+  // scale, colours) with `animation`, as well as those of nodes with their own animation record.
+  void withAnimation(std::optional<DeclarativeAnimation> animation, const std::function<void()>& change);
+  // How a node (by id or title) is drawn at `now`; none when there is no such node.
+  std::optional<NodePresentation> presentation(const std::string& idOrTitle, runtime::Instant now) const;
+  // The same by identity, for painters, with their colour context.
+  std::optional<NodePresentation> presentationOf(const std::string& identity, runtime::Instant now,
+                                                 const ColorContext& context) const;
+  // Whether any node's drawn values are still moving at `now` (a backend keeps painting while so).
+  bool isAnimating(runtime::Instant now) const;
+  // The nodes keyboard focus stops at, in the order Tab moves through them.
+  std::vector<const LaidOutNode*> focusOrder() const;
   // Animations started by animation(_:value:) since the last call, with the identity of their node.
   std::vector<std::pair<std::string, std::optional<DeclarativeAnimation>>> takeStartedAnimations();
 
@@ -76,39 +110,65 @@ class DeclarativeHost {
   bool submit(const std::string& idOrTitle);
   std::optional<std::string> draft(const std::string& idOrTitle) const;
   bool hover(const std::string& idOrTitle, bool inside);
+  // The pointer goes down on (true) or up from (false) a node with a press gesture.
+  bool press(const std::string& idOrTitle, bool pressed);
+  // The node drawn at a point of the body, hit slop included (the node a click there reaches).
+  const LaidOutNode* nodeAt(Point point) const;
+  // Drags items onto a node and drops them: the node takes file URLs or texts it accepts (file URLs
+  // first); false when it accepts none of them or refuses the drop.
+  bool drop(const std::string& idOrTitle, const std::vector<PasteboardItem>& items);
+  // Whether a drag of accepted items is over the node.
+  bool isTargeted(const std::string& idOrTitle) const;
+  bool isPressed(const std::string& idOrTitle) const;
 
  private:
   struct NodeState {
     bool seen = false;
     std::optional<std::string> draft;
-    std::optional<std::string> scrolledTo;
     std::map<std::size_t, std::string> changeValues;
     std::optional<std::string> animationValue;
     std::optional<std::string> taskId;
     runtime::ScopedTask task;
     bool hovered = false;
+    bool pressed = false;
+    bool targeted = false;
     std::function<void()> onDisappear;
+    // Absent while the node is drawn plain and still.
+    std::optional<NodeAnimation> animation;
   };
 
   void render();
-  void resolve(ViewNode& node, double width) const;
-  void visit(ViewNode& node, const std::string& identity, bool enabled, std::map<std::string, NodeState>& next);
-  const ViewNode* findIn(const ViewNode& node, const std::string& idOrTitle, bool enabled, bool& isEnabled) const;
+  void layOut();
+  // Keeps only the alternative each ViewThatFits chose; true when it removed any.
+  bool pruneAlternatives(ViewNode& node, const std::map<const ViewNode*, std::size_t>& choices) const;
+  void visit(const LaidOutNode& node, bool enabled, std::unordered_map<std::string, NodeState>& next, RenderDiff& diff);
+  void animate(const ViewNode& node, NodeState& state, bool recordChanged);
+  // The first node with the id or title, and whether it and every ancestor are enabled.
+  const LaidOutNode* findIn(const LaidOutNode& node, const std::string& idOrTitle, bool enabled, bool& isEnabled) const;
+  const LaidOutNode* findEnabled(const std::string& idOrTitle) const;
   std::string identityOf(const std::string& idOrTitle) const;
-  Size idealSize(const ViewNode& node) const;
-  // The innermost scroll view above the node with the id, and whether it was found at all.
-  const ViewNode* scrollViewHolding(const ViewNode& node, const std::string& id, const ViewNode* scrollView) const;
+  // The innermost scroll view or list above the node with the id.
+  const LaidOutNode* scrollerHolding(const LaidOutNode& node, const std::string& id, const LaidOutNode* scroller) const;
+  bool popUpMenu(const LaidOutNode& node);
+  ColorContext colorContext() const;
 
   MainQueue& queue_;
   ObservationCenter& observation_;
-  const TextMeasurer& measurer_;
   Body body_;
   DeclarativeEnvironment environment_;
   double width_;
+  std::optional<double> height_;
   ViewNode tree_;
-  std::map<std::string, NodeState> states_;
-  // Identities of the last render, by explicit id and title, to find nodes again.
-  std::map<const ViewNode*, std::string> identities_;
+  LaidOutNode layout_;
+  TextLayout text_;
+  LayoutCache layoutCache_;
+  std::optional<DeclarativeAnimation> transactionAnimation_;
+  bool transactionPending_ = false;
+  Menus* menus_ = nullptr;
+  std::weak_ptr<View> menuView_;
+  std::unordered_map<std::string, NodeState> states_;
+  // The id each scroll view or list (by identity) was scrolled to; forgotten when it goes.
+  std::map<std::string, std::string> scrollTargets_;
   std::shared_ptr<ObservationTracking> tracking_;
   std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
   bool renderPending_ = false;
@@ -116,7 +176,6 @@ class DeclarativeHost {
   std::vector<std::pair<std::string, std::optional<DeclarativeAnimation>>> startedAnimations_;
   std::function<void(const ViewNode&, const RenderDiff&)> onRender_;
   RenderDiff lastDiff_;
-  std::set<std::string> appearedIdentities_;
   // Callbacks a render collects, run once the tree is in place.
   std::vector<std::function<void()>>* pendingAppeared_ = nullptr;
   std::vector<std::function<void()>>* pendingChanged_ = nullptr;

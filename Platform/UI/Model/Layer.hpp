@@ -47,9 +47,34 @@ class Layer : public std::enable_shared_from_this<Layer> {
   void setTransform(const Transform3D& transform) { update([&](LayerState& s) { s.transform = transform; }); }
   void setHidden(bool hidden) { update([&](LayerState& s) { s.isHidden = hidden; }); }
 
-  ImageRef contents;
+  // A picture the layer shows; putting another in its place marks the layer's window for
+  // redisplay, so a swapped picture shows at the next paint.
+  template <class Ref>
+  class Shown {
+   public:
+    explicit Shown(Layer& owner) : owner_(owner) {}
+    Shown(const Shown&) = delete;
+    Shown& operator=(Ref value) {
+      value_ = std::move(value);
+      owner_.setNeedsDisplay();
+      return *this;
+    }
+    Shown& operator=(const Shown& other) { return *this = other.value_; }
+    const Ref& get() const { return value_; }
+    operator const Ref&() const { return value_; }
+    explicit operator bool() const { return value_ != nullptr; }
+    const auto* operator->() const { return value_.get(); }
+    const auto& operator*() const { return *value_; }
+    friend bool operator==(const Shown& shown, std::nullptr_t) { return shown.value_ == nullptr; }
+
+   private:
+    Layer& owner_;
+    Ref value_;
+  };
+
+  Shown<ImageRef> contents{*this};
   // Live frames: a shared pixel surface shown instead of `contents` while set.
-  std::shared_ptr<const PixelImage> surface;
+  Shown<std::shared_ptr<const PixelImage>> surface{*this};
   ContentsGravity contentsGravity = ContentsGravity::resize;
   // The colour a template image is drawn in (its own colours are ignored); none: black.
   std::optional<Color> contentsTint;

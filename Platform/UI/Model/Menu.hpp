@@ -1,6 +1,6 @@
 // Menu and MenuItem: a menu as data. An item keeps its kind, title, action (read when the item is
-// chosen), state, enabled flag, tooltip, image name, submenu, subtitle and a key equivalent that is
-// only displayed. A menu may rebuild itself in menuNeedsUpdate just before it opens; with
+// chosen), state, enabled flag, tooltip, image (a symbol name or a picture of its own), submenu,
+// subtitle and a key equivalent that is only displayed. A menu may rebuild itself in menuNeedsUpdate just before it opens; with
 // automatic enabling, an item is enabled when it has an action or a submenu. The capability flags
 // say whether section headers and subtitles can be shown, so both forms of a menu can be tested.
 // Main actor only.
@@ -12,6 +12,8 @@
 #include <optional>
 #include <string>
 #include <vector>
+
+#include "Platform/UI/Model/Image.hpp"
 
 namespace zelvora::ui {
 
@@ -28,6 +30,7 @@ struct MenuItem {
   bool isEnabled = true;
   std::string toolTip;
   std::string imageName;  // a symbol name, empty for none
+  ImageRef image;         // a picture of the item's own (a coloured dot, say); shown instead of imageName
   std::shared_ptr<Menu> submenu;
   std::string subtitle;
   // Shown beside the title only; pressing it does nothing by itself.

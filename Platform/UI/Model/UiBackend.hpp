@@ -14,9 +14,13 @@ namespace zelvora::ui {
 
 class Window;
 class Menu;
+class SystemPasteboard;
 class StatusItem;
 struct AlertSpec;
 struct SavePanelSpec;
+
+// The kinds of haptic feedback the interface asks for (none is felt on Linux).
+enum class HapticPattern { generic, alignment, levelChange };
 
 enum class WindowProperty {
   level,
@@ -60,6 +64,12 @@ class UiBackend {
   virtual void statusItemChanged(const StatusItem&) {}
   virtual void alertShown(const AlertSpec&) {}
   virtual void savePanelShown(const SavePanelSpec&) {}
+
+  // The system's alert sound.
+  virtual void beep() {}
+  virtual void performHapticFeedback(HapticPattern) {}
+  // The system clipboard the model's pasteboard writes through to; none keeps it in the model.
+  virtual SystemPasteboard* systemPasteboard() { return nullptr; }
 };
 
 }  // namespace zelvora::ui

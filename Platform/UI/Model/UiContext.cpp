@@ -15,6 +15,7 @@ UiContext::UiContext(runtime::Env& env, UiServices services)
       menus_(runner_, modalSessions_, backend_),
       events_(windows_, menus_, cursor_),
       alerts_(queue_, runner_, modalSessions_, backend_),
+      pasteboard_(backend_.systemPasteboard()),
       compositor_(queue_) {}
 
 ColorContext UiContext::colorContext() const {

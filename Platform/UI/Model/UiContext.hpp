@@ -68,6 +68,11 @@ class UiContext {
   CursorStack& cursor() { return cursor_; }
   Pointer& pointer() { return pointer_; }
   UiBackend& backend() { return backend_; }
+  // The system's alert sound, and haptic feedback where the hardware has it.
+  void beep() { backend_.beep(); }
+  void performHapticFeedback(HapticPattern pattern = HapticPattern::generic) {
+    backend_.performHapticFeedback(pattern);
+  }
   Compositor& compositor() { return compositor_; }
   AppearanceSource& appearance() { return services_.appearance; }
   // Read anew at every access.

@@ -2,9 +2,15 @@
 // Button, VStack, ...), an optional explicit identity, its content, modifiers and callbacks. The
 // builders below make the widget set; the modifiers return the node changed. Plain value, main
 // actor only.
+//
+// Layout modifiers apply in one fixed order, from the inside out: the content (at its ideal size
+// along the axes fixedSize names), then padding, then the frame (fixed or flexible); background,
+// border, overlay, clip and hit area all cover the frame.
 #pragma once
 
 #include <functional>
+#include <limits>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -13,9 +19,68 @@
 #include "Platform/Runtime/Executor.hpp"
 #include "Platform/UI/Model/CubicBezier.hpp"
 #include "Platform/UI/Model/Font.hpp"
+#include "Platform/UI/Model/Menu.hpp"
+#include "Platform/UI/Model/Path.hpp"
 #include "Platform/UI/Model/UiColor.hpp"
 
 namespace zelvora::ui {
+
+// A length without bound, for the maximum of a flexible frame.
+inline constexpr double kUnbounded = std::numeric_limits<double>::infinity();
+
+// Insets in body coordinates (y down): top, leading, bottom, trailing.
+struct EdgeInsets {
+  double top = 0;
+  double leading = 0;
+  double bottom = 0;
+  double trailing = 0;
+
+  static constexpr EdgeInsets all(double value) { return {value, value, value, value}; }
+  static constexpr EdgeInsets symmetric(double horizontal, double vertical) {
+    return {vertical, horizontal, vertical, horizontal};
+  }
+  double horizontal() const { return leading + trailing; }
+  double vertical() const { return top + bottom; }
+  friend bool operator==(const EdgeInsets&, const EdgeInsets&) = default;
+};
+
+enum class HorizontalAlignment { leading, center, trailing };
+enum class VerticalAlignment { top, center, bottom };
+
+// Where a smaller child sits in a larger space: a vertical stack reads the horizontal part, a
+// horizontal stack the vertical part, z-stacks, overlays and frames both.
+struct Alignment {
+  HorizontalAlignment horizontal = HorizontalAlignment::center;
+  VerticalAlignment vertical = VerticalAlignment::center;
+
+  static constexpr Alignment center() { return {}; }
+  static constexpr Alignment leading() { return {HorizontalAlignment::leading, VerticalAlignment::center}; }
+  static constexpr Alignment trailing() { return {HorizontalAlignment::trailing, VerticalAlignment::center}; }
+  static constexpr Alignment top() { return {HorizontalAlignment::center, VerticalAlignment::top}; }
+  static constexpr Alignment bottom() { return {HorizontalAlignment::center, VerticalAlignment::bottom}; }
+  static constexpr Alignment topLeading() { return {HorizontalAlignment::leading, VerticalAlignment::top}; }
+  static constexpr Alignment topTrailing() { return {HorizontalAlignment::trailing, VerticalAlignment::top}; }
+  static constexpr Alignment bottomLeading() { return {HorizontalAlignment::leading, VerticalAlignment::bottom}; }
+  static constexpr Alignment bottomTrailing() { return {HorizontalAlignment::trailing, VerticalAlignment::bottom}; }
+  friend bool operator==(const Alignment&, const Alignment&) = default;
+};
+
+// A flexible frame: each bound that is set limits the node along its axis; an ideal length is what
+// the node answers when its parent asks for its ideal size. A maximum may be infinite.
+struct FlexibleFrame {
+  std::optional<double> minWidth = std::nullopt;
+  std::optional<double> idealWidth = std::nullopt;
+  std::optional<double> maxWidth = std::nullopt;
+  std::optional<double> minHeight = std::nullopt;
+  std::optional<double> idealHeight = std::nullopt;
+  std::optional<double> maxHeight = std::nullopt;
+  Alignment alignment = {};
+};
+
+// The size class of controls; a node's choice holds for every control below it.
+enum class ControlSize { regular, small, mini };
+
+enum class ShapeKind { rectangle, roundedRectangle, capsule, circle, path };
 
 // An animation of declarative views: a curve over a duration, possibly repeating.
 struct DeclarativeAnimation {
@@ -62,12 +127,25 @@ struct ViewNode {
   std::optional<UiColor> foreground;
   std::vector<ViewNode> children;
   double spacing = 8;
+  // Stacks, z-stacks, overlays and grids place their children by it.
+  Alignment alignment;
 
   // Layout and look.
-  double padding = 0;
-  std::optional<Size> frame;
+  EdgeInsets padding;
+  std::optional<Size> frame;  // fixed size; a flexible frame set too is not used
+  std::optional<FlexibleFrame> flexibleFrame;
+  bool fixedWidth = false;   // fixedSize: the content takes its ideal width whatever is offered
+  bool fixedHeight = false;  // fixedSize: the content takes its ideal height whatever is offered
+  std::optional<int> lineLimit;  // Text: at most this many lines, the last cut with an ellipsis
+  double minLength = 0;          // Spacer: the least it gives way to
+  std::vector<ViewNode> overlays;  // laid out over the node's frame, like a z-stack
+  std::vector<Alignment> overlayAlignments;  // one an overlay
   std::optional<UiColor> background;
+  std::optional<UiColor> border;  // stroked inside the frame
+  double borderWidth = 0;
   double opacity = 1;
+  Point offset;       // moves the drawn node without changing its layout (y down)
+  double scale = 1;   // scales the drawn node about its centre without changing its layout
   double cornerRadius = 0;  // clip shape
   std::optional<UiColor> shadowColor;
   double shadowRadius = 0;
@@ -76,6 +154,21 @@ struct ViewNode {
   std::string accessibilityLabel;
   bool disabled = false;
   ButtonStyle buttonStyle = ButtonStyle::plain;
+  std::optional<ControlSize> controlSize;
+  EdgeInsets hitSlop;  // widens the area that takes clicks and presses beyond the frame
+
+  // Shapes: a filled and/or stroked outline of the frame.
+  ShapeKind shapeKind = ShapeKind::rectangle;
+  double shapeCornerRadius = 0;  // roundedRectangle
+  Path path;                     // path, in the unit square (0...1 on both axes), scaled to the frame
+  std::optional<UiColor> fill;
+  std::optional<UiColor> stroke;
+  double lineWidth = 1;
+
+  // Content of the composite kinds.
+  std::string detail;             // Banner: the text under the title
+  std::vector<std::string> keys;  // KeyCaps: one entry a key cap
+  std::shared_ptr<Menu> menu;     // Menu: what pops up under the node
 
   // Controls.
   std::function<void()> action;             // Button
@@ -91,6 +184,13 @@ struct ViewNode {
   std::function<void()> onTap;
   int tapCount = 1;
   std::function<void(bool)> onHover;
+  // A press that needs no movement: true when the pointer goes down on the node, false when it
+  // comes up (wherever it is then).
+  std::function<void(bool)> onPress;
+  // Drop targets: text, or file URLs (one text a URL); answer whether the drop was taken.
+  std::function<bool(const std::string&)> onDropText;
+  std::function<bool(const std::vector<std::string>&)> onDropFileURLs;
+  std::function<void(bool)> onDropTargeted;  // a drag of accepted items entered (true) or left
   std::function<void()> onAppear;
   std::function<void()> onDisappear;
   // task(id): runs while the node lives; restarted when the id changes, cancelled when it goes.
@@ -112,8 +212,44 @@ struct ViewNode {
 
   // --- Modifiers ---
   ViewNode withId(std::string value) && { id = std::move(value); return std::move(*this); }
-  ViewNode withPadding(double value) && { padding = value; return std::move(*this); }
+  ViewNode withPadding(double value) && { padding = EdgeInsets::all(value); return std::move(*this); }
+  ViewNode withPadding(EdgeInsets value) && { padding = value; return std::move(*this); }
   ViewNode withFrame(Size value) && { frame = value; return std::move(*this); }
+  ViewNode withFlexibleFrame(FlexibleFrame value) && { flexibleFrame = value; return std::move(*this); }
+  ViewNode withFixedSize(bool horizontal = true, bool vertical = true) && {
+    fixedWidth = horizontal;
+    fixedHeight = vertical;
+    return std::move(*this);
+  }
+  ViewNode withAlignment(Alignment value) && { alignment = value; return std::move(*this); }
+  ViewNode withLineLimit(int value) && { lineLimit = value; return std::move(*this); }
+  ViewNode withOverlay(ViewNode value, Alignment placed = {}) && {
+    overlays.push_back(std::move(value));
+    overlayAlignments.push_back(placed);
+    return std::move(*this);
+  }
+  ViewNode withBorder(UiColor color, double width) && {
+    border = std::move(color);
+    borderWidth = width;
+    return std::move(*this);
+  }
+  ViewNode withOffset(Point value) && { offset = value; return std::move(*this); }
+  ViewNode withScale(double value) && { scale = value; return std::move(*this); }
+  ViewNode withFill(UiColor value) && { fill = std::move(value); return std::move(*this); }
+  ViewNode withStroke(UiColor color, double width = 1) && {
+    stroke = std::move(color);
+    lineWidth = width;
+    return std::move(*this);
+  }
+  ViewNode withControlSize(ControlSize value) && { controlSize = value; return std::move(*this); }
+  ViewNode withHitSlop(EdgeInsets value) && { hitSlop = value; return std::move(*this); }
+  ViewNode withOnPress(std::function<void(bool)> value) && { onPress = std::move(value); return std::move(*this); }
+  ViewNode withOnDropText(std::function<bool(const std::string&)> value) && { onDropText = std::move(value); return std::move(*this); }
+  ViewNode withOnDropFileURLs(std::function<bool(const std::vector<std::string>&)> value) && {
+    onDropFileURLs = std::move(value);
+    return std::move(*this);
+  }
+  ViewNode withOnDropTargeted(std::function<void(bool)> value) && { onDropTargeted = std::move(value); return std::move(*this); }
   ViewNode withFont(FontSpec value) && { font = value; return std::move(*this); }
   ViewNode withForeground(UiColor value) && { foreground = std::move(value); return std::move(*this); }
   ViewNode withBackground(UiColor value) && { background = std::move(value); return std::move(*this); }
@@ -168,5 +304,57 @@ ViewNode Toggle(std::string title, bool isOn, std::function<void(bool)> onToggle
 ViewNode Picker(std::string title, std::vector<std::string> options, std::string selection,
                 std::function<void(const std::string&)> onSelect);
 ViewNode TextField(std::string placeholder, std::string text, std::function<void(const std::string&)> onSubmit);
+// A pull-down menu: a button with the title that pops `menu` up under itself.
+ViewNode PullDownMenu(std::string title, std::shared_ptr<Menu> menu);
+// Shapes fill what they are offered; give them a frame.
+ViewNode Rectangle();
+ViewNode RoundedRectangle(double cornerRadius);
+ViewNode Capsule();
+ViewNode Circle();
+// `outline` in the unit square, scaled to the frame.
+ViewNode PathShape(Path outline);
+// Key caps in one line, joined by `separator`, always at their ideal size; read aloud one by one.
+ViewNode KeyCaps(std::vector<std::string> keys, std::string separator = {});
+// The field of a hotkey recorder: shows what its owner gives it, calls `onClick` when clicked, and
+// never takes keyboard focus (the owner records keys through a local monitor). `recording` draws
+// its border in the accent colour.
+ViewNode HotkeyRecorder(std::string shown, bool recording, std::function<void()> onClick);
+
+// The colours of a banner; the interface passes its design tokens.
+struct BannerStyle {
+  std::string symbol = "info.circle";
+  UiColor symbolColor = UiColor::system(SystemColor::controlAccent);
+  UiColor fill = UiColor::system(SystemColor::controlAccent).withAlpha(0.12);
+  UiColor border = UiColor::system(SystemColor::controlAccent).withAlpha(0.35);
+  UiColor titleColor = UiColor::system(SystemColor::label);
+  UiColor detailColor = UiColor::system(SystemColor::label).withAlpha(0.85);
+};
+// An inline notice: the symbol, the title over the detail (which wraps), and the action, if any,
+// at the trailing end; on a rounded fill with a hairline border.
+ViewNode Banner(const BannerStyle& style, std::string title, std::string detail,
+                std::optional<ViewNode> action = std::nullopt);
+
+// What leads a status line: a dot of a colour, or a symbol.
+struct StatusLeading {
+  std::optional<UiColor> dot;
+  std::string symbol;
+  static StatusLeading ofDot(UiColor color) { return {std::move(color), {}}; }
+  static StatusLeading ofSymbol(std::string name) { return {std::nullopt, std::move(name)}; }
+};
+// One status: the leading dot or symbol and a text that wraps and is never cut, with an action at
+// the end when given.
+ViewNode StatusLine(StatusLeading leading, std::string text, std::optional<ViewNode> action = std::nullopt,
+                    UiColor textColor = UiColor::system(SystemColor::secondaryLabel));
+
+// The name of a kind in identities ("Text", "VStack", ...).
+const char* nodeKindName(NodeKind kind);
+// The identity of a node's child at `index`: the parent's, then "/" and the child's explicit id
+// after "#", or its kind and position.
+std::string childIdentity(const std::string& parent, const ViewNode& child, std::size_t index);
+// The same for an overlay, whose positions count apart from the children's.
+std::string overlayIdentity(const std::string& parent, const ViewNode& overlay, std::size_t index);
+
+// Whether keyboard focus stops at a node (Tab order follows the tree).
+bool isFocusable(const ViewNode& node);
 
 }  // namespace zelvora::ui

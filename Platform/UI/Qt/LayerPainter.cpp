@@ -144,6 +144,27 @@ void LayerPainter::paint(QPainter& painter, const Layer& root) const {
   painter.restore();
 }
 
+QTransform layerPlacement(const LayerState& state) {
+  const Rect& b = state.bounds;
+  return QTransform::fromTranslate(state.position.x - b.width() * state.anchorPoint.x - b.minX(),
+                                   state.position.y - b.height() * state.anchorPoint.y - b.minY());
+}
+
+QTransform layerTransformAboutPosition(const LayerState& state) {
+  if (state.transform.isIdentity()) return {};
+  return QTransform::fromTranslate(-state.position.x, -state.position.y) * toQTransform(state.transform) *
+         QTransform::fromTranslate(state.position.x, state.position.y);
+}
+
+void LayerPainter::paintBacking(QPainter& painter, const Layer& root, const LayerState& state) const {
+  painter.save();
+  painter.setRenderHint(QPainter::Antialiasing);
+  painter.setWorldTransform(layerPlacement(state) * painter.worldTransform());
+  paintOwnContent(painter, root, state);
+  paintSublayers(painter, root, state);
+  painter.restore();
+}
+
 void LayerPainter::paintLayer(QPainter& painter, const Layer& layer) const {
   const auto presented = layer.presentation(now_);
   const LayerState& state = presented ? *presented : layer.model();
@@ -152,21 +173,20 @@ void LayerPainter::paintLayer(QPainter& painter, const Layer& layer) const {
   painter.save();
   painter.setOpacity(painter.opacity() * std::clamp(state.opacity, 0.0, 1.0));
   // Into the layer's own bounds: its anchor sits at `position`, the transform turns about it.
-  painter.translate(state.position.x, state.position.y);
-  painter.setWorldTransform(toQTransform(state.transform) * painter.worldTransform());
-  painter.translate(-state.bounds.width() * state.anchorPoint.x - state.bounds.minX(),
-                    -state.bounds.height() * state.anchorPoint.y - state.bounds.minY());
+  painter.setWorldTransform(layerPlacement(state) * layerTransformAboutPosition(state) * painter.worldTransform());
   paintOwnContent(painter, layer, state);
+  paintSublayers(painter, layer, state);
+  painter.restore();
+}
 
-  if (!layer.sublayers().empty()) {
-    painter.save();
-    if (state.masksToBounds) painter.setClipPath(roundedOutline(state), Qt::IntersectClip);
-    if (!state.sublayerTransform.isIdentity()) {
-      painter.setWorldTransform(toQTransform(state.sublayerTransform) * painter.worldTransform());
-    }
-    for (const auto& sublayer : layer.sublayers()) paintLayer(painter, *sublayer);
-    painter.restore();
+void LayerPainter::paintSublayers(QPainter& painter, const Layer& layer, const LayerState& state) const {
+  if (layer.sublayers().empty()) return;
+  painter.save();
+  if (state.masksToBounds) painter.setClipPath(roundedOutline(state), Qt::IntersectClip);
+  if (!state.sublayerTransform.isIdentity()) {
+    painter.setWorldTransform(toQTransform(state.sublayerTransform) * painter.worldTransform());
   }
+  for (const auto& sublayer : layer.sublayers()) paintLayer(painter, *sublayer);
   painter.restore();
 }
 

@@ -20,9 +20,13 @@ class LayerPainter {
   // Paints `root` and its sublayers; the painter's coordinates are those of the root's superlayer
   // (the hosting view's bounds).
   void paint(QPainter& painter, const Layer& root) const;
+  // Paints a view's backing layer whose opacity and transform the view tree painter already
+  // applied to the view as a whole (the painter is in the view's coordinates, transform included).
+  void paintBacking(QPainter& painter, const Layer& root, const LayerState& state) const;
 
  private:
   void paintLayer(QPainter& painter, const Layer& layer) const;
+  void paintSublayers(QPainter& painter, const Layer& layer, const LayerState& state) const;
   void paintOwnContent(QPainter& painter, const Layer& layer, const LayerState& state) const;
 
   runtime::Instant now_;
@@ -30,5 +34,10 @@ class LayerPainter {
 
 // The outline of a layer's bounds with its masked corners rounded.
 QPainterPath roundedOutline(const LayerState& state);
+// From a layer's bounds to its superlayer's (or hosting view's) coordinates, leaving out its
+// transform: its anchor lands on its position.
+QTransform layerPlacement(const LayerState& state);
+// A layer's transform (its 2-D part) turned about its position, in its superlayer's coordinates.
+QTransform layerTransformAboutPosition(const LayerState& state);
 
 }  // namespace zelvora::ui::qt

@@ -13,6 +13,10 @@ namespace zelvora::ui::qt {
 
 namespace {
 QString text(const std::string& utf8) { return QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size())); }
+
+// Whether a button is the alert's way out, as alerts tell it: by its title, in each language the
+// interface speaks. Escape and a quit while the alert runs answer it.
+bool isCancelTitle(const std::string& title) { return title == "Cancel" || title == "取消"; }
 }  // namespace
 
 // Records the next key pressed with at least one modifier, as the stored key code and bits.
@@ -44,7 +48,8 @@ class HotkeyField final : public QLineEdit {
 };
 
 QtAlertDialog::QtAlertDialog(const AlertSpec& spec)
-    : QDialog(nullptr, Qt::Dialog | Qt::WindowTitleHint | Qt::CustomizeWindowHint) {
+    // Application-modal: above every window of ours, floating panels included, while it runs.
+    : QDialog(nullptr, Qt::Dialog | Qt::WindowTitleHint | Qt::CustomizeWindowHint | Qt::WindowStaysOnTopHint) {
   setModal(true);
   auto* layout = new QVBoxLayout(this);
   auto* message = new QLabel(text(spec.message));
@@ -76,7 +81,7 @@ QtAlertDialog::QtAlertDialog(const AlertSpec& spec)
     auto* button = new QPushButton(text(titles[index]));
     button->setObjectName(QStringLiteral("alertButton%1").arg(index));
     if (index == 0) button->setDefault(true);
-    if (titles[index] == "Cancel") cancelIndex_ = index;
+    if (isCancelTitle(titles[index])) cancelIndex_ = index;
     connect(button, &QPushButton::clicked, this, [this, index] { done(alertFirstButtonReturn + index); });
     row->addWidget(button);
   }

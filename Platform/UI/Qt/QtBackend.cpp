@@ -1,5 +1,6 @@
 #include "Platform/UI/Qt/QtBackend.hpp"
 
+#include <QApplication>
 #include <QCursor>
 #include <QGuiApplication>
 #include <QScreen>
@@ -146,7 +147,15 @@ void QtBackend::windowOrderChanged(const std::vector<const Window*>& bottomToTop
   for (const Window* window : bottomToTop) {
     if (auto* found = host(window->windowNumber()); found && found->isVisible()) found->raise();
   }
+  if (runningAlert_) runningAlert_->raise();
 }
+
+void QtBackend::setRunningAlert(QWidget* alert) {
+  runningAlert_ = alert;
+  if (alert && alert->isVisible()) alert->raise();
+}
+
+void QtBackend::beep() { QApplication::beep(); }
 
 void QtBackend::keyWindowChanged(const Window* key, bool) {
   if (!key) return;
@@ -163,7 +172,7 @@ void QtBackend::windowClosed(const Window& window) {
 }
 
 void QtBackend::windowNeedsDisplay(const Window& window) {
-  if (auto* found = host(window.windowNumber())) found->update();
+  if (auto* found = host(window.windowNumber())) found->refresh();
   updateTick();
 }
 
@@ -208,7 +217,7 @@ void QtBackend::onTick() {
       syncFrameWithChildren(host->window());
       host->syncVisibility(orderedIn_[number]);
     }
-    if (host->isVisible()) host->update();
+    if (host->isVisible()) host->refresh();
   }
   updateTick();
 }

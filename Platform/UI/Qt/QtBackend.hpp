@@ -13,6 +13,7 @@
 //   shadow of their own, layer shadows inside the bounds are drawn;
 // - key without activating is best effort (the model keeps the application's active state);
 // - spaces, stationary windows, haptics and menu subtitles (shown as tooltips) are ignored;
+// - the beep is QApplication::beep (the X bell);
 // - occlusion by other applications' windows is unknown to the model.
 #pragma once
 
@@ -26,6 +27,7 @@
 #include "Platform/UI/Model/UiBackend.hpp"
 #include "Platform/UI/Model/UiContext.hpp"
 #include "Platform/UI/Qt/QtCoordinateMapper.hpp"
+#include "Platform/UI/Qt/QtPasteboard.hpp"
 
 class QWidget;
 
@@ -60,6 +62,13 @@ class QtBackend final : public UiBackend {
   void windowNeedsDisplay(const Window& window) override;
   void cursorChanged(CursorKind kind) override;
   void statusItemChanged(const StatusItem& item) override;
+  void beep() override;
+  SystemPasteboard* systemPasteboard() override { return &pasteboard_; }
+
+  // The application-modal alert running now (null when none): it stays above every window of
+  // ours, raised again after each reorder.
+  void setRunningAlert(QWidget* alert);
+  QWidget* runningAlert() const { return runningAlert_; }
 
   // The widget showing a window; null once it is closed.
   QtWindowHost* host(std::uint64_t windowNumber) const;
@@ -86,6 +95,8 @@ class QtBackend final : public UiBackend {
   std::map<std::uint64_t, bool> orderedIn_;
   QTimer tick_;
   std::unique_ptr<QtStatusArea> statusArea_;
+  QtPasteboard pasteboard_;
+  QWidget* runningAlert_ = nullptr;
 };
 
 }  // namespace zelvora::ui::qt

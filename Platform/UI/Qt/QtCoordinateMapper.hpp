@@ -1,10 +1,13 @@
 // QtCoordinateMapper: the one place where the interface's coordinates (doubles, origin at the
 // bottom left of the primary screen, y up) become Qt's (integers, y down, the virtual desktop's
-// origin) and back. A rectangle rounds its edges (half away from zero), so sizes never drift.
+// origin) and back. A rectangle rounds its edges (half away from zero), so sizes never drift. X11
+// keeps positions in 16 bits: every edge is clamped to that space, and a rectangle or point with a
+// coordinate that is not finite has no place on the screen at all.
 // Plain value built from the primary screen's Qt geometry; any thread.
 #pragma once
 
 #include <QRect>
+#include <optional>
 
 #include "Platform/Geometry/Rect.hpp"
 
@@ -14,8 +17,9 @@ class QtCoordinateMapper {
  public:
   explicit QtCoordinateMapper(QRect primaryScreenGeometry) : primary_(primaryScreenGeometry) {}
 
-  QRect toQt(const Rect& frame) const;
-  QPoint toQt(Point point) const;
+  // None when a value is not finite.
+  std::optional<QRect> toQt(const Rect& frame) const;
+  std::optional<QPoint> toQt(Point point) const;
   Rect fromQt(const QRect& rect) const;
   Point fromQt(QPointF point) const;
 

@@ -28,14 +28,23 @@ QKeySequence keySequence(const MenuItem& item) {
 }
 
 QIcon iconFor(const MenuItem& item, const SymbolCatalog* symbols) {
-  if (item.imageName.empty() || !symbols) return {};
-  const auto image = symbols->image(item.imageName, SymbolConfiguration{.pointSize = double(kMenuIconPixels)});
+  std::optional<ImageRef> image;
+  if (item.image) {
+    image = item.image;
+  } else if (!item.imageName.empty() && symbols) {
+    image = symbols->image(item.imageName, SymbolConfiguration{.pointSize = double(kMenuIconPixels)});
+  }
   if (!image || !*image) return {};
+  // A picture smaller than the icon keeps its size, centred (a status dot stays a dot).
+  const Size size = (*image)->size();
+  const double width = size.width > 0 && size.width < kMenuIconPixels ? size.width : kMenuIconPixels;
+  const double height = size.height > 0 && size.height < kMenuIconPixels ? size.height : kMenuIconPixels;
   QImage pixels(kMenuIconPixels, kMenuIconPixels, QImage::Format_ARGB32_Premultiplied);
   pixels.fill(Qt::transparent);
   {
     QPainter painter(&pixels);
-    drawImage(painter, **image, Rect{0, 0, double(kMenuIconPixels), double(kMenuIconPixels)}, Color::black());
+    const Rect target{(kMenuIconPixels - width) / 2, (kMenuIconPixels - height) / 2, width, height};
+    drawImage(painter, **image, target, Color::black());
   }
   return QIcon(QPixmap::fromImage(pixels));
 }

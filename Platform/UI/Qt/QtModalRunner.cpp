@@ -56,7 +56,8 @@ class DragTracker final : public QObject {
 
 void QtModalRunner::runMenu(MenuSession& session) {
   BuiltMenu built = buildQMenu(session.menu(), &backend_.context().symbols());
-  const QPoint where = session.location() == Point{} ? QCursor::pos() : backend_.mapper().toQt(session.location());
+  const auto placed = session.location() == Point{} ? std::nullopt : backend_.mapper().toQt(session.location());
+  const QPoint where = placed.value_or(QCursor::pos());
   const QAction* chosen = built.menu->exec(where);
   if (chosen) {
     const auto found = built.items.find(chosen);
@@ -67,7 +68,12 @@ void QtModalRunner::runMenu(MenuSession& session) {
 
 AlertResult QtModalRunner::runAlert(const AlertSpec& spec) {
   QtAlertDialog dialog(spec);
-  return dialog.run();
+  // An alert may run inside another's session; the outer one is on top again once it ends.
+  QWidget* outer = backend_.runningAlert();
+  backend_.setRunningAlert(&dialog);
+  const AlertResult result = dialog.run();
+  backend_.setRunningAlert(outer);
+  return result;
 }
 
 std::optional<std::filesystem::path> QtModalRunner::runSavePanel(const SavePanelSpec& spec) {

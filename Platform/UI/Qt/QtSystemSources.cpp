@@ -7,6 +7,7 @@
 #include <QScreen>
 
 #include "Platform/UI/Qt/QtKeyMap.hpp"
+#include "Platform/UI/Qt/X11WindowProperties.hpp"
 
 namespace zelvora::ui::qt {
 
@@ -21,11 +22,20 @@ Point QtPointer::mouseLocation() const {
 }
 
 std::uint32_t QtPointer::pressedMouseButtons() const {
+  // Bit 0 the left button, bit 1 the right one, bit 2 the middle one.
+  constexpr std::uint32_t left = 1u << 0;
+  constexpr std::uint32_t right = 1u << 1;
+  constexpr std::uint32_t middle = 1u << 2;
+  // The X server knows of presses over every window; Qt only of those over ours.
+  if (const auto mask = x11PointerButtonMask()) {
+    constexpr std::uint16_t x11Left = 1u << 8;  // Button1Mask
+    constexpr std::uint16_t x11Middle = 1u << 9;
+    constexpr std::uint16_t x11Right = 1u << 10;
+    return ((*mask & x11Left) ? left : 0u) | ((*mask & x11Right) ? right : 0u) | ((*mask & x11Middle) ? middle : 0u);
+  }
   const auto buttons = QGuiApplication::mouseButtons();
-  std::uint32_t bits = 0;
-  if (buttons & Qt::LeftButton) bits |= 1u;
-  if (buttons & Qt::RightButton) bits |= 2u;
-  return bits;
+  return ((buttons & Qt::LeftButton) ? left : 0u) | ((buttons & Qt::RightButton) ? right : 0u) |
+         ((buttons & Qt::MiddleButton) ? middle : 0u);
 }
 
 std::uint32_t QtPointer::modifierFlags() const {

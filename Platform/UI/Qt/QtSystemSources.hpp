@@ -1,5 +1,5 @@
-// What the interface reads from the running system under Qt: the pointer (QCursor and the
-// application's button and modifier state), the appearance (Qt 6.4 has no colour-scheme API: a
+// What the interface reads from the running system under Qt: the pointer (QCursor, the buttons
+// the X server says are held, over any application's window, and the modifier state), the appearance (Qt 6.4 has no colour-scheme API: a
 // dark window palette means dark) and Reduce Motion (ZELVORA_REDUCE_MOTION=1, for want of a
 // desktop-wide setting). GUI thread (the main actor) only.
 #pragma once

@@ -2,8 +2,10 @@
 
 #include <QApplication>
 #include <QCloseEvent>
+#include <QGraphicsOpacityEffect>
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QNativeGestureEvent>
 #include <QPainter>
 #include <QStyleHints>
 #include <QWheelEvent>
@@ -12,6 +14,7 @@
 #include <cmath>
 
 #include "Platform/UI/Model/View.hpp"
+#include "Platform/UI/Qt/PaintedShape.hpp"
 #include "Platform/UI/Qt/QtBackend.hpp"
 #include "Platform/UI/Qt/QtKeyMap.hpp"
 #include "Platform/UI/Qt/QtPaintConversions.hpp"
@@ -85,17 +88,18 @@ QtWindowHost::QtWindowHost(QtBackend& backend, const Window& window)
 
 QtWindowHost::~QtWindowHost() = default;
 
-QRect QtWindowHost::modelGeometry() const {
+std::optional<QRect> QtWindowHost::modelGeometry() const {
   // The window manager draws a titled window's title bar; the widget is the content.
   const Rect frame = window_.frame();
   return backend_.mapper().toQt(window_.style().titled ? window_.contentRect(frame) : frame);
 }
 
 void QtWindowHost::syncFrame() {
-  const QRect target = modelGeometry();
-  if (target == geometry()) return;
+  // A frame with no place on the screen leaves the window where it is.
+  const auto target = modelGeometry();
+  if (!target || *target == geometry()) return;
   applyingFrame_ = true;
-  setGeometry(target);
+  setGeometry(*target);
   applyingFrame_ = false;
   layoutEmbeds();
 }
@@ -134,7 +138,7 @@ void QtWindowHost::syncX11Properties() {
 
 void QtWindowHost::embed(const std::shared_ptr<View>& view, QWidget* widget) {
   widget->setParent(this);
-  embeds_.push_back({view, widget});
+  embeds_.push_back({view, widget, std::nullopt});
   if (!overlay_) overlay_ = new EmbedOverlay(*this);
   overlay_->setGeometry(rect());
   widget->show();
@@ -144,24 +148,79 @@ void QtWindowHost::embed(const std::shared_ptr<View>& view, QWidget* widget) {
 }
 
 void QtWindowHost::layoutEmbeds() {
-  const double height = window_.contentBounds().height();
-  for (const auto& embed : embeds_) {
+  for (auto& embed : embeds_) {
     auto view = embed.view.lock();
-    if (!view) {
+    if (!view || view->isHiddenOrHasHiddenAncestor()) {
+      embed.snapshot.reset();
       embed.widget->hide();
       continue;
     }
-    const QRectF area = viewToWidget(*view, height).mapRect(
-        QRectF(view->bounds().minX(), view->bounds().minY(), view->bounds().width(), view->bounds().height()));
-    embed.widget->setGeometry(area.toAlignedRect());
-    embed.widget->setVisible(!view->isHiddenOrHasHiddenAncestor());
+    placeEmbed(embed, *view);
   }
   if (overlay_) overlay_->setGeometry(rect());
 }
 
+void QtWindowHost::placeEmbed(Embed& embed, const View& view) {
+  QWidget& widget = *embed.widget;
+  const double height = window_.contentBounds().height();
+  const QRectF bounds(view.bounds().minX(), view.bounds().minY(), view.bounds().width(), view.bounds().height());
+  const ViewPlacement placement = placementOf(view, height, backend_.now());
+  widget.show();
+  if (placement.effect.type() > QTransform::TxTranslate) {
+    // A native widget cannot be scaled: a picture of it at its own size is painted, transformed.
+    if (!embed.snapshot) {
+      widget.setGeometry(viewToWidget(view, height).mapRect(bounds).toAlignedRect());
+      embed.snapshot = widget.grab().toImage();
+    }
+    tuckAway(widget, widget.size());
+    return;
+  }
+  embed.snapshot.reset();
+  const QRect area = placement.toWidget.mapRect(bounds).toAlignedRect();
+  const QRegion visible = placement.clip ? QRegion(placement.clip->toFillPolygon().toPolygon()).intersected(area)
+                                         : QRegion(area);
+  if (!placement.visible || visible.isEmpty()) {
+    tuckAway(widget, area.size());
+    return;
+  }
+  widget.setGeometry(area);
+  if (visible == QRegion(area)) {
+    widget.clearMask();
+  } else {
+    widget.setMask(visible.translated(-area.topLeft()));
+  }
+  auto* fade = qobject_cast<QGraphicsOpacityEffect*>(widget.graphicsEffect());
+  if (placement.opacity < 1) {
+    if (!fade) {
+      fade = new QGraphicsOpacityEffect(&widget);
+      widget.setGraphicsEffect(fade);
+    }
+    fade->setOpacity(placement.opacity);
+  } else if (fade) {
+    widget.setGraphicsEffect(nullptr);
+  }
+}
+
+void QtWindowHost::tuckAway(QWidget& widget, QSize size) {
+  widget.setGeometry(QRect(QPoint(-size.width() - 1, -size.height() - 1), size));
+}
+
+const QImage* QtWindowHost::snapshotOf(const View& view) const {
+  for (const auto& embed : embeds_) {
+    if (embed.snapshot && embed.view.lock().get() == &view) return &*embed.snapshot;
+  }
+  return nullptr;
+}
+
+void QtWindowHost::refresh() {
+  if (!embeds_.empty()) layoutEmbeds();
+  update();
+}
+
 bool QtWindowHost::isEmbedded(const View& view) const {
-  return std::any_of(embeds_.begin(), embeds_.end(),
-                     [&](const Embed& embed) { return embed.view.lock().get() == &view; });
+  return std::any_of(embeds_.begin(), embeds_.end(), [&](const Embed& embed) {
+    return !embed.snapshot && embed.view.lock().get() == &view;
+  });
 }
 
 bool QtWindowHost::hasLayerAnimations() const {
@@ -186,6 +245,7 @@ void QtWindowHost::paintContent(QPainter& painter, bool aboveEmbeds) {
       .contentHeight = window_.contentBounds().height(),
       .appearance = backend_.context().appearance().appearance(),
       .isEmbedded = [this](const View& view) { return isEmbedded(view); },
+      .snapshotOf = [this](const View& view) { return snapshotOf(view); },
   };
   const PaintPass pass = embeds_.empty() ? PaintPass::all : aboveEmbeds ? PaintPass::aboveEmbeds : PaintPass::belowEmbeds;
   paintViewTree(painter, *content, paintContext, pass);
@@ -193,11 +253,76 @@ void QtWindowHost::paintContent(QPainter& painter, bool aboveEmbeds) {
 
 void QtWindowHost::paintEvent(QPaintEvent*) {
   QPainter painter(this);
-  painter.setCompositionMode(QPainter::CompositionMode_Source);
-  painter.fillRect(rect(), Qt::transparent);
-  painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
-  paintContent(painter, false);
+  if (shapesToPaintedPixels()) {
+    paintShaped(painter);
+  } else {
+    if (boundingShape_ && windowHandle()) setBoundingShape(*windowHandle(), std::nullopt);
+    boundingShape_.reset();
+    painter.setCompositionMode(QPainter::CompositionMode_Source);
+    painter.fillRect(rect(), Qt::transparent);
+    painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
+    paintContent(painter, false);
+  }
   if (overlay_) overlay_->update();
+}
+
+bool QtWindowHost::shapesToPaintedPixels() {
+  return !window_.isOpaque() && windowHandle() && isOnX11() && !compositingManagerRuns(*windowHandle());
+}
+
+void QtWindowHost::paintShaped(QPainter& painter) {
+  // Painted once into a picture, which both goes on the screen and gives the shape.
+  const qreal scale = devicePixelRatioF();
+  QImage frame(size() * scale, QImage::Format_ARGB32_Premultiplied);
+  frame.setDevicePixelRatio(scale);
+  frame.fill(Qt::transparent);
+  {
+    QPainter offscreen(&frame);
+    paintContent(offscreen, false);
+  }
+  painter.setCompositionMode(QPainter::CompositionMode_Source);
+  painter.drawImage(QPoint(0, 0), frame);
+  if (!embeds_.empty()) {
+    // The embedded widgets and what lies above them show too.
+    QPainter offscreen(&frame);
+    paintContent(offscreen, true);
+    for (const auto& embed : embeds_) {
+      if (!embed.widget->isVisible()) continue;
+      const QRegion mask = embed.widget->mask();
+      const QRegion shown = mask.isEmpty() ? QRegion(embed.widget->geometry()) : mask.translated(embed.widget->pos());
+      for (const QRect& part : shown) offscreen.fillRect(part, Qt::black);
+    }
+  }
+  QRegion shape = paintedRegion(frame);
+  if (boundingShape_ && *boundingShape_ == shape) return;
+  setBoundingShape(*windowHandle(), shape);
+  boundingShape_ = std::move(shape);
+}
+
+bool QtWindowHost::event(QEvent* event) {
+  if (event->type() == QEvent::NativeGesture) {
+    sendMagnify(static_cast<QNativeGestureEvent*>(event));
+    return true;
+  }
+  return QWidget::event(event);
+}
+
+void QtWindowHost::sendMagnify(QNativeGestureEvent* event) {
+  // A pinch arrives as a begin, zoom steps (each a change of scale) and an end.
+  EventPhase phase = EventPhase::changed;
+  switch (event->gestureType()) {
+    case Qt::BeginNativeGesture: phase = EventPhase::began; break;
+    case Qt::EndNativeGesture: phase = EventPhase::ended; break;
+    case Qt::ZoomNativeGesture: break;
+    default: return;
+  }
+  auto modelEvent = makeMouseEvent(EventType::magnify, backend_.mapper().fromQt(event->globalPosition()), 0,
+                                   modifierFlagsForQt(static_cast<unsigned>(event->modifiers())));
+  if (!modelEvent) return;
+  modelEvent->phase = phase;
+  if (event->gestureType() == Qt::ZoomNativeGesture) modelEvent->magnification = event->value();
+  backend_.dispatch(*modelEvent);
+  event->accept();
 }
 
 void QtWindowHost::sendMouse(EventType type, QMouseEvent* event, int clickCount) {
@@ -293,7 +418,7 @@ void QtWindowHost::reportFrameFromSystem() {
   // Only titled windows have a frame the user can drag through the window manager; the others move
   // only when the model moves them, so a late notice about an older position must not win.
   if (applyingFrame_ || !window_.style().titled || !isVisible() || window_.isAnimating()) return;
-  const QRect wanted = modelGeometry();
+  const QRect wanted = modelGeometry().value_or(QRect());
   const QRect actual = geometry();
   const bool differs = std::abs(wanted.x() - actual.x()) > kFrameSlop || std::abs(wanted.y() - actual.y()) > kFrameSlop ||
                        std::abs(wanted.width() - actual.width()) > kFrameSlop ||

@@ -1,18 +1,28 @@
 // QtWindowHost: the top-level widget that shows one model window: it takes the window's frame,
 // flags, opacity and visibility from the model, paints its views and layers, hosts the child
 // widgets of embedded views (with a transparent overlay for what lies above them), and turns Qt's
-// input into model events for the event router. It decides nothing itself. Created and destroyed
-// by QtBackend; GUI thread (the main actor) only.
+// input into model events for the event router. It decides nothing itself.
+// Embedded widgets are clipped to every ancestor that masks to bounds and faded with their
+// ancestors' alpha; at alpha 0 (or clipped away) a widget moves out of sight but stays shown, and
+// under a scale it hides the same way while a snapshot of it is painted, scaled, in its place.
+// A window that is not opaque, while no compositing manager runs, is shaped on X11 to the pixels
+// it paints, so that its transparent parts show what lies below instead of black.
+// Created and destroyed by QtBackend; GUI thread (the main actor) only.
 #pragma once
 
+#include <QImage>
+#include <QRegion>
 #include <QTimer>
 #include <QWidget>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "Platform/UI/Model/Event.hpp"
 #include "Platform/UI/Model/Window.hpp"
 #include "Platform/UI/Qt/ClickCounter.hpp"
+
+class QNativeGestureEvent;
 
 namespace zelvora::ui::qt {
 
@@ -40,6 +50,8 @@ class QtWindowHost final : public QWidget {
   // `widget` shows `view` from now on; the host owns it and keeps it on the view's frame.
   void embed(const std::shared_ptr<View>& view, QWidget* widget);
   void layoutEmbeds();
+  // The model changed inside the window: embeds follow their views, and the window repaints.
+  void refresh();
   bool isEmbedded(const View& view) const;
   bool hasEmbeds() const { return !embeds_.empty(); }
   bool hasLayerAnimations() const;
@@ -48,6 +60,7 @@ class QtWindowHost final : public QWidget {
   void paintContent(QPainter& painter, bool aboveEmbeds);
 
  protected:
+  bool event(QEvent* event) override;
   void paintEvent(QPaintEvent* event) override;
   void mousePressEvent(QMouseEvent* event) override;
   void mouseReleaseEvent(QMouseEvent* event) override;
@@ -63,7 +76,18 @@ class QtWindowHost final : public QWidget {
   struct Embed {
     std::weak_ptr<View> view;
     QWidget* widget;
+    // What is painted in the widget's place while a scale keeps it from showing itself.
+    std::optional<QImage> snapshot;
   };
+
+  void placeEmbed(Embed& embed, const View& view);
+  // Out of sight and still shown: a page in it goes on running.
+  static void tuckAway(QWidget& widget, QSize size);
+  const QImage* snapshotOf(const View& view) const;
+  // Shaped to its painted pixels while it is not opaque and no compositing manager runs.
+  bool shapesToPaintedPixels();
+  void paintShaped(QPainter& painter);
+  void sendMagnify(QNativeGestureEvent* event);
 
   void sendMouse(EventType type, QMouseEvent* event, int clickCount);
   void sendKey(QKeyEvent* event, EventType type);
@@ -71,7 +95,7 @@ class QtWindowHost final : public QWidget {
   // A frame the window manager or the user gave the window: handed to the model when it differs
   // from the model's by more than a pixel.
   void reportFrameFromSystem();
-  QRect modelGeometry() const;
+  std::optional<QRect> modelGeometry() const;
 
   // X11 reports no scroll phases: a run of wheel steps begins with the first and ends after this
   // long without another.
@@ -86,6 +110,8 @@ class QtWindowHost final : public QWidget {
   std::vector<Embed> embeds_;
   EmbedOverlay* overlay_ = nullptr;
   ClickCounter clicks_;
+  // The bounding shape last set; none while the window is whole.
+  std::optional<QRegion> boundingShape_;
 };
 
 }  // namespace zelvora::ui::qt

@@ -4,8 +4,11 @@
 #include <xcb/xcb.h>
 
 #include <QGuiApplication>
+#include <cstdlib>
 #include <cstring>
+#include <string>
 #include <string_view>
+#include <vector>
 
 namespace zelvora::ui::qt {
 
@@ -73,9 +76,65 @@ void setInputShape(xcb_connection_t* connection, xcb_window_t window, bool ignor
   }
 }
 
+// The number of the screen whose root is `root`, as _NET_WM_CM_S<n> counts them.
+int screenNumberOf(xcb_connection_t* connection, xcb_window_t root) {
+  int number = 0;
+  for (auto it = xcb_setup_roots_iterator(xcb_get_setup(connection)); it.rem > 0; xcb_screen_next(&it), ++number) {
+    if (it.data->root == root) return number;
+  }
+  return 0;
+}
+
+xcb_window_t rootOfWindow(xcb_connection_t* connection, xcb_window_t window) {
+  auto* reply = xcb_query_tree_reply(connection, xcb_query_tree(connection, window), nullptr);
+  const xcb_window_t root = reply ? reply->root : rootOf(connection);
+  std::free(reply);
+  return root;
+}
+
 }  // namespace
 
 bool isOnX11() { return x11Connection() != nullptr; }
+
+bool compositingManagerRuns(QWindow& window) {
+  xcb_connection_t* connection = x11Connection();
+  if (!connection) return false;
+  const int screen = screenNumberOf(connection, rootOfWindow(connection, static_cast<xcb_window_t>(window.winId())));
+  const xcb_atom_t selection = atom(connection, "_NET_WM_CM_S" + std::to_string(screen));
+  auto* reply = xcb_get_selection_owner_reply(connection, xcb_get_selection_owner(connection, selection), nullptr);
+  const bool owned = reply && reply->owner != XCB_WINDOW_NONE;
+  std::free(reply);
+  return owned;
+}
+
+void setBoundingShape(QWindow& window, const std::optional<QRegion>& region) {
+  xcb_connection_t* connection = x11Connection();
+  if (!connection) return;
+  const auto id = static_cast<xcb_window_t>(window.winId());
+  if (!region) {
+    xcb_shape_mask(connection, XCB_SHAPE_SO_SET, XCB_SHAPE_SK_BOUNDING, id, 0, 0, XCB_NONE);
+  } else {
+    std::vector<xcb_rectangle_t> rectangles;
+    rectangles.reserve(static_cast<std::size_t>(region->rectCount()));
+    for (const QRect& rect : *region) {
+      rectangles.push_back({static_cast<std::int16_t>(rect.x()), static_cast<std::int16_t>(rect.y()),
+                            static_cast<std::uint16_t>(rect.width()), static_cast<std::uint16_t>(rect.height())});
+    }
+    xcb_shape_rectangles(connection, XCB_SHAPE_SO_SET, XCB_SHAPE_SK_BOUNDING, XCB_CLIP_ORDERING_UNSORTED, id, 0, 0,
+                         static_cast<std::uint32_t>(rectangles.size()), rectangles.data());
+  }
+  xcb_flush(connection);
+}
+
+std::optional<std::uint16_t> x11PointerButtonMask() {
+  xcb_connection_t* connection = x11Connection();
+  if (!connection) return std::nullopt;
+  auto* reply = xcb_query_pointer_reply(connection, xcb_query_pointer(connection, rootOf(connection)), nullptr);
+  if (!reply) return std::nullopt;
+  const std::uint16_t mask = reply->mask;
+  std::free(reply);
+  return mask;
+}
 
 void setX11WindowProperties(QWindow& window, const X11WindowState& state) {
   xcb_connection_t* connection = x11Connection();

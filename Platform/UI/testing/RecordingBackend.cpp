@@ -69,5 +69,7 @@ void RecordingBackend::menuShown(const Menu& menu, Point location) {
 void RecordingBackend::statusItemChanged(const StatusItem& item) { entries_.push_back(StatusItemChanged{item.imageName()}); }
 void RecordingBackend::alertShown(const AlertSpec& spec) { entries_.push_back(AlertShown{spec.message}); }
 void RecordingBackend::savePanelShown(const SavePanelSpec& spec) { entries_.push_back(SavePanelShown{spec.suggestedName}); }
+void RecordingBackend::beep() { entries_.push_back(Beeped{}); }
+void RecordingBackend::performHapticFeedback(HapticPattern pattern) { entries_.push_back(HapticPerformed{pattern}); }
 
 }  // namespace zelvora::ui::testing

@@ -85,9 +85,17 @@ struct SavePanelShown {
   friend bool operator==(const SavePanelShown&, const SavePanelShown&) = default;
 };
 
+struct Beeped {
+  friend bool operator==(const Beeped&, const Beeped&) = default;
+};
+struct HapticPerformed {
+  HapticPattern pattern;
+  friend bool operator==(const HapticPerformed&, const HapticPerformed&) = default;
+};
+
 using BackendEntry = std::variant<WindowCreated, FrameSet, AnimationStarted, AnimationEnded, PropertyChanged, ChildAdded,
                                   ChildRemoved, OrderChanged, KeyChanged, WindowClosed, CursorChanged, MenuShown,
-                                  StatusItemChanged, AlertShown, SavePanelShown>;
+                                  StatusItemChanged, AlertShown, SavePanelShown, Beeped, HapticPerformed>;
 
 class RecordingBackend final : public UiBackend {
  public:
@@ -123,6 +131,8 @@ class RecordingBackend final : public UiBackend {
   void statusItemChanged(const StatusItem&) override;
   void alertShown(const AlertSpec&) override;
   void savePanelShown(const SavePanelSpec&) override;
+  void beep() override;
+  void performHapticFeedback(HapticPattern) override;
 
  private:
   std::uint64_t seen(const Window& window, const char* what);

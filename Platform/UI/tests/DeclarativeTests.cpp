@@ -209,7 +209,7 @@ TEST(DeclarativeHost, TheBackendHearsEachRenderWithWhatCameAndWent) {
   EXPECT_TRUE(diffs[2].appeared.empty());
 }
 
-TEST(DeclarativeHost, ListsSelectTheirRowsAndScrollViewsScrollToAnId) {
+TEST(DeclarativeHost, ListsSelectTheirRowsAndScrollersScrollToAnId) {
   UiTestEnvironment test;
   Observed<std::string> selected(test.ui().observation(), "");
   auto host = test.ui().makeDeclarativeHost(
@@ -217,14 +217,17 @@ TEST(DeclarativeHost, ListsSelectTheirRowsAndScrollViewsScrollToAnId) {
         auto list = List({Section("Pins", {Text("Mail").withId("pin-1"), Text("Chart").withId("pin-2")})}, selected.get(),
                          [&](const std::string& id) { selected.set(id); })
                         .withId("pins");
-        return ScrollView({std::move(list)}).withId("scroller");
+        auto scroller = ScrollView({Text("Top").withId("top"), Text("Bottom").withId("bottom")}).withId("scroller");
+        return VStack({std::move(list), std::move(scroller)});
       },
       400);
   EXPECT_TRUE(host->select("pins", "pin-2"));
   EXPECT_FALSE(host->select("pins", "pin-9")) << "no such row";
   test.runUntilIdle();
   EXPECT_EQ(host->find("pins")->selection, "pin-2");
+  EXPECT_TRUE(host->scrollTo("bottom"));
+  EXPECT_EQ(host->scrolledTo("scroller"), "bottom");
   EXPECT_TRUE(host->scrollTo("pin-2"));
-  EXPECT_EQ(host->scrolledTo("scroller"), "pin-2");
+  EXPECT_EQ(host->scrolledTo("pins"), "pin-2") << "a list scrolls its own rows";
   EXPECT_FALSE(host->scrollTo("nowhere"));
 }

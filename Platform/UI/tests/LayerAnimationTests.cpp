@@ -230,3 +230,23 @@ TEST(Transactions, RemovedAnimationsCountAsEndedAndAnEmptyTransactionCompletesOn
   test.runUntilIdle();
   EXPECT_EQ(completions, 2);
 }
+
+TEST(Layers, ReplacingContentsOrTheLiveSurfaceMarksTheWindowForRedisplay) {
+  UiTestEnvironment test;
+  auto shown = showLayer(test);
+  auto frame = Layer::make(test.ui().compositor());
+  shown.layer->addSublayer(frame);
+  const std::vector<std::function<void()>> swaps = {
+      [&] { frame->contents = std::make_shared<const Image>(); },
+      [&] { frame->surface = std::make_shared<const PixelImage>(2, 2); },
+      [&] { frame->surface = std::make_shared<const PixelImage>(2, 2); },
+      [&] { frame->contents = nullptr; },
+  };
+  for (std::size_t i = 0; i < swaps.size(); ++i) {
+    test.runUntilIdle();
+    const auto before = test.backend().needsDisplayCount(shown.window->windowNumber());
+    swaps[i]();
+    test.runUntilIdle();
+    EXPECT_GT(test.backend().needsDisplayCount(shown.window->windowNumber()), before) << "swap " << i;
+  }
+}

@@ -53,3 +53,13 @@ TEST(RecordingBackend, AnAnimationIsBracketedAndSettlesWithItsFinalFrame) {
   EXPECT_EQ(test.backend().entries(),
             (std::vector<BackendEntry>{AnimationStarted{n}, AnimationEnded{n}, FrameSet{n, {100, 0, 10, 10}}}));
 }
+
+TEST(RecordingBackend, BeepsAndHapticsReachTheBackendInOrder) {
+  UiTestEnvironment test;
+  test.ui().beep();
+  test.ui().performHapticFeedback(HapticPattern::alignment);
+  test.ui().performHapticFeedback();
+  EXPECT_EQ(test.backend().entries(),
+            (std::vector<BackendEntry>{Beeped{}, HapticPerformed{HapticPattern::alignment},
+                                       HapticPerformed{HapticPattern::generic}}));
+}

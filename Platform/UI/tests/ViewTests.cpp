@@ -123,6 +123,37 @@ TEST(Pasteboard, WritesWholeItemsAndCountsChanges) {
   EXPECT_EQ(pasteboard.changeCount(), start + 2);
 }
 
+// A clipboard another application may write to.
+class SharedClipboard final : public SystemPasteboard {
+ public:
+  void write(const std::vector<PasteboardItem>& items) override {
+    held = items;
+    ++changes;
+  }
+  std::vector<PasteboardItem> read() const override { return held; }
+  std::int64_t changeCount() const override { return changes; }
+  std::vector<PasteboardItem> held;
+  std::int64_t changes = 0;
+};
+
+TEST(Pasteboard, WritesThroughToTheSystemClipboardAndReadsWhatOthersPutThere) {
+  SharedClipboard clipboard;
+  Pasteboard pasteboard(&clipboard);
+  pasteboard.clearContents();
+  EXPECT_TRUE(pasteboard.writeItems({PasteboardItem::text("pin")}));
+  EXPECT_EQ(clipboard.held, (std::vector<PasteboardItem>{PasteboardItem::text("pin")}));
+  EXPECT_EQ(pasteboard.changeCount(), 2);
+
+  // Another application copies: the pasteboard reads it, and its change count moved.
+  clipboard.write({{PasteboardType::fileURL, {'f', 'i', 'l', 'e', ':', '/', '/', '/', 'a'}}});
+  EXPECT_EQ(pasteboard.string(PasteboardType::fileURL), "file:///a");
+  EXPECT_EQ(pasteboard.string(), "");
+  EXPECT_EQ(pasteboard.changeCount(), 3);
+  // Written items add to what is there.
+  pasteboard.writeItems({PasteboardItem::text("b")});
+  EXPECT_EQ(clipboard.held.size(), 2u);
+}
+
 TEST(UiTimers, ATimerMayInvalidateItselfAndADroppedTimerNeverFires) {
   UiTestEnvironment test;
   int ticks = 0;

@@ -3,6 +3,7 @@
 //   open <x> <y> <width> <height> <pattern|RRGGBB> <flags|-> <title as hex UTF-8|->
 //        flags (comma-separated): nopid, pid=<n>, wmname (the title only in WM_NAME, as Latin-1),
 //        type=<normal|dialog|dock|desktop|notification>, above, host=<name> (WM_CLIENT_MACHINE),
+//        nohost (no WM_CLIENT_MACHINE), sharingnone (_ZELVORA_SHARING_NONE),
 //        opacity=<0...1> (_NET_WM_WINDOW_OPACITY)
 //        answers "window <id>" once the window is mapped and drawn
 //   fill <id> <x> <y> <width> <height> <RRGGBB>   answers "done" once drawn
@@ -132,7 +133,7 @@ struct Program {
                       XCB_CW_BACK_PIXEL | XCB_CW_EVENT_MASK, values);
     windows[id] = std::move(window);
 
-    bool setPID = true, legacyName = false, above = false;
+    bool setPID = true, legacyName = false, above = false, setMachine = true, sharingNone = false;
     std::uint32_t pid = static_cast<std::uint32_t>(getpid());
     std::string type = "normal";
     char host[HOST_NAME_MAX + 1] = {};
@@ -147,6 +148,8 @@ struct Program {
       if (flag.starts_with("type=")) type = flag.substr(5);
       if (flag == "above") above = true;
       if (flag.starts_with("host=")) machine = flag.substr(5);
+      if (flag == "nohost") setMachine = false;
+      if (flag == "sharingnone") sharingNone = true;
       if (flag.starts_with("opacity=")) opacity = static_cast<std::uint32_t>(std::stod(flag.substr(8)) * 0xFFFFFFFFu);
     }
     if (!title.empty()) {
@@ -170,8 +173,14 @@ struct Program {
     }
     const char windowClass[] = "zelvora-test-window\0ZelvoraTestWindow";
     setProperty(id, XCB_ATOM_WM_CLASS, XCB_ATOM_STRING, 8, sizeof windowClass, windowClass);
-    setProperty(id, XCB_ATOM_WM_CLIENT_MACHINE, XCB_ATOM_STRING, 8, static_cast<std::uint32_t>(machine.size()), machine.data());
+    if (setMachine) {
+      setProperty(id, XCB_ATOM_WM_CLIENT_MACHINE, XCB_ATOM_STRING, 8, static_cast<std::uint32_t>(machine.size()), machine.data());
+    }
     if (setPID) setProperty(id, atom("_NET_WM_PID"), XCB_ATOM_CARDINAL, 32, 1, &pid);
+    if (sharingNone) {
+      const std::uint32_t one = 1;
+      setProperty(id, atom("_ZELVORA_SHARING_NONE"), XCB_ATOM_CARDINAL, 32, 1, &one);
+    }
     // Placed where asked (user-specified position and size), not where the window manager likes.
     std::uint32_t hints[18] = {1 | 2 | 4 | 8, static_cast<std::uint32_t>(x), static_cast<std::uint32_t>(y),
                                static_cast<std::uint32_t>(width), static_cast<std::uint32_t>(height)};

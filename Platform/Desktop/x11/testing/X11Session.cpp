@@ -3,6 +3,9 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <unistd.h>
+#include <sys/uio.h>
+#include <xcb/randr.h>
+#include <xcb/xcbext.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -42,10 +45,11 @@ Result<std::unique_ptr<X11Session>, std::string> X11Session::start(X11SessionOpt
   int displayPipe[2];
   if (pipe2(displayPipe, O_CLOEXEC) != 0) return tl::unexpected(std::string("no pipe for -displayfd"));
   const auto screen = std::to_string(options.width) + "x" + std::to_string(options.height) + "x" + std::to_string(options.depth);
-  session->server_ = TestProcess::start(
-      {"Xvfb", "-displayfd", std::to_string(displayPipe[1]), "-nolisten", "tcp", "-noreset", "-screen", "0", screen,
-       "+extension", "RANDR", "+extension", "Composite", "+extension", "DAMAGE", "+extension", "MIT-SHM"},
-      {.inheritedDescriptor = displayPipe[1]});
+  std::vector<std::string> serverCommand{
+      "Xvfb", "-displayfd", std::to_string(displayPipe[1]), "-nolisten", "tcp", "-noreset", "-screen", "0", screen,
+      "+extension", "RANDR", "+extension", "Composite", "+extension", "DAMAGE", "+extension", "MIT-SHM"};
+  if (!options.clientRecords) serverCommand.insert(serverCommand.end(), {"-extension", "X-Resource"});
+  session->server_ = TestProcess::start(serverCommand, {.inheritedDescriptor = displayPipe[1]});
   close(displayPipe[1]);
   const auto number = session->server_ ? readDisplayNumber(displayPipe[0]) : std::nullopt;
   close(displayPipe[0]);
@@ -58,6 +62,9 @@ Result<std::unique_ptr<X11Session>, std::string> X11Session::start(X11SessionOpt
   const std::uint32_t rootEvents = XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY | XCB_EVENT_MASK_PROPERTY_CHANGE;
   xcb_change_window_attributes(session->connection_, session->root_, XCB_CW_EVENT_MASK, &rootEvents);
   session->sync();
+  if (options.monitorSize && !session->declareMonitor(options.monitorSize->first, options.monitorSize->second)) {
+    return tl::unexpected(std::string("the output's monitor could not be declared (RandR 1.5)"));
+  }
 
   if (options.windowManager) {
     char folder[] = "/tmp/zelvora-openbox-XXXXXX";
@@ -108,6 +115,48 @@ bool X11Session::waitForWindowManager() {
   xcb_destroy_window(connection_, probe);
   sync();
   return managed;
+}
+
+bool X11Session::declareMonitor(int width, int height) {
+  std::free(xcb_randr_query_version_reply(connection_, xcb_randr_query_version(connection_, 1, 5), nullptr));
+  // The full query: Xvfb names its output only once it has been asked for the outputs.
+  auto* resources = xcb_randr_get_screen_resources_reply(connection_, xcb_randr_get_screen_resources(connection_, root_), nullptr);
+  if (resources == nullptr) return false;
+  const auto outputs = xcb_randr_get_screen_resources_outputs_length(resources);
+  const xcb_randr_output_t output = outputs > 0 ? xcb_randr_get_screen_resources_outputs(resources)[0] : 0;
+  std::free(resources);
+  if (output == 0) return false;
+  const char name[] = "main";
+  auto* atom = xcb_intern_atom_reply(connection_, xcb_intern_atom(connection_, 0, sizeof name - 1, name), nullptr);
+  if (atom == nullptr) return false;
+  // The monitor info and the one output it lists, as the request carries them.
+  struct {
+    xcb_randr_monitor_info_t info;
+    xcb_randr_output_t output;
+  } monitor{};
+  monitor.info.name = atom->atom;
+  monitor.info.primary = 1;
+  monitor.info.nOutput = 1;
+  monitor.info.width = static_cast<std::uint16_t>(width);
+  monitor.info.height = static_cast<std::uint16_t>(height);
+  monitor.output = output;
+  std::free(atom);
+  // Sent by hand: libxcb's own form of this request miscounts its length when the monitor lists
+  // outputs, and the connection closes.
+  struct {
+    std::uint8_t major = 0;
+    std::uint8_t minor = XCB_RANDR_SET_MONITOR;
+    std::uint16_t length = 0;
+    xcb_window_t window;
+  } header{.window = root_};
+  iovec parts[4];
+  parts[2] = {&header, sizeof header};
+  parts[3] = {&monitor, sizeof monitor};
+  xcb_protocol_request_t request{2, &xcb_randr_id, XCB_RANDR_SET_MONITOR, 1};
+  const xcb_void_cookie_t cookie{xcb_send_request(connection_, XCB_REQUEST_CHECKED, parts + 2, &request)};
+  auto* error = xcb_request_check(connection_, cookie);
+  std::free(error);
+  return error == nullptr && xcb_connection_has_error(connection_) == 0;
 }
 
 void X11Session::watch(xcb_window_t window) {

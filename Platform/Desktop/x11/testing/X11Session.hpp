@@ -34,6 +34,12 @@ struct X11SessionOptions {
   // The screen's depth; its windows' pixels take 32 bits only at depth 24 (or 32).
   int depth = 24;
   bool windowManager = true;
+  // The X server's records of its clients' processes (XRes); off, it knows no client's process.
+  bool clientRecords = true;
+  // The output's monitor, when it is to show only this part (top-left corner at the root's) of a
+  // root `width` x `height`: a root larger than its monitor, as a grown root is. The server cannot
+  // grow its root further.
+  std::optional<std::pair<int, int>> monitorSize = std::nullopt;
 };
 
 class X11Session {
@@ -68,6 +74,8 @@ class X11Session {
  private:
   X11Session() = default;
   bool waitForWindowManager();
+  // Declares the primary monitor over the output, of this size.
+  bool declareMonitor(int width, int height);
 
   std::optional<TestProcess> server_;
   std::optional<TestProcess> windowManager_;

@@ -40,6 +40,8 @@ std::optional<xcb_window_t> X11TestWindows::open(const TestWindowSpec& spec) {
   if (spec.titleOnlyInWMName) add("wmname");
   if (spec.above) add("above");
   if (!spec.clientMachine.empty()) add("host=" + spec.clientMachine);
+  if (spec.withoutClientMachine) add("nohost");
+  if (spec.sharingNone) add("sharingnone");
   if (spec.opacity) add("opacity=" + std::to_string(*spec.opacity));
   add("type=" + spec.type);
   const std::string line = "open " + std::to_string(spec.x) + " " + std::to_string(spec.y) + " " + std::to_string(spec.width) +

@@ -35,6 +35,10 @@ struct TestWindowSpec {
   std::optional<double> opacity = std::nullopt;
   // WM_CLIENT_MACHINE; empty names this host.
   std::string clientMachine = "";
+  // Leave out WM_CLIENT_MACHINE.
+  bool withoutClientMachine = false;
+  // Mark the window _ZELVORA_SHARING_NONE, as Zelvora marks its own windows.
+  bool sharingNone = false;
 };
 
 class X11TestWindows {

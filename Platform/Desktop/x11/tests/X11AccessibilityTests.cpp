@@ -10,13 +10,6 @@ constexpr double kTolerance = 2;
 
 class X11AccessibilityTest : public X11DesktopFixture {
  protected:
-  template <class T>
-  std::optional<T> read(ElementRef element, std::string_view attribute) {
-    auto value = desktop->copyAttributeValue(element, attribute);
-    if (!value) return std::nullopt;
-    if (const auto* typed = std::get_if<T>(&*value)) return *typed;
-    return std::nullopt;
-  }
   bool near(std::optional<Point> point, Point target) {
     return point && std::abs(point->x - target.x) <= kTolerance && std::abs(point->y - target.y) <= kTolerance;
   }

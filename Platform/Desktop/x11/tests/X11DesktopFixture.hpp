@@ -23,7 +23,7 @@ class X11DesktopFixture : public ::testing::Test {
   void SetUp() override {
     // The server goes away in some tests; writing to its socket must not end the test program.
     ::signal(SIGPIPE, SIG_IGN);
-    auto started = testing::X11Session::start();
+    auto started = testing::X11Session::start(sessionOptions());
     ASSERT_TRUE(started) << started.error();
     session = std::move(*started);
     auto opened = openX11Desktop(env, log, session->displayName());
@@ -33,6 +33,10 @@ class X11DesktopFixture : public ::testing::Test {
     ASSERT_TRUE(client);
     windows.emplace(std::move(*client));
   }
+
+  // The X server and window manager a test runs on; the default session unless a test asks for
+  // another.
+  virtual testing::X11SessionOptions sessionOptions() const { return {}; }
 
   void TearDown() override {
     desktop.reset();
@@ -62,6 +66,15 @@ class X11DesktopFixture : public ::testing::Test {
     for (const auto& entry : *entries) {
       if (entry.number == window) return entry;
     }
+    return std::nullopt;
+  }
+
+  // An attribute of an element, when it reads as a T.
+  template <class T>
+  std::optional<T> read(ElementRef element, std::string_view attribute) {
+    auto value = desktop->copyAttributeValue(element, attribute);
+    if (!value) return std::nullopt;
+    if (const auto* typed = std::get_if<T>(&*value)) return *typed;
     return std::nullopt;
   }
 

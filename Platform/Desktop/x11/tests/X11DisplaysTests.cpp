@@ -20,6 +20,14 @@ TEST_F(X11DisplaysTest, OneScreenWithoutIdentity) {
   EXPECT_EQ(desktop->mainScreen(), (Screen{Rect(0, 0, 1920, 1080), Rect(0, 0, 1920, 1080)}));
 }
 
+TEST_F(X11DisplaysTest, WithoutAPrimaryAMonitorOverNoOutputIsNeverTheMainDisplay) {
+  // The server lists declared monitors before the output's own; a stage display is declared so.
+  ASSERT_EQ(session->tool({"xrandr", "--setmonitor", "side", "100/10x100/10+1800+0", "none"}).first, 0);
+  ASSERT_TRUE(waitFor([&] { return desktop->activeDisplays().value_or(std::vector<DisplayID>{}).size() == 2; }));
+  EXPECT_EQ(desktop->displayBounds(desktop->mainDisplay()), Rect(0, 0, 1920, 1080));
+  EXPECT_EQ(desktop->displayBounds(desktop->activeDisplays().value().back()), Rect(1800, 0, 100, 100));
+}
+
 TEST_F(X11DisplaysTest, TwoMonitorsThePrimaryFirstAndTheChangeNotified) {
   int changes = 0;
   const auto subscriber = env.makeSerial("subscriber");

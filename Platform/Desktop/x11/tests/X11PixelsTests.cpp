@@ -1,3 +1,4 @@
+#include <array>
 #include <vector>
 
 #include "Platform/Desktop/x11/X11Atoms.hpp"
@@ -254,6 +255,24 @@ TEST_F(X11PixelsTest, ADisplayReadsWhatItShows) {
   EXPECT_EQ(image->height(), 1080u);
   EXPECT_EQ(patternMismatches(*image, static_cast<std::size_t>(bounds.minX()), static_cast<std::size_t>(bounds.minY()), 64, 32), "");
   EXPECT_EQ(desktop->readDisplayPixels(12345).error(), PixelReadError::windowGone);
+}
+
+// Never a picture of zeros standing for pixels the server could not draw.
+TEST_F(X11PixelsTest, AWindowAtTheProtocolsSizeLimitReadsItsPixelsOrFails) {
+  // 32767 pixels wide: the largest coordinate the protocol carries, and its frame is wider still.
+  const auto window = open({.x = 0, .y = 0, .width = 32767, .height = 4, .color = 0x3366CC, .title = "widest"});
+  ASSERT_TRUE(listed(window));
+  const auto image = desktop->readWindowPixels(window);
+  if (!image) {
+    EXPECT_EQ(image.error(), PixelReadError::failed);
+    return;
+  }
+  ASSERT_EQ(image->width(), listed(window)->bounds->width());
+  for (const std::size_t x : {std::size_t{0}, image->width() / 2, image->width() - 1}) {
+    const auto* pixel = image->row(1).data() + 4 * x;
+    EXPECT_EQ((std::array<int, 4>{pixel[0], pixel[1], pixel[2], pixel[3]}), (std::array<int, 4>{0xCC, 0x66, 0x33, 255}))
+        << "at " << x;
+  }
 }
 
 }  // namespace

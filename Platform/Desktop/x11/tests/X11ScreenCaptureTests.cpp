@@ -263,6 +263,66 @@ TEST_F(X11ScreenCaptureTest, AStreamIncludingNoWindowShowsBlackOnceAndThenIdles)
   EXPECT_TRUE(await(stream->stopCapture())->has_value());
 }
 
+// A window of this very process (Zelvora's own, as the backend sees it), filled with one colour and
+// marked to stay out of capture.
+xcb_window_t openOwnUnsharedWindow(testing::X11Session& session, Rect frame, std::uint32_t color) {
+  auto* connection = session.connection();
+  const auto* screen = xcb_setup_roots_iterator(xcb_get_setup(connection)).data;
+  const xcb_window_t window = xcb_generate_id(connection);
+  const std::uint32_t values[] = {color};
+  xcb_create_window(connection, screen->root_depth, window, screen->root, static_cast<std::int16_t>(frame.minX()),
+                    static_cast<std::int16_t>(frame.minY()), static_cast<std::uint16_t>(frame.width()),
+                    static_cast<std::uint16_t>(frame.height()), 0, XCB_WINDOW_CLASS_INPUT_OUTPUT, screen->root_visual,
+                    XCB_CW_BACK_PIXEL, values);
+  const char name[] = "_ZELVORA_SHARING_NONE";
+  auto* atom = xcb_intern_atom_reply(connection, xcb_intern_atom(connection, 0, sizeof name - 1, name), nullptr);
+  const std::uint32_t one = 1;
+  xcb_change_property(connection, XCB_PROP_MODE_REPLACE, window, atom->atom, XCB_ATOM_CARDINAL, 32, 1, &one);
+  std::free(atom);
+  xcb_map_window(connection, window);
+  session.watch(window);
+  session.sync();
+  return window;
+}
+
+TEST_F(X11ScreenCaptureTest, OurOwnWindowsMarkedSharingNoneAreLeftOutOfContentAndStreams) {
+  const auto source = open({.x = 100, .y = 100, .width = 200, .height = 150, .color = 0x204080, .title = "source"});
+  const auto foreignMarked = open({.x = 900, .y = 100, .color = 0x808080, .title = "foreign", .sharingNone = true});
+  const auto ours = openOwnUnsharedWindow(*session, Rect(500, 100, 120, 80), 0xFFFFFF);
+  ASSERT_TRUE(waitFor([&] { return listed(ours) && listed(ours)->isOnscreen.value_or(false); }));
+  ASSERT_EQ(listed(ours)->ownerPID, ::getpid());
+
+  const auto content = await(capture->shareableContent({})).value();
+  ASSERT_TRUE(content);
+  const auto lists = [&](WindowNumber number) {
+    return std::any_of(content->windows.begin(), content->windows.end(), [&](const auto& w) { return w.windowID == number; });
+  };
+  EXPECT_FALSE(lists(ours));
+  EXPECT_TRUE(lists(source));
+  EXPECT_TRUE(lists(foreignMarked)) << "only this program's own mark counts";
+  EXPECT_FALSE(std::any_of(content->applications.begin(), content->applications.end(),
+                           [](const auto& app) { return app.processID == ::getpid(); }));
+
+  // The filter of a live capture leaves the source and, unknown to it, our window: the source alone shows.
+  EXPECT_TRUE(capture->makeStream(filterOf({}, {foreignMarked}), {.width = 10, .height = 10}, {}));
+  EXPECT_EQ(capture->makeWindowFilter({ours, *listed(ours)->bounds, ::getpid(), true}).error(), ScreenCaptureError::invalidParameters);
+
+  // The whole display: our window's place stays black.
+  auto recorder = std::make_shared<Recorder>();
+  const Rect ourFrame = *listed(ours)->bounds;
+  auto stream = started(capture->makeStream(filterOf({}, {}),
+                                            {.minimumFrameInterval = kInterval, .queueDepth = 1,
+                                             .sourceRect = ourFrame, .width = 4, .height = 4},
+                                            recorder),
+                        recorder);
+  ASSERT_TRUE(stream);
+  ASSERT_TRUE(awaitCompleteSample(*recorder));
+  const auto sample = recorder->lastComplete().value();
+  ASSERT_TRUE(sample.picture);
+  EXPECT_EQ(pixelAt(*sample.picture, 2, 2), (Pixel{0, 0, 0, 255}));
+  EXPECT_TRUE(await(stream->stopCapture())->has_value());
+}
+
 TEST_F(X11ScreenCaptureTest, AStreamWhoseWindowClosesStopsOnceAndTellsItsDelegate) {
   const auto window = open({.x = 200, .y = 200, .width = 100, .height = 80, .title = "closing"});
   const auto other = open({.x = 500, .y = 200, .title = "other"});

@@ -74,15 +74,38 @@ TEST_F(X11WindowListTest, EntriesDescribeTheWindowAndItsOwner) {
   }
 }
 
-TEST_F(X11WindowListTest, AProcessIdIsBelievedOnlyFromThisHost) {
-  struct Case {
-    std::string machine;
-    bool believed;
-  };
-  for (const auto& c : {Case{"", true}, Case{"elsewhere.example", false}}) {
-    const auto window = open({.title = "claims " + c.machine, .claimedPID = 1, .clientMachine = c.machine});
-    // A process id from another machine means nothing here: the X server's record counts then.
-    EXPECT_EQ(listed(window)->ownerPID, c.believed ? 1 : windows->pid()) << c.machine;
+// A window may claim any process in _NET_WM_PID (also Zelvora's own); the X server's record of
+// its client wins over every claim.
+struct ClaimCase {
+  std::string name;
+  TestWindowSpec spec;
+  // What a server without client records (XRes) believes instead: the claim or nothing.
+  bool claimBelieved;
+};
+
+const ClaimCase kClaims[] = {
+    {"this host", {.title = "this host", .claimedPID = 1}, true},
+    {"another host", {.title = "another host", .claimedPID = 1, .clientMachine = "elsewhere.example"}, false},
+    {"no host", {.title = "no host", .claimedPID = 1, .withoutClientMachine = true}, false},
+};
+
+TEST_F(X11WindowListTest, TheServersRecordOfTheClientWinsOverTheProcessAWindowClaims) {
+  for (const auto& c : kClaims) {
+    const auto window = open(c.spec);
+    EXPECT_EQ(listed(window)->ownerPID, windows->pid()) << c.name;
+  }
+}
+
+class X11WindowListWithoutClientRecordsTest : public X11WindowListTest {
+ protected:
+  testing::X11SessionOptions sessionOptions() const override { return {.clientRecords = false}; }
+};
+
+TEST_F(X11WindowListWithoutClientRecordsTest, AClaimedProcessIsBelievedOnlyFromAWindowNamingThisHost) {
+  for (const auto& c : kClaims) {
+    const auto window = open(c.spec);
+    const auto expected = c.claimBelieved ? std::optional<std::int32_t>(1) : std::nullopt;
+    EXPECT_EQ(listed(window)->ownerPID, expected) << c.name;
   }
 }
 

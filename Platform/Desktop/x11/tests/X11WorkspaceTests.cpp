@@ -1,4 +1,7 @@
+#include <algorithm>
 #include <filesystem>
+#include <fstream>
+#include <mutex>
 
 #include "Platform/Desktop/x11/tests/X11DesktopFixture.hpp"
 
@@ -101,23 +104,182 @@ TEST_F(X11WorkspaceTest, HidingMinimisesEveryWindowAndUnhidingBringsThemBack) {
   EXPECT_FALSE(desktop->hide(0x7FFFFFF0));
 }
 
-TEST_F(X11WorkspaceTest, OpeningReachesOnlyARunningApplication) {
+TEST_F(X11WorkspaceTest, OpeningARunningApplicationReachesIt) {
   open({.title = "running"});
   const auto url = desktop->runningApplication(windows->pid())->bundleURL.value();
-  struct Case {
-    std::string url;
-    std::optional<OpenError> outcome;
-  };
-  // This backend starts no programs: an application that does not run is not found.
-  for (const auto& c : {Case{url, std::nullopt}, Case{"/usr/bin/no-such-program", OpenError::notFound}}) {
-    std::optional<std::optional<OpenError>> answered;
-    auto record = [&](std::optional<OpenError> outcome) { answered.emplace(outcome); };
-    desktop->openApplication(c.url, {.activates = false}, env.mainActor(), record);
-    EXPECT_FALSE(answered) << "answered inside the call";
-    env.runUntilIdle();
-    ASSERT_TRUE(answered) << c.url;
-    EXPECT_EQ(*answered, c.outcome) << c.url;
+  std::optional<std::optional<OpenError>> answered;
+  auto record = [&](std::optional<OpenError> outcome) { answered.emplace(outcome); };
+  desktop->openApplication(url, {.activates = false}, env.mainActor(), record);
+  EXPECT_FALSE(answered) << "answered inside the call";
+  env.runUntilIdle();
+  ASSERT_TRUE(answered);
+  EXPECT_EQ(*answered, std::nullopt);
+}
+
+// What a completion answered: nothing (opened) or an error; an empty outer value when it never came.
+using Answer = std::optional<std::optional<OpenError>>;
+const Answer kOpened{std::in_place, std::nullopt};
+Answer answered(OpenError error) { return Answer{std::in_place, error}; }
+
+// Applications installed as desktop entries in data folders of the test's own.
+class X11ApplicationsTest : public X11WorkspaceTest {
+ protected:
+  void SetUp() override {
+    std::filesystem::remove_all(root);
+    std::filesystem::create_directories(entries);
+    std::filesystem::create_directories(made);
+    // Read by the backend when it opens: the most important data folder.
+    ::setenv("XDG_DATA_HOME", (root / "data").c_str(), 1);
+    X11WorkspaceTest::SetUp();
   }
+  void TearDown() override {
+    X11WorkspaceTest::TearDown();
+    ::unsetenv("XDG_DATA_HOME");
+    std::filesystem::remove_all(root);
+  }
+
+  std::string install(const std::string& id, const std::string& exec) {
+    const auto path = entries / (id + ".desktop");
+    std::ofstream(path) << "[Desktop Entry]\nType=Application\nName=" << id << "\nExec=" << exec << "\n";
+    return path.string();
+  }
+
+  // The completion's answer, once it came (at most a few seconds: the starter is a real program).
+  Answer outcomeOf(const std::function<void(std::function<void(std::optional<OpenError>)>)>& start) {
+    auto answer = std::make_shared<Answer>();
+    start([answer](std::optional<OpenError> outcome) { answer->emplace(outcome); });
+    EXPECT_FALSE(*answer) << "answered inside the call";
+    waitFor([&] { return answer->has_value(); });
+    return *answer;
+  }
+
+  bool made_(const std::string& name) {
+    return waitFor([&] { return std::filesystem::exists(made / name); });
+  }
+
+  std::filesystem::path root = std::filesystem::temp_directory_path() / ("X11Applications-" + std::to_string(::getpid()));
+  std::filesystem::path entries = root / "data" / "applications";
+  std::filesystem::path made = root / "made";
+};
+
+TEST_F(X11ApplicationsTest, AnApplicationThatDoesNotRunStartsFromItsDesktopEntryWithoutAShell) {
+  const auto entry = install("org.example.Starter", "/usr/bin/touch " + (made / "started").string() + " %u");
+  EXPECT_EQ(desktop->applicationURL("org.example.Starter"), entry);
+  ASSERT_EQ(outcomeOf([&](auto completion) { desktop->openApplication(entry, {}, env.mainActor(), completion); }), kOpened);
+  EXPECT_TRUE(made_("started")) << "the field code is gone: touch got one argument";
+
+  // The program learns which entry started it, so that it is known by the entry's id.
+  const auto named = install("org.example.Named", "/bin/sh -c \"printenv GIO_LAUNCHED_DESKTOP_FILE > " + (made / "named").string() + "\"");
+  ASSERT_EQ(outcomeOf([&](auto completion) { desktop->openApplication(named, {}, env.mainActor(), completion); }),
+            kOpened);
+  ASSERT_TRUE(made_("named"));
+  ASSERT_TRUE(waitFor([&] { return std::filesystem::file_size(made / "named") > 0; }));
+  std::string told;
+  std::getline(std::ifstream(made / "named"), told);
+  EXPECT_EQ(told, named);
+}
+
+TEST_F(X11ApplicationsTest, AURLOpensWithANamedApplicationAsOneArgument) {
+  const auto entry = install("org.example.Browser", "/usr/bin/touch %u");
+  const std::string url = (made / "a b;c$(id)").string();
+  ASSERT_EQ(outcomeOf([&](auto completion) { desktop->openURL(url, entry, env.mainActor(), completion); }),
+            kOpened);
+  EXPECT_TRUE(made_("a b;c$(id)"));
+  // Never an option of the program.
+  EXPECT_EQ(outcomeOf([&](auto completion) { desktop->openURL("--version", entry, env.mainActor(), completion); }),
+            answered(OpenError::refused));
+}
+
+TEST_F(X11ApplicationsTest, WhatIsNoUsableDesktopEntryIsNotFound) {
+  install("org.example.Missing", "/usr/bin/no-such-program");
+  install("org.example.Broken", "touch; reboot");
+  std::filesystem::create_directories(root / "elsewhere");
+  std::ofstream(root / "elsewhere" / "org.example.Outside.desktop") << "[Desktop Entry]\nType=Application\nExec=/usr/bin/touch\n";
+  for (const auto& url : {(entries / "org.example.Missing.desktop").string(), (entries / "org.example.Broken.desktop").string(),
+                          (entries / "org.example.Absent.desktop").string(), (root / "elsewhere" / "org.example.Outside.desktop").string(),
+                          (entries / ".." / "applications" / "org.example.Missing.desktop").string(), std::string("/usr/bin/no-such-program")}) {
+    EXPECT_EQ(outcomeOf([&](auto completion) { desktop->openApplication(url, {}, env.mainActor(), completion); }),
+              answered(OpenError::notFound))
+        << url;
+  }
+  EXPECT_EQ(desktop->applicationURL("org.example.Absent"), std::nullopt);
+}
+
+TEST_F(X11ApplicationsTest, TheApplicationsAreTheOwnersOfListedWindowsAndTheEndedOnes) {
+  open({.title = "listed"});
+  auto doomed = testing::X11TestWindows::start(*session);
+  ASSERT_TRUE(doomed);
+  session->watch(doomed->open({.title = "doomed"}).value());
+  const auto doomedPID = doomed->pid();
+  ASSERT_TRUE(waitFor([&] { return desktop->runningApplication(doomedPID).has_value(); }));
+  doomed->kill();
+  ASSERT_TRUE(waitFor([&] { return desktop->runningApplication(doomedPID)->isTerminated; }));
+
+  const auto applications = desktop->runningApplications();
+  const auto find = [&](std::int32_t pid) {
+    return std::find_if(applications.begin(), applications.end(), [pid](const RunningApplication& app) { return app.pid == pid; });
+  };
+  ASSERT_NE(find(windows->pid()), applications.end());
+  EXPECT_FALSE(find(windows->pid())->isTerminated);
+  ASSERT_NE(find(doomedPID), applications.end());
+  EXPECT_TRUE(find(doomedPID)->isTerminated);
+  // A running application without an entry is found where it was started from.
+  EXPECT_EQ(desktop->applicationURL("zelvora-x11-test-window"), find(windows->pid())->bundleURL);
+}
+
+TEST_F(X11WorkspaceTest, AnApplicationIsHiddenOnceItsEveryWindowTurnedIconic) {
+  const auto a = open({.x = 50, .title = "a"});
+  const auto b = open({.x = 400, .title = "b"});
+  std::vector<RunningApplication> hidden;
+  const auto subscription = desktop->observeHides(env.mainActor(), [&](RunningApplication app) { hidden.push_back(app); });
+  std::vector<WindowNumber> changed;
+  const auto changes = desktop->observeWindowStateChanges(env.mainActor(), [&](std::vector<WindowNumber> windows) {
+    changed.insert(changed.end(), windows.begin(), windows.end());
+  });
+
+  ASSERT_EQ(session->tool({"xdotool", "windowminimize", "--sync", std::to_string(a)}).first, 0);
+  ASSERT_TRUE(waitFor([&] { return std::find(changed.begin(), changed.end(), a) != changed.end(); }));
+  session->sync();
+  env.runUntilIdle();
+  EXPECT_TRUE(hidden.empty()) << "one window is still shown";
+
+  ASSERT_EQ(session->tool({"xdotool", "windowminimize", "--sync", std::to_string(b)}).first, 0);
+  ASSERT_TRUE(waitFor([&] { return !hidden.empty(); }));
+  session->sync();
+  env.runUntilIdle();
+  ASSERT_EQ(hidden.size(), 1u);
+  EXPECT_EQ(hidden.front().pid, windows->pid());
+  EXPECT_TRUE(hidden.front().isHidden);
+
+  // Shown again and hidden again: a second hide.
+  ASSERT_TRUE(desktop->unhide(windows->pid()));
+  ASSERT_TRUE(waitFor([&] { return listed(a)->isOnscreen.value_or(false) && listed(b)->isOnscreen.value_or(false); }));
+  ASSERT_TRUE(desktop->hide(windows->pid()));
+  EXPECT_TRUE(waitFor([&] { return hidden.size() == 2; }));
+}
+
+TEST_F(X11WorkspaceTest, ANewProcessShowingAWindowIsALaunchToldOnceOnThePostingThread) {
+  open({.title = "there before"});
+  std::mutex mutex;
+  std::vector<std::int32_t> launched;
+  const auto subscription = desktop->observeLaunchesOnPostingThread([&](RunningApplication app) {
+    std::lock_guard lock(mutex);
+    launched.push_back(app.pid);
+  });
+  const auto launches = [&] {
+    std::lock_guard lock(mutex);
+    return launched;
+  };
+
+  auto other = testing::X11TestWindows::start(*session);
+  ASSERT_TRUE(other);
+  session->watch(other->open({.title = "new"}).value());
+  ASSERT_TRUE(waitFor([&] { return !launches().empty(); }));
+  other->open({.x = 300, .title = "another window of it"});
+  desktop->copyWindowList(WindowListOption::all, 0);
+  session->sync();
+  env.runUntilIdle();
+  EXPECT_EQ(launches(), std::vector<std::int32_t>{other->pid()}) << "the process listed before is no launch";
 }
 
 }  // namespace

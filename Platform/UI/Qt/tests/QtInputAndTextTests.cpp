@@ -3,13 +3,15 @@
 // text measures wider than Latin; the repaint tick runs only while something animates.
 #include <gtest/gtest.h>
 
+#include <QNativeGestureEvent>
 #include <QWheelEvent>
+#include <limits>
 #include <QtTest/QTest>
 
 #include "Platform/UI/Model/Layer.hpp"
 #include "Platform/UI/Qt/QtCoordinateMapper.hpp"
 #include "Platform/UI/Qt/QtKeyMap.hpp"
-#include "Platform/UI/Qt/tests/QtTestUi.hpp"
+#include "Platform/UI/Qt/testing/QtTestUi.hpp"
 
 namespace zelvora::ui::qt {
 namespace {
@@ -19,6 +21,22 @@ using testing::QtTestUi;
 
 WindowStyle keyablePanel() { return WindowStyle{.nonActivating = true, .keyPolicy = KeyPolicy::panel}; }
 
+// A shown 200 x 100 window at (100, 100) and the model events of `types` that reach it, swallowed.
+struct WatchedWindow {
+  WatchedWindow(QtTestUi& ui, EventMask types)
+      : window(ui.show({100, 100, 200, 100}, keyablePanel(), 0, std::make_shared<View>(Rect{0, 0, 200, 100}))),
+        host(ui.host(*window)),
+        monitor(ui.context->events().addLocalMonitor(types, [this](const Event& event) {
+          seen.push_back(event);
+          return MonitorAnswer::swallow();
+        })) {}
+
+  std::shared_ptr<Window> window;
+  QtWindowHost& host;
+  std::vector<Event> seen;
+  Registration monitor;
+};
+
 TEST(QtInput, KeysReachTheModelAsStoredKeyCodes) {
   struct Case {
     Qt::Key key;
@@ -27,15 +45,11 @@ TEST(QtInput, KeysReachTheModelAsStoredKeyCodes) {
   const Case cases[] = {{Qt::Key_Escape, 53}, {Qt::Key_Up, 126},     {Qt::Key_Down, 125},
                         {Qt::Key_Backspace, 51}, {Qt::Key_Delete, 117}, {Qt::Key_P, 35}};
   QtTestUi ui;
-  auto window = ui.show({100, 100, 200, 100}, keyablePanel(), 0, std::make_shared<View>(Rect{0, 0, 200, 100}));
-  std::vector<Event> seen;
-  auto monitor = ui.context->events().addLocalMonitor(eventMask(EventType::keyDown), [&](const Event& event) {
-    seen.push_back(event);
-    return MonitorAnswer::swallow();
-  });
+  WatchedWindow watched(ui, eventMask(EventType::keyDown));
+  auto& seen = watched.seen;
   for (const auto& c : cases) {
     seen.clear();
-    QTest::keyClick(&ui.host(*window), c.key, Qt::ShiftModifier);
+    QTest::keyClick(&watched.host, c.key, Qt::ShiftModifier);
     ASSERT_EQ(seen.size(), 1u) << c.code;
     EXPECT_EQ(seen.front().keyCode, c.code);
     EXPECT_EQ(seen.front().modifierFlags, ModifierFlag::shift);
@@ -46,14 +60,10 @@ TEST(QtInput, KeysReachTheModelAsStoredKeyCodes) {
 
 TEST(QtInput, AClickArrivesAtItsModelScreenLocation) {
   QtTestUi ui;
-  auto window = ui.show({100, 100, 200, 100}, keyablePanel(), 0, std::make_shared<View>(Rect{0, 0, 200, 100}));
-  std::vector<Event> seen;
-  auto monitor = ui.context->events().addLocalMonitor(eventMask(EventType::leftMouseDown), [&](const Event& event) {
-    seen.push_back(event);
-    return MonitorAnswer::swallow();
-  });
+  WatchedWindow watched(ui, eventMask(EventType::leftMouseDown));
+  auto& seen = watched.seen;
   // 10 px right of the left edge, 20 px below the top edge: y up, that is 80 above the bottom.
-  QTest::mouseClick(&ui.host(*window), Qt::LeftButton, {}, QPoint(10, 20));
+  QTest::mouseClick(&watched.host, Qt::LeftButton, {}, QPoint(10, 20));
   ASSERT_EQ(seen.size(), 1u);
   EXPECT_DOUBLE_EQ(seen.front().locationInScreen.x, 110);
   EXPECT_DOUBLE_EQ(seen.front().locationInScreen.y, 180);
@@ -62,13 +72,9 @@ TEST(QtInput, AClickArrivesAtItsModelScreenLocation) {
 
 TEST(QtInput, WheelStepsGetTheScrollPhasesX11DoesNotReport) {
   QtTestUi ui;
-  auto window = ui.show({100, 100, 200, 100}, keyablePanel(), 0, std::make_shared<View>(Rect{0, 0, 200, 100}));
-  std::vector<Event> seen;
-  auto monitor = ui.context->events().addLocalMonitor(eventMask(EventType::scrollWheel), [&](const Event& event) {
-    seen.push_back(event);
-    return MonitorAnswer::swallow();
-  });
-  auto& host = ui.host(*window);
+  WatchedWindow watched(ui, eventMask(EventType::scrollWheel));
+  auto& seen = watched.seen;
+  auto& host = watched.host;
   for (int step = 0; step < 2; ++step) {
     const QPointF inside(20, 20);
     QWheelEvent wheel(inside, host.mapToGlobal(inside), QPoint(0, 6), QPoint(0, 120), Qt::NoButton, Qt::NoModifier,
@@ -80,6 +86,30 @@ TEST(QtInput, WheelStepsGetTheScrollPhasesX11DoesNotReport) {
   EXPECT_EQ(seen[1].phase, EventPhase::changed);
   EXPECT_TRUE(seen[0].hasPreciseScrollingDeltas);
   EXPECT_DOUBLE_EQ(seen[0].scrollingDeltaY, 6);
+}
+
+TEST(QtInput, APinchReachesTheModelAsMagnifyEventsWithTheirPhases) {
+  QtTestUi ui;
+  WatchedWindow watched(ui, eventMask(EventType::magnify));
+  auto& seen = watched.seen;
+  auto& host = watched.host;
+  const QPointF local(50, 40);
+  const QPointF global = host.mapToGlobal(local);
+  const std::pair<Qt::NativeGestureType, double> steps[] = {
+      {Qt::BeginNativeGesture, 0}, {Qt::ZoomNativeGesture, 0.25}, {Qt::ZoomNativeGesture, -0.1}, {Qt::EndNativeGesture, 0}};
+  for (const auto& [type, value] : steps) {
+    QNativeGestureEvent gesture(type, QPointingDevice::primaryPointingDevice(), 2, local, local, global, value, QPointF());
+    QCoreApplication::sendEvent(&host, &gesture);
+  }
+  ASSERT_EQ(seen.size(), 4u);
+  const EventPhase phases[] = {EventPhase::began, EventPhase::changed, EventPhase::changed, EventPhase::ended};
+  for (std::size_t i = 0; i < seen.size(); ++i) {
+    EXPECT_EQ(seen[i].type, EventType::magnify) << i;
+    EXPECT_EQ(seen[i].phase, phases[i]) << i;
+    EXPECT_DOUBLE_EQ(seen[i].magnification, steps[i].second) << i;
+  }
+  // The global point, in the model's coordinates (y up).
+  EXPECT_EQ(seen[1].locationInScreen, ui.backend.mapper().fromQt(global));
 }
 
 TEST(QtCoordinates, TheFlipRoundTripsWithThePrimaryScreenAwayFromTheOrigin) {
@@ -108,6 +138,32 @@ TEST(QtCoordinates, TheFlipRoundTripsWithThePrimaryScreenAwayFromTheOrigin) {
     EXPECT_DOUBLE_EQ(corner.x, back.origin.x);
     EXPECT_DOUBLE_EQ(corner.y, back.origin.y);
   }
+}
+
+TEST(QtCoordinates, EdgesStayInsideX11sSixteenBitSpaceAndNonFiniteValuesHaveNoPlace) {
+  const QtCoordinateMapper mapper(QRect(0, 0, 1440, 900));
+  constexpr double nan = std::numeric_limits<double>::quiet_NaN();
+  constexpr double inf = std::numeric_limits<double>::infinity();
+  struct Case {
+    const char* name;
+    Rect frame;
+    std::optional<QRect> qt;
+  };
+  const Case cases[] = {
+      {"3e9 wide", {0, 0, 3e9, 100}, QRect(0, 800, 32767, 100)},
+      {"1e20 everywhere", {-1e20, -1e20, 1e20, 1e20}, QRect(-32768, 900, 32768, 32767 - 900)},
+      {"far left, 1e20 wide", {-1e20, 0, 2e20, 100}, QRect(-32768, 800, 65535, 100)},
+      {"far above", {0, 1e9, 100, 100}, QRect(0, -32768, 100, 0)},
+      {"NaN origin", {nan, 0, 100, 100}, std::nullopt},
+      {"NaN height", {0, 0, 100, nan}, std::nullopt},
+      {"infinite width", {0, 0, inf, 100}, std::nullopt},
+      {"minus infinity", {-inf, 0, 100, 100}, std::nullopt},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(mapper.toQt(c.frame), c.qt) << c.name;
+  }
+  EXPECT_EQ(mapper.toQt(Point{1e12, -1e12}), QPoint(32767, 32767));
+  EXPECT_EQ(mapper.toQt(Point{nan, 0}), std::nullopt);
 }
 
 TEST(QtText, CjkTextMeasuresWiderThanLatinOfTheSameLength) {
@@ -146,7 +202,7 @@ TEST(QtRepaintTick, RunsOnlyWhileAWindowOrALayerAnimates) {
   QCoreApplication::processEvents();
   ui.env.advance(150ms);
   EXPECT_FALSE(ui.backend.isRepaintTicking());
-  EXPECT_EQ(ui.host(*window).geometry(), ui.backend.mapper().toQt(Rect{300, 100, 100, 100}));
+  EXPECT_EQ(ui.host(*window).geometry(), ui.backend.mapper().toQt(Rect{300, 100, 100, 100}).value());
 }
 
 }  // namespace

@@ -15,7 +15,7 @@
 #include "Platform/Runtime/ProductionEnv.hpp"
 #include "Platform/UI/Qt/QtMainLoop.hpp"
 #include "Platform/UI/Qt/QtMenuBuilder.hpp"
-#include "Platform/UI/Qt/tests/QtTestUi.hpp"
+#include "Platform/UI/Qt/testing/QtTestUi.hpp"
 
 namespace zelvora::ui::qt {
 namespace {
@@ -102,10 +102,9 @@ TEST(QtMenus, ChoosingInTheRealMenuRunsTheModelItem) {
 }
 
 // The production environment over Qt's loop, with the interface model on it.
-struct QtMainActorUi {
-  QtMainActorUi() : env(std::make_shared<QtMainLoop>(), 2), runner(backend) {
-    context = std::make_unique<UiContext>(
-        env, UiServices{backend, runner, pointer, appearance, appearance, measurer, symbols});
+struct QtMainActorUi : testing::QtTestServices {
+  QtMainActorUi() : env(std::make_shared<QtMainLoop>(), 2) {
+    context = std::make_unique<UiContext>(env, services());
     backend.attach(*context);
   }
   ~QtMainActorUi() {
@@ -114,12 +113,6 @@ struct QtMainActorUi {
     env.destroyMainContext();
   }
   runtime::ProductionEnv env;
-  QtBackend backend;
-  QtModalRunner runner;
-  ui::testing::FakePointer pointer;
-  ui::testing::FakeAppearance appearance;
-  QtTextMeasurer measurer;
-  NamedSymbolCatalog symbols;
   std::unique_ptr<UiContext> context;
 };
 
@@ -221,14 +214,27 @@ TEST(QtAlerts, ButtonsAnswerByIndexAndTheFieldGivesItsText) {
   }
 }
 
-TEST(QtAlerts, EscapeAnswersTheCancelButton) {
+TEST(QtAlerts, EscapeAnswersTheCancelButtonInEveryInterfaceLanguage) {
+  // The cancel button is found by its title in each language the interface speaks: in Chinese an
+  // unrecognised "取消" left Escape doing nothing and a quit answering the first, destructive button.
+  struct Case {
+    const char* name;
+    std::vector<std::string> buttons;
+  };
+  const Case cases[] = {
+      {"English", {"Quit", "Cancel"}},
+      {"Simplified Chinese", {"清除", "取消"}},
+  };
   QtTestUi ui;
-  QTimer::singleShot(0, [] { QTest::keyClick(QApplication::activeModalWidget(), Qt::Key_Escape); });
-  QTimer::singleShot(kSafetyMs, [] {
-    if (auto* modal = QApplication::activeModalWidget()) modal->close();
-  });
-  const auto result = ui.context->alerts().runModal(alertSpec("Quit?", {"Quit", "Cancel"}));
-  EXPECT_EQ(result.response, 1001);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    QTimer::singleShot(0, [] { QTest::keyClick(QApplication::activeModalWidget(), Qt::Key_Escape); });
+    QTimer::singleShot(kSafetyMs, [] {
+      if (auto* modal = QApplication::activeModalWidget()) modal->close();
+    });
+    const auto result = ui.context->alerts().runModal(alertSpec("Quit?", c.buttons));
+    EXPECT_EQ(result.response, 1001);
+  }
 }
 
 }  // namespace

@@ -7,7 +7,7 @@
 
 #include "Platform/UI/Model/Layer.hpp"
 #include "Platform/UI/Qt/QtSymbolCatalog.hpp"
-#include "Platform/UI/Qt/tests/QtTestUi.hpp"
+#include "Platform/UI/Qt/testing/QtTestUi.hpp"
 
 namespace zelvora::ui::qt {
 namespace {
@@ -185,17 +185,129 @@ TEST(QtEmbeds, AnEmbeddedWidgetSitsUnderTheLayersPaintedAboveIt) {
   content->addSubview(above);
   auto window = ui.show({50, 50, 200, 100}, borderless(KeyPolicy::panel, true), 0, content);
 
-  auto* widget = new QWidget();
-  widget->setAutoFillBackground(true);
-  QPalette palette = widget->palette();
-  palette.setColor(QPalette::Window, Qt::red);
-  widget->setPalette(palette);
+  auto* widget = testing::solidWidget(Qt::red);
   ui.backend.embed(*window, embedded, widget);
 
   EXPECT_EQ(widget->geometry(), QRect(0, 0, 200, 100));
   const QImage image = ui.grab(*window);
   EXPECT_TRUE(near(image.pixel(50, 50), Qt::red));
   EXPECT_TRUE(near(image.pixel(150, 50), Qt::blue));
+}
+
+TEST(QtViewTree, SubviewsAreCutAtTheRoundedEdgeOfAMaskingAncestorShadowsIncluded) {
+  QtTestUi ui;
+  auto content = std::make_shared<View>(Rect{0, 0, 200, 100});
+  auto container = std::make_shared<View>(Rect{50, 0, 100, 100});
+  auto clip = Layer::make(ui.context->compositor());
+  clip->setFrame({0, 0, 100, 100});
+  clip->update([](LayerState& s) {
+    s.masksToBounds = true;
+    s.cornerRadius = 20;
+  });
+  container->setLayer(clip);
+  // Red over the container's right half and past it; a blue square whose shadow reaches past its left edge.
+  auto hangingOut = std::make_shared<View>(Rect{50, 0, 100, 100});
+  auto red = Layer::make(ui.context->compositor());
+  red->setFrame({0, 0, 100, 100});
+  red->update([](LayerState& s) { s.backgroundColor = kRed; });
+  hangingOut->setLayer(red);
+  auto shadowed = std::make_shared<View>(Rect{2, 40, 20, 20});
+  auto blue = Layer::make(ui.context->compositor());
+  blue->setFrame({0, 0, 20, 20});
+  blue->update([](LayerState& s) {
+    s.backgroundColor = kBlue;
+    s.shadowColor = Color::black();
+    s.shadowOpacity = 1;
+    s.shadowRadius = 10;
+  });
+  shadowed->setLayer(blue);
+  container->addSubview(hangingOut);
+  container->addSubview(shadowed);
+  content->addSubview(container);
+  auto window = ui.show({50, 50, 200, 100}, borderless(KeyPolicy::panel, true), 0, content);
+  window->setBackgroundColor(Color::white());
+  const QImage image = ui.grab(*window);
+  EXPECT_TRUE(near(image.pixel(120, 50), Qt::red));
+  EXPECT_TRUE(near(image.pixel(60, 50), Qt::blue));
+  for (const QPoint outside : {QPoint(160, 50), QPoint(148, 1), QPoint(148, 98), QPoint(46, 50)}) {
+    EXPECT_TRUE(near(image.pixel(outside), Qt::white)) << outside.x() << "," << outside.y();
+  }
+}
+
+// A 200 x 100 white window whose middle half is a container that masks to bounds, holding an
+// embedded red widget that sticks out of its right half.
+struct ClippedEmbed {
+  explicit ClippedEmbed(QtTestUi& ui) {
+    auto content = std::make_shared<View>(Rect{0, 0, 200, 100});
+    container = std::make_shared<View>(Rect{50, 0, 100, 100});
+    containerLayer = Layer::make(ui.context->compositor());
+    containerLayer->setFrame({0, 0, 100, 100});
+    containerLayer->update([](LayerState& s) { s.masksToBounds = true; });
+    container->setLayer(containerLayer);
+    embedded = std::make_shared<View>(Rect{50, 0, 100, 100});
+    container->addSubview(embedded);
+    content->addSubview(container);
+    window = ui.show({50, 50, 200, 100}, borderless(KeyPolicy::panel, true), 0, content);
+    window->setBackgroundColor(Color::white());
+    widget = testing::solidWidget(Qt::red);
+    ui.backend.embed(*window, embedded, widget);
+  }
+
+  std::shared_ptr<Window> window;
+  std::shared_ptr<View> container;
+  std::shared_ptr<Layer> containerLayer;
+  std::shared_ptr<View> embedded;
+  QWidget* widget;
+};
+
+TEST(QtEmbeds, AnEmbedLeavesNoPixelOutsideItsMaskingContainerAndFadesWithIt) {
+  QtTestUi ui;
+  ClippedEmbed f(ui);
+  QImage image = ui.grab(*f.window);
+  EXPECT_TRUE(near(image.pixel(120, 50), Qt::red));
+  for (const int x : {155, 180, 198}) EXPECT_TRUE(near(image.pixel(x, 50), Qt::white)) << x;
+
+  f.containerLayer->setOpacity(0.5);
+  ui.env.runUntilIdle();
+  image = ui.grab(*f.window);
+  EXPECT_TRUE(near(image.pixel(120, 50), QColor(255, 128, 128), 12));
+
+  // Alpha 0 hides the widget without unmapping it (a page in it keeps running).
+  f.containerLayer->setOpacity(0);
+  ui.env.runUntilIdle();
+  image = ui.grab(*f.window);
+  EXPECT_TRUE(near(image.pixel(120, 50), Qt::white));
+  EXPECT_TRUE(f.widget->isVisible());
+
+  f.containerLayer->setOpacity(1);
+  ui.env.runUntilIdle();
+  image = ui.grab(*f.window);
+  EXPECT_TRUE(near(image.pixel(120, 50), Qt::red));
+  EXPECT_TRUE(near(image.pixel(180, 50), Qt::white));
+}
+
+TEST(QtEmbeds, UnderAScaleAnEmbedShowsAScaledSnapshotAndTurnsLiveAtTheIdentity) {
+  QtTestUi ui;
+  ClippedEmbed f(ui);
+  const QRect live = f.widget->geometry();
+  EXPECT_EQ(live, QRect(100, 0, 100, 100));
+
+  // Halved about the container's middle: the container covers 75..125, the embed 100..150 of it.
+  f.containerLayer->setTransform(Transform3D::scale(0.5, 0.5));
+  ui.env.runUntilIdle();
+  QImage image = ui.grab(*f.window);
+  EXPECT_FALSE(ui.host(*f.window).rect().intersects(f.widget->geometry())) << "the live widget is out of sight";
+  EXPECT_TRUE(f.widget->isVisible());
+  EXPECT_TRUE(near(image.pixel(112, 50), Qt::red));
+  for (const QPoint outside : {QPoint(140, 50), QPoint(112, 15), QPoint(112, 85)}) {
+    EXPECT_TRUE(near(image.pixel(outside), Qt::white)) << outside.x() << "," << outside.y();
+  }
+
+  f.containerLayer->setTransform(Transform3D::identity());
+  ui.env.runUntilIdle();
+  EXPECT_EQ(f.widget->geometry(), live);
+  image = ui.grab(*f.window);
+  EXPECT_TRUE(near(image.pixel(140, 50), Qt::red));
 }
 
 TEST(QtSymbols, OurDrawingsRenderAtTheAskedSizeAndAnUnknownNameGivesNone) {

@@ -9,10 +9,10 @@
 
 #include "Platform/Desktop/x11/X11Desktop.hpp"
 #include "Platform/UI/Model/Layer.hpp"
-#include "Platform/UI/Qt/tests/QtTestUi.hpp"
+#include "Platform/UI/Qt/testing/QtTestUi.hpp"
 #include "Platform/UI/Qt/tests/x11/X11MonitorsSession.hpp"
-#include "Platform/UI/Qt/tests/x11/X11Probe.hpp"
-#include "Platform/UI/Qt/tests/x11/X11TestViews.hpp"
+#include "Platform/UI/Qt/testing/X11Probe.hpp"
+#include "Platform/UI/Qt/testing/X11TestViews.hpp"
 
 namespace zelvora::ui::qt {
 namespace {

@@ -5,7 +5,7 @@
 #include <QApplication>
 #include <cstdio>
 
-#include "Platform/UI/Qt/tests/x11/X11TestSession.hpp"
+#include "Platform/UI/Qt/testing/X11TestSession.hpp"
 
 // Qt's X11 platform asks D-Bus about tray and accessibility services; libdbus keeps a buffer for
 // the life of the process, which is no leak of ours.

@@ -13,10 +13,10 @@
 
 #include "Platform/UI/Model/Layer.hpp"
 #include "Platform/UI/Qt/QtStatusArea.hpp"
-#include "Platform/UI/Qt/tests/QtTestUi.hpp"
-#include "Platform/UI/Qt/tests/x11/X11Probe.hpp"
-#include "Platform/UI/Qt/tests/x11/X11TestViews.hpp"
-#include "Platform/UI/Qt/tests/x11/X11TestSession.hpp"
+#include "Platform/UI/Qt/testing/QtTestUi.hpp"
+#include "Platform/UI/Qt/testing/X11Probe.hpp"
+#include "Platform/UI/Qt/testing/X11TestViews.hpp"
+#include "Platform/UI/Qt/testing/X11TestSession.hpp"
 
 namespace zelvora::ui::qt {
 namespace {
@@ -115,7 +115,7 @@ TEST(X11Windows, IgnoringTheMouseLetsAClickThroughWithoutUnmapping) {
   PressCounter abovePresses;
   ui.host(*below).installEventFilter(&belowPresses);
   ui.host(*above).installEventFilter(&abovePresses);
-  const QPoint middle = ui.backend.mapper().toQt(Rect{150, 350, 200, 100}).center();
+  const QPoint middle = ui.backend.mapper().toQt(Rect{150, 350, 200, 100}).value().center();
 
   x.click(middle.x(), middle.y());
   ASSERT_TRUE(waitUntil([&] { return abovePresses.presses == 1; }));
@@ -176,7 +176,7 @@ TEST(X11Windows, AChildWindowFollowsItsParent) {
   ui.env.runUntilIdle();
   parent->setFrameOrigin({400, 250});
   ui.env.runUntilIdle();
-  const QRect expected = ui.backend.mapper().toQt(child->frame());
+  const QRect expected = ui.backend.mapper().toQt(child->frame()).value();
   EXPECT_EQ(child->frame().origin, (Point{410, 260}));
   EXPECT_TRUE(waitUntil([&] { return x.geometry(xid(ui, *child)) == expected; })) << x.geometry(xid(ui, *child)).x();
 }
@@ -193,14 +193,14 @@ TEST(X11Windows, TheRepaintTickMovesTheRealWindowOnlyWhileItAnimates) {
   EXPECT_TRUE(ui.backend.isRepaintTicking());
   ui.env.advance(100ms);
   // Halfway on the project clock: the tick puts the real window at the in-flight frame.
-  const QRect halfway = ui.backend.mapper().toQt(window->frame());
-  EXPECT_EQ(halfway, ui.backend.mapper().toQt(Rect{200, 300, 100, 100}));
+  const QRect halfway = ui.backend.mapper().toQt(window->frame()).value();
+  EXPECT_EQ(halfway, ui.backend.mapper().toQt(Rect{200, 300, 100, 100}).value());
   EXPECT_TRUE(waitUntil([&] { return x.geometry(xid(ui, *window)) == halfway; }));
   EXPECT_TRUE(ui.backend.isRepaintTicking());
 
   ui.env.advance(150ms);
   EXPECT_FALSE(ui.backend.isRepaintTicking());
-  const QRect end = ui.backend.mapper().toQt(Rect{300, 300, 100, 100});
+  const QRect end = ui.backend.mapper().toQt(Rect{300, 300, 100, 100}).value();
   EXPECT_TRUE(waitUntil([&] { return x.geometry(xid(ui, *window)) == end; }));
 }
 
@@ -232,14 +232,8 @@ TEST(X11StatusItem, AFallbackPanelWithoutATrayHostAndATrayIconUnderOne) {
   EXPECT_EQ(area.presentation(), QtStatusArea::Presentation::trayIcon);
   EXPECT_TRUE(item->isHostedBySystem());
   // Embedded: the icon's window is mapped inside the tray host, not a window the manager frames.
-  auto iconWindow = [] {
-    for (QWidget* widget : QApplication::topLevelWidgets()) {
-      if (widget->inherits("QSystemTrayIconSys")) return static_cast<xcb_window_t>(widget->winId());
-    }
-    return xcb_window_t{XCB_WINDOW_NONE};
-  };
   EXPECT_TRUE(waitUntil([&] {
-    const auto icon = iconWindow();
+    const auto icon = testing::trayIconWindow();
     if (icon == XCB_WINDOW_NONE || !x.isViewable(icon)) return false;
     const auto clients = x.clientList();
     return x.parent(icon) != x.root() && std::find(clients.begin(), clients.end(), icon) == clients.end();

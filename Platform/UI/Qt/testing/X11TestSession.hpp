@@ -1,7 +1,7 @@
 // The X session the X11 test program runs in, as its main() started it. Test thread only.
 #pragma once
 
-#include "Platform/UI/Qt/tests/x11/XvfbSession.hpp"
+#include "Platform/UI/Qt/testing/XvfbSession.hpp"
 
 namespace zelvora::ui::qt::testing {
 

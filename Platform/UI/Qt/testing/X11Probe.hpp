@@ -1,10 +1,15 @@
 // X11Probe: reads back what the X server and the window manager made of our windows (window types,
-// states, override-redirect, input hints, the active window, the stacking list, geometry) on a
-// connection of its own, and sends XTest clicks. Test thread only.
+// states, override-redirect, input hints, the active window, the stacking list, geometry, shapes,
+// depths), the screen's pixels and the clipboard, on a connection of its own, as another
+// application would; it sends XTest input, colours the root, shows windows of its own and can
+// stand in for a compositing manager. Test thread only.
 #pragma once
 
 #include <xcb/xcb.h>
 
+#include <QByteArray>
+#include <QColor>
+#include <QImage>
 #include <QRect>
 #include <algorithm>
 #include <functional>
@@ -42,14 +47,40 @@ class X11Probe {
   // The window's area in root coordinates.
   QRect geometry(xcb_window_t window);
   void click(int x, int y);
+  // Moves the pointer to (x, y) and holds a button down (1 left, 2 middle, 3 right); releases it.
+  void press(int x, int y, std::uint8_t button);
+  void release(std::uint8_t button);
+
+  // What the screen shows in `area` (root coordinates), as it shows it.
+  QImage screen(const QRect& area);
+  QColor screenPixel(int x, int y) { return QColor(screen(QRect(x, y, 1, 1)).pixel(0, 0)); }
+  // Paints the root's background in `colour`, so that the screen shows it where no window covers it.
+  void setRootColour(QColor colour);
+  // A window of this connection's own (another application's, to our windows), filled with
+  // `colour` and shown without a window manager.
+  xcb_window_t showWindow(const QRect& area, QColor colour);
+  void destroyWindow(xcb_window_t window);
+  // Whether a bounding shape cuts the window, and the depth of its pixels.
+  bool isBoundingShaped(xcb_window_t window);
+  int depth(xcb_window_t window);
+  // Owns _NET_WM_CM_S0 as a compositing manager would, until released.
+  void claimCompositorSelection();
+  void releaseCompositorSelection();
+  // The clipboard's contents as `target` ("UTF8_STRING", "text/uri-list", "image/png"), asked for
+  // the way another application asks; runs Qt's events meanwhile so that we can answer. None when
+  // the owner refuses or does not answer in time.
+  std::optional<QByteArray> clipboard(const std::string& target);
 
  private:
   xcb_atom_t atom(const std::string& name);
   std::string atomName(xcb_atom_t atom);
   std::vector<std::uint32_t> cardinals(xcb_window_t window, const std::string& property, xcb_atom_t type);
 
+  xcb_window_t helperWindow();
+
   xcb_connection_t* connection_;
   xcb_window_t root_ = XCB_WINDOW_NONE;
+  xcb_window_t helper_ = XCB_WINDOW_NONE;
 };
 
 // Runs Qt's events until `condition` holds, re-checking every few milliseconds; false after

@@ -1,5 +1,6 @@
-#include "Platform/UI/Qt/tests/x11/X11Probe.hpp"
+#include "Platform/UI/Qt/testing/X11Probe.hpp"
 
+#include <xcb/shape.h>
 #include <xcb/xtest.h>
 
 #include <QCoreApplication>
@@ -8,6 +9,8 @@
 #include <QTimer>
 #include <algorithm>
 #include <cstdlib>
+
+#include "Platform/UI/Qt/testing/X11Atom.hpp"
 
 namespace zelvora::ui::qt::testing {
 
@@ -21,13 +24,121 @@ X11Probe::X11Probe(const std::string& display) : connection_(xcb_connect(display
 
 X11Probe::~X11Probe() { xcb_disconnect(connection_); }
 
-xcb_atom_t X11Probe::atom(const std::string& name) {
-  auto* reply = xcb_intern_atom_reply(
-      connection_, xcb_intern_atom(connection_, 0, static_cast<std::uint16_t>(name.size()), name.data()), nullptr);
-  const xcb_atom_t result = reply ? reply->atom : xcb_atom_t{XCB_ATOM_NONE};
+xcb_window_t X11Probe::helperWindow() {
+  if (helper_ != XCB_WINDOW_NONE) return helper_;
+  helper_ = xcb_generate_id(connection_);
+  const std::uint32_t values[] = {1, XCB_EVENT_MASK_PROPERTY_CHANGE};
+  xcb_create_window(connection_, XCB_COPY_FROM_PARENT, helper_, root_, -10, -10, 1, 1, 0, XCB_WINDOW_CLASS_INPUT_OUTPUT,
+                    XCB_COPY_FROM_PARENT, XCB_CW_OVERRIDE_REDIRECT | XCB_CW_EVENT_MASK, values);
+  xcb_flush(connection_);
+  return helper_;
+}
+
+void X11Probe::press(int x, int y, std::uint8_t button) {
+  xcb_test_fake_input(connection_, XCB_MOTION_NOTIFY, 0, XCB_CURRENT_TIME, root_, static_cast<std::int16_t>(x),
+                      static_cast<std::int16_t>(y), 0);
+  xcb_test_fake_input(connection_, XCB_BUTTON_PRESS, button, XCB_CURRENT_TIME, XCB_WINDOW_NONE, 0, 0, 0);
+  xcb_flush(connection_);
+}
+
+void X11Probe::release(std::uint8_t button) {
+  xcb_test_fake_input(connection_, XCB_BUTTON_RELEASE, button, XCB_CURRENT_TIME, XCB_WINDOW_NONE, 0, 0, 0);
+  xcb_flush(connection_);
+}
+
+QImage X11Probe::screen(const QRect& area) {
+  auto* reply = xcb_get_image_reply(connection_,
+                                    xcb_get_image(connection_, XCB_IMAGE_FORMAT_Z_PIXMAP, root_,
+                                                  static_cast<std::int16_t>(area.x()), static_cast<std::int16_t>(area.y()),
+                                                  static_cast<std::uint16_t>(area.width()),
+                                                  static_cast<std::uint16_t>(area.height()), ~0u),
+                                    nullptr);
+  if (!reply) return {};
+  // A depth-24 screen keeps 32-bit pixels, blue in the low byte: Qt's RGB32.
+  QImage image(xcb_get_image_data(reply), area.width(), area.height(), area.width() * 4, QImage::Format_RGB32);
+  QImage copy = image.copy();
+  std::free(reply);
+  return copy;
+}
+
+void X11Probe::setRootColour(QColor colour) {
+  const std::uint32_t pixel = colour.rgb() & 0xFFFFFFu;
+  xcb_change_window_attributes(connection_, root_, XCB_CW_BACK_PIXEL, &pixel);
+  xcb_clear_area(connection_, 0, root_, 0, 0, 0, 0);
+  xcb_flush(connection_);
+}
+
+xcb_window_t X11Probe::showWindow(const QRect& area, QColor colour) {
+  const xcb_window_t window = xcb_generate_id(connection_);
+  const std::uint32_t values[] = {colour.rgb() & 0xFFFFFFu, 1};
+  xcb_create_window(connection_, XCB_COPY_FROM_PARENT, window, root_, static_cast<std::int16_t>(area.x()),
+                    static_cast<std::int16_t>(area.y()), static_cast<std::uint16_t>(area.width()),
+                    static_cast<std::uint16_t>(area.height()), 0, XCB_WINDOW_CLASS_INPUT_OUTPUT, XCB_COPY_FROM_PARENT,
+                    XCB_CW_BACK_PIXEL | XCB_CW_OVERRIDE_REDIRECT, values);
+  xcb_map_window(connection_, window);
+  xcb_flush(connection_);
+  return window;
+}
+
+void X11Probe::destroyWindow(xcb_window_t window) {
+  xcb_destroy_window(connection_, window);
+  xcb_flush(connection_);
+}
+
+bool X11Probe::isBoundingShaped(xcb_window_t window) {
+  auto* reply = xcb_shape_query_extents_reply(connection_, xcb_shape_query_extents(connection_, window), nullptr);
+  const bool shaped = reply && reply->bounding_shaped;
+  std::free(reply);
+  return shaped;
+}
+
+int X11Probe::depth(xcb_window_t window) {
+  auto* reply = xcb_get_geometry_reply(connection_, xcb_get_geometry(connection_, window), nullptr);
+  const int result = reply ? reply->depth : 0;
   std::free(reply);
   return result;
 }
+
+void X11Probe::claimCompositorSelection() {
+  xcb_set_selection_owner(connection_, helperWindow(), atom("_NET_WM_CM_S0"), XCB_CURRENT_TIME);
+  xcb_flush(connection_);
+}
+
+void X11Probe::releaseCompositorSelection() {
+  xcb_set_selection_owner(connection_, XCB_WINDOW_NONE, atom("_NET_WM_CM_S0"), XCB_CURRENT_TIME);
+  xcb_flush(connection_);
+}
+
+std::optional<QByteArray> X11Probe::clipboard(const std::string& target) {
+  const xcb_atom_t property = atom("ZELVORA_PROBE_CLIPBOARD");
+  xcb_convert_selection(connection_, helperWindow(), atom("CLIPBOARD"), atom(target), property, XCB_CURRENT_TIME);
+  xcb_flush(connection_);
+  std::optional<QByteArray> contents;
+  bool answered = false;
+  waitUntil([&] {
+    while (xcb_generic_event_t* event = xcb_poll_for_event(connection_)) {
+      if ((event->response_type & 0x7F) == XCB_SELECTION_NOTIFY) {
+        const auto* notify = reinterpret_cast<const xcb_selection_notify_event_t*>(event);
+        answered = true;
+        if (notify->property != XCB_ATOM_NONE) {
+          auto* reply = xcb_get_property_reply(
+              connection_, xcb_get_property(connection_, 1, helper_, property, XCB_GET_PROPERTY_TYPE_ANY, 0, 1u << 24),
+              nullptr);
+          if (reply) {
+            contents = QByteArray(static_cast<const char*>(xcb_get_property_value(reply)),
+                                  xcb_get_property_value_length(reply));
+          }
+          std::free(reply);
+        }
+      }
+      std::free(event);
+    }
+    return answered;
+  }, 5000);
+  return contents;
+}
+
+xcb_atom_t X11Probe::atom(const std::string& name) { return internAtom(connection_, name); }
 
 std::string X11Probe::atomName(xcb_atom_t value) {
   auto* reply = xcb_get_atom_name_reply(connection_, xcb_get_atom_name(connection_, value), nullptr);

@@ -1,6 +1,7 @@
 // The interface model over the Qt backend for tests: the runtime's manual clock (painting reads
 // it), the Qt backend and modal runner, the fake pointer and appearance, the Qt text measurer and
-// a headless symbol catalogue. Declare it first in a test so it goes last. Test (GUI) thread only.
+// a headless symbol catalogue. Declare it first in a test so it goes last. Also a plain coloured
+// widget to embed. Test (GUI) thread only.
 #pragma once
 
 #include <QApplication>
@@ -18,10 +19,21 @@
 
 namespace zelvora::ui::qt::testing {
 
-struct QtTestUi {
-  QtTestUi() : runner(backend) {
-    context = std::make_unique<UiContext>(
-        env, UiServices{backend, runner, pointer, appearance, appearance, measurer, symbols});
+// What a UiContext over the Qt backend is built on in tests, whichever environment runs it.
+struct QtTestServices {
+  UiServices services() { return UiServices{backend, runner, pointer, appearance, appearance, measurer, symbols}; }
+
+  QtBackend backend;
+  QtModalRunner runner{backend};
+  ui::testing::FakePointer pointer;
+  ui::testing::FakeAppearance appearance;
+  QtTextMeasurer measurer;
+  NamedSymbolCatalog symbols;
+};
+
+struct QtTestUi : QtTestServices {
+  QtTestUi() {
+    context = std::make_unique<UiContext>(env, services());
     backend.attach(*context);
   }
   ~QtTestUi() {
@@ -46,13 +58,17 @@ struct QtTestUi {
   }
 
   runtime::TestEnv env;
-  QtBackend backend;
-  QtModalRunner runner;
-  ui::testing::FakePointer pointer;
-  ui::testing::FakeAppearance appearance;
-  QtTextMeasurer measurer;
-  NamedSymbolCatalog symbols;
   std::unique_ptr<UiContext> context;
 };
+
+// A plain widget filled with `colour`, to embed; whoever embeds it owns it.
+inline QWidget* solidWidget(QColor colour) {
+  auto* widget = new QWidget();
+  widget->setAutoFillBackground(true);
+  QPalette palette = widget->palette();
+  palette.setColor(QPalette::Window, colour);
+  widget->setPalette(palette);
+  return widget;
+}
 
 }  // namespace zelvora::ui::qt::testing

@@ -1,4 +1,4 @@
-#include "Platform/UI/Qt/tests/x11/XvfbSession.hpp"
+#include "Platform/UI/Qt/testing/XvfbSession.hpp"
 
 #include <xcb/xcb.h>
 
@@ -6,20 +6,14 @@
 #include <cstdlib>
 #include <string_view>
 
+#include "Platform/UI/Qt/testing/X11Atom.hpp"
+
 namespace zelvora::ui::qt::testing {
 
 namespace {
 
 // How long a starting tray host may take before the session gives up.
 constexpr auto kStartLimit = std::chrono::seconds(10);
-
-xcb_atom_t atom(xcb_connection_t* connection, std::string_view name) {
-  auto* reply = xcb_intern_atom_reply(
-      connection, xcb_intern_atom(connection, 0, static_cast<std::uint16_t>(name.size()), name.data()), nullptr);
-  const xcb_atom_t result = reply ? reply->atom : xcb_atom_t{XCB_ATOM_NONE};
-  std::free(reply);
-  return result;
-}
 
 }  // namespace
 
@@ -39,7 +33,7 @@ bool XvfbSession::startTrayHost() {
       {.environment = {session_->displayVariable()}});
   if (!trayHost_) return false;
   xcb_connection_t* connection = session_->connection();
-  const xcb_atom_t selection = atom(connection, "_NET_SYSTEM_TRAY_S0");
+  const xcb_atom_t selection = internAtom(connection, "_NET_SYSTEM_TRAY_S0");
   const auto owned = [&] {
     auto* reply = xcb_get_selection_owner_reply(connection, xcb_get_selection_owner(connection, selection), nullptr);
     const bool answer = reply && reply->owner != XCB_WINDOW_NONE;

@@ -1,0 +1,21 @@
+// SelectionKeys: the fixed keys of the picker (cancel, confirm, step up and down the element
+// candidates, whole window, freeze mode), as the picker registers them and the Shortcuts page lists
+// them. Plain value; any thread.
+#pragma once
+
+#include "PinCore/Hotkey.hpp"
+
+namespace zelvora {
+
+struct SelectionKeys {
+  Hotkey escape;
+  Hotkey enter;
+  Hotkey arrowUp;
+  Hotkey arrowDown;
+  Hotkey wholeWindow;
+  Hotkey freezeMode;
+
+  friend bool operator==(const SelectionKeys&, const SelectionKeys&) = default;
+};
+
+}  // namespace zelvora

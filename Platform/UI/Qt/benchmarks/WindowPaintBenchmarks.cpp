@@ -1,0 +1,109 @@
+// The frame time of one 400 x 600 window of ours, painted whole (a rounded panel with a border,
+// thirty rounded rows with borders, a gradient header and a subview tree whose backing layers
+// fade and clip), next to QWidget::grab of an empty widget of the same size, the cost of a frame
+// Qt paints with nothing in it. Offscreen, no X server; the ratio of the two is the figure to
+// watch.
+#include <benchmark/benchmark.h>
+
+#include <QApplication>
+#include <QPixmap>
+#include <QWidget>
+
+#include "Platform/Runtime/ProductionEnv.hpp"
+#include "Platform/UI/Model/UiContext.hpp"
+#include "Platform/UI/Qt/QtApplication.hpp"
+#include "Platform/UI/Qt/QtBackend.hpp"
+#include "Platform/UI/Qt/QtWindowHost.hpp"
+
+namespace {
+
+using namespace zelvora;
+using namespace zelvora::ui;
+
+constexpr double kWidth = 400;
+constexpr double kHeight = 600;
+constexpr int kRows = 30;
+
+// The program's name only: Qt takes no arguments of ours.
+struct Arguments {
+  int argc = 1;
+  char name[16] = "bench";
+  char* argv[2] = {name, nullptr};
+};
+
+std::shared_ptr<Layer> roundedLayer(UiContext& ui, const Rect& frame, Color fill, double radius) {
+  auto layer = Layer::make(ui.compositor());
+  layer->setFrame(frame);
+  layer->update([&](LayerState& s) {
+    s.backgroundColor = fill;
+    s.cornerRadius = radius;
+    s.masksToBounds = true;
+    s.borderWidth = 1;
+    s.borderColor = Color::gray(0, 0.2);
+  });
+  return layer;
+}
+
+std::shared_ptr<View> panelContent(UiContext& ui) {
+  auto content = std::make_shared<View>(Rect{0, 0, kWidth, kHeight});
+  content->setLayer(roundedLayer(ui, {0, 0, kWidth, kHeight}, Color::gray(0.95), 12));
+  auto header = GradientLayer::make(ui.compositor());
+  header->setFrame({0, kHeight - 60, kWidth, 60});
+  header->stops = {{Color{0.2, 0.4, 0.9, 1}, 0}, {Color{0.4, 0.6, 1, 1}, 1}};
+  content->layer()->addSublayer(header);
+  auto list = std::make_shared<View>(Rect{10, 10, kWidth - 20, kHeight - 80});
+  list->setLayer(roundedLayer(ui, {0, 0, kWidth - 20, kHeight - 80}, Color::white(), 8));
+  const double rowHeight = (kHeight - 80) / kRows;
+  for (int i = 0; i < kRows; ++i) {
+    auto row = std::make_shared<View>(Rect{4, i * rowHeight, kWidth - 28, rowHeight - 2});
+    auto layer = roundedLayer(ui, {0, 0, kWidth - 28, rowHeight - 2}, Color{0.9, 0.92, 1, 1}, 4);
+    layer->setOpacity(i % 2 == 0 ? 1.0 : 0.8);
+    row->setLayer(layer);
+    list->addSubview(row);
+  }
+  content->addSubview(list);
+  return content;
+}
+
+void BM_PaintWindowOfLayers(benchmark::State& state) {
+  qputenv("QT_QPA_PLATFORM", "offscreen");
+  Arguments arguments;
+  qt::QtApplication application(arguments.argc, arguments.argv, {});
+  runtime::ProductionEnv env(application.mainLoop());
+  UiContext ui(env, application.services());
+  application.attach(ui);
+  auto window = ui.windows().makeWindow({100, 100, kWidth, kHeight}, WindowStyle{.nonActivating = true});
+  window->setOpaque(false);
+  window->setBackgroundColor(Color::clear());
+  window->setContentView(panelContent(ui));
+  window->orderFrontRegardless();
+  QCoreApplication::processEvents();
+  qt::QtWindowHost* host = application.backend().host(window->windowNumber());
+  if (!host) {
+    state.SkipWithError("no window");
+    return;
+  }
+  for (auto _ : state) {
+    QPixmap frame = host->grab();
+    benchmark::DoNotOptimize(frame.cacheKey());
+  }
+  window->close();
+}
+BENCHMARK(BM_PaintWindowOfLayers)->Unit(benchmark::kMicrosecond);
+
+void BM_GrabEmptyWindow(benchmark::State& state) {
+  qputenv("QT_QPA_PLATFORM", "offscreen");
+  Arguments arguments;
+  QApplication application(arguments.argc, arguments.argv);
+  QWidget empty;
+  empty.resize(static_cast<int>(kWidth), static_cast<int>(kHeight));
+  empty.show();
+  QCoreApplication::processEvents();
+  for (auto _ : state) {
+    QPixmap frame = empty.grab();
+    benchmark::DoNotOptimize(frame.cacheKey());
+  }
+}
+BENCHMARK(BM_GrabEmptyWindow)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
