@@ -26,6 +26,8 @@ inline constexpr HotKeyStatus kHotKeyNoError = 0;
 inline constexpr HotKeyStatus kHotKeyExists = -9878;
 // A press callback's answer for a press that is not its own: offer it to the next one.
 inline constexpr HotKeyStatus kEventNotHandled = -9874;
+// The desktop cannot register this key code or these modifiers (no key of its keymap types it).
+inline constexpr HotKeyStatus kHotKeyParameterError = -50;
 // The desktop has no system-wide hot keys at all.
 inline constexpr HotKeyStatus kHotKeyUnimplemented = -4;
 

@@ -1,5 +1,5 @@
 // X11EventLoop: reads the events of one X connection as a task on a serial executor of the
-// runtime's I/O context, through a descriptor watcher (never a thread of its own). Each turn
+// runtime's I/O context, waiting on its socket (never a thread of its own). Each turn
 // hands every event xcb holds to the event handler, then calls turnEnded once, so that a burst
 // of events (damage, say) can be answered with one notification. A broken connection ends the
 // loop and calls connectionLost once. Constructed and destroyed on any thread; the handlers run

@@ -6,7 +6,10 @@
 #include <atomic>
 
 #include "Platform/Desktop/x11/X11Desktop.hpp"
+#include "Platform/Desktop/x11/X11EventTaps.hpp"
+#include "Platform/Desktop/x11/X11HotKeys.hpp"
 #include "Platform/Desktop/x11/X11ScreenCapture.hpp"
+#include "Platform/Desktop/x11/testing/X11InputClient.hpp"
 #include "Platform/Desktop/x11/testing/X11Session.hpp"
 #include "Platform/Desktop/x11/testing/X11TestWindows.hpp"
 #include "Platform/Runtime/Runtime.hpp"
@@ -144,6 +147,74 @@ TEST(X11ThreadedTest, StreamsChangeAndStopFromManyTasksWhileFramesArrive) {
   capture.reset();
   streams.clear();
   opened->reset();
+  EXPECT_TRUE(env.waitForTasks(10s));
+}
+
+// Tasks switch a tap on and off, make and end other taps and register and unregister hot keys at
+// once; afterwards the tap decides clicks as its last state says.
+TEST(X11ThreadedTest, TapsAndHotKeysChangeFromManyTasksAtOnce) {
+  ::signal(SIGPIPE, SIG_IGN);
+  runtime::ThreadedEnv env(4);
+  auto session = testing::X11Session::start();
+  ASSERT_TRUE(session) << session.error();
+  const auto display = (*session)->displayName();
+  testing::X11InputClient user(display);
+  user.openWindow(300, 300, 200, 150);
+  auto taps = X11EventTaps::open(env, display);
+  auto hotKeys = X11HotKeys::open(env, display);
+  ASSERT_TRUE(taps && hotKeys);
+  std::atomic<int> consumed = 0;
+  auto consume = [&consumed](std::uint32_t, const InputEvent&) -> std::optional<InputEvent> {
+    ++consumed;
+    return std::nullopt;
+  };
+  const auto tap = (*taps)->createTap(TapLocation::session, TapPlacement::headInsert, TapOptions::active,
+                                      eventMaskBit(InputEventType::leftMouseDown), consume);
+  ASSERT_TRUE(tap);
+  (*taps)->attachTap(*tap, env.mainActor());
+
+  std::atomic<int> failures = 0;
+  std::atomic<int> finished = 0;
+  auto flip = [&, id = *tap]() -> runtime::Async<void> {
+    for (int round = 0; round < 50; ++round) (*taps)->enableTap(id, round % 2 == 1);
+    ++finished;
+    co_return;
+  };
+  auto churn = [&]() -> runtime::Async<void> {
+    auto pass = [](std::uint32_t, const InputEvent& event) { return std::optional(event); };
+    for (int round = 0; round < 20; ++round) {
+      const auto other = (*taps)->createTap(TapLocation::session, TapPlacement::tailAppend, TapOptions::active, 0xE0, pass);
+      if (!other) ++failures;
+      if (other) (*taps)->invalidateTap(*other);
+    }
+    ++finished;
+    co_return;
+  };
+  auto keys = [&]() -> runtime::Async<void> {
+    for (int round = 0; round < 20; ++round) {
+      const auto answer = (*hotKeys)->registerHotKey(13, HotKeyModifier::command, {1, (*hotKeys)->takeHotKeyID()});
+      if (answer.status != kHotKeyNoError || !answer.ref || (*hotKeys)->unregisterHotKey(*answer.ref) != kHotKeyNoError) {
+        ++failures;
+      }
+    }
+    ++finished;
+    co_return;
+  };
+  runtime::spawn(env, env.concurrent(), "x11.taps.flip", std::move(flip));
+  runtime::spawn(env, env.concurrent(), "x11.taps.churn", std::move(churn));
+  runtime::spawn(env, env.concurrent(), "x11.hotkeys", std::move(keys));
+  ASSERT_TRUE((*session)->waitUntil([&] { return finished == 3; }, 30s));
+  // Afterwards the tap (switched on last) takes a click, and switched off lets one through.
+  user.moveTo(350, 320);
+  user.click(1);
+  EXPECT_TRUE((*session)->waitUntil([&] { return consumed == 1; }, 10s));
+  (*taps)->enableTap(*tap, false);
+  user.click(1);
+  EXPECT_TRUE((*session)->waitUntil([&] { return user.presses() == 1; }, 10s));
+  EXPECT_EQ(consumed, 1);
+  EXPECT_EQ(failures, 0);
+  taps->reset();
+  hotKeys->reset();
   EXPECT_TRUE(env.waitForTasks(10s));
 }
 
