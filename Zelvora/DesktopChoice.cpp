@@ -2,6 +2,10 @@
 
 #include "Platform/Base/Check.hpp"
 #include "Platform/Desktop/sim/SimScreenCapture.hpp"
+#include "Platform/Desktop/x11/X11Cursor.hpp"
+#include "Platform/Desktop/x11/X11EventMonitors.hpp"
+#include "Platform/Desktop/x11/X11EventTaps.hpp"
+#include "Platform/Desktop/x11/X11HotKeys.hpp"
 #include "Platform/Desktop/x11/X11ScreenCapture.hpp"
 #include "Zelvora/DemoDesktop.hpp"
 #include "Zelvora/PrintableText.hpp"
@@ -44,8 +48,7 @@ DesktopChoice DesktopChoice::choose(runtime::Env& env, const foundation::SystemL
       chosen.reason = DesktopReason::displayAnswered;
       DesktopChoice choice(std::move(chosen));
       choice.x11_ = std::move(*opened);
-      choice.x11VirtualDisplays_ = choice.x11_->makeVirtualDisplays();
-      choice.x11Absences_ = std::make_unique<X11Absences>();
+      choice.x11Parts_ = makeX11Parts(env, *choice.x11_, *request.displayName);
       choice.screenCapture_ = std::make_unique<desktop::x11::X11ScreenCapture>(*choice.x11_, env);
       return choice;
     }
@@ -56,6 +59,29 @@ DesktopChoice DesktopChoice::choose(runtime::Env& env, const foundation::SystemL
   fillDemoDesktop(*choice.sim_, request.ownPID);
   choice.screenCapture_ = std::make_unique<desktop::SimScreenCapture>(*choice.sim_, env);
   return choice;
+}
+
+namespace {
+// The opened X11 input connection, or the absent form of its interface where it cannot open.
+template <class Interface, class Absent, class Opened>
+std::unique_ptr<Interface> openedOrAbsent(Opened opened) {
+  if (opened) return std::move(*opened);
+  return std::make_unique<Absent>();
+}
+}  // namespace
+
+std::unique_ptr<DesktopChoice::X11Parts> DesktopChoice::makeX11Parts(runtime::Env& env, desktop::x11::X11Desktop& desktop,
+                                                                     const std::string& displayName) {
+  namespace x11 = desktop::x11;
+  auto parts = std::make_unique<X11Parts>();
+  parts->virtualDisplays = desktop.makeVirtualDisplays();
+  parts->hotKeys = openedOrAbsent<desktop::HotKeys, desktop::AbsentHotKeys>(x11::X11HotKeys::open(env, displayName));
+  parts->eventTaps =
+      openedOrAbsent<desktop::EventTaps, desktop::AbsentEventTaps>(x11::X11EventTaps::open(env, displayName));
+  parts->eventMonitors = openedOrAbsent<desktop::EventMonitors, desktop::AbsentEventMonitors>(
+      x11::X11EventMonitors::open(env, displayName));
+  parts->cursor = openedOrAbsent<desktop::Cursor, desktop::AbsentCursor>(x11::X11Cursor::open(displayName));
+  return parts;
 }
 
 namespace {
@@ -88,30 +114,30 @@ desktop::PrivacyAccess& DesktopChoice::privacyAccess() {
   if (x11_) return x11_->privacyAccess();
   return sim();
 }
-desktop::HotKeys& DesktopChoice::hotKeys() { return x11OrSim<desktop::HotKeys>(&X11Absences::hotKeys); }
-desktop::EventTaps& DesktopChoice::eventTaps() { return x11OrSim<desktop::EventTaps>(&X11Absences::eventTaps); }
+desktop::HotKeys& DesktopChoice::hotKeys() { return x11OrSim<desktop::HotKeys>(&X11Parts::hotKeys); }
+desktop::EventTaps& DesktopChoice::eventTaps() { return x11OrSim<desktop::EventTaps>(&X11Parts::eventTaps); }
 desktop::VirtualDisplays* DesktopChoice::virtualDisplays() {
-  if (x11_) return x11VirtualDisplays_.get();
+  if (x11_) return x11Parts_->virtualDisplays.get();
   return &sim();
 }
 desktop::DisplayRegistry& DesktopChoice::displayRegistry() { return either<desktop::DisplayRegistry>(x11_, sim_); }
 desktop::Applications& DesktopChoice::applications() { return either<desktop::Applications>(x11_, sim_); }
 desktop::BrowserAutomation& DesktopChoice::browserAutomation() {
-  return x11OrSim<desktop::BrowserAutomation>(&X11Absences::browserAutomation);
+  return x11OrSim<desktop::BrowserAutomation>(&X11Parts::browserAutomation);
 }
 desktop::AccessibilityObservers& DesktopChoice::accessibilityObservers() {
   if (x11_) return x11_->accessibilityObservers();
   return sim();
 }
 desktop::EventMonitors& DesktopChoice::eventMonitors() {
-  return x11OrSim<desktop::EventMonitors>(&X11Absences::eventMonitors);
+  return x11OrSim<desktop::EventMonitors>(&X11Parts::eventMonitors);
 }
-desktop::Cursor& DesktopChoice::cursor() { return x11OrSim<desktop::Cursor>(&X11Absences::cursor); }
+desktop::Cursor& DesktopChoice::cursor() { return x11OrSim<desktop::Cursor>(&X11Parts::cursor); }
 desktop::WindowServerLibraries& DesktopChoice::windowServerLibraries() {
-  return x11OrSim<desktop::WindowServerLibraries>(&X11Absences::windowServerLibraries);
+  return x11OrSim<desktop::WindowServerLibraries>(&X11Parts::windowServerLibraries);
 }
 foundation::DefaultsSuites& DesktopChoice::defaultsSuites() {
-  return x11OrSim<foundation::DefaultsSuites>(&X11Absences::defaultsSuites);
+  return x11OrSim<foundation::DefaultsSuites>(&X11Parts::defaultsSuites);
 }
 
 DesktopInterfaces DesktopChoice::interfaces() {
@@ -137,8 +163,7 @@ DesktopInterfaces DesktopChoice::interfaces() {
 void DesktopChoice::release() {
   // The capture service's streams read the desktop: it goes first.
   screenCapture_.reset();
-  x11Absences_.reset();
-  x11VirtualDisplays_.reset();
+  x11Parts_.reset();
   x11_.reset();
   sim_.reset();
 }

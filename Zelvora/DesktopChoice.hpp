@@ -88,36 +88,43 @@ class DesktopChoice {
   void release();
 
  private:
-  // What the X11 desktop does not offer (yet), in the form that says so.
-  struct X11Absences {
-    desktop::AbsentHotKeys hotKeys;
-    desktop::AbsentEventTaps eventTaps;
+  // What the X11 desktop hands out beside the backend itself: its input connections (each opened
+  // for itself; where one cannot open, the absent form of its interface), the stage's displays
+  // where the server can grow its root, and the absent forms of what X11 never offers.
+  struct X11Parts {
+    std::unique_ptr<desktop::VirtualDisplays> virtualDisplays;
+    std::unique_ptr<desktop::HotKeys> hotKeys;
+    std::unique_ptr<desktop::EventTaps> eventTaps;
+    std::unique_ptr<desktop::EventMonitors> eventMonitors;
+    std::unique_ptr<desktop::Cursor> cursor;
     desktop::AbsentBrowserAutomation browserAutomation;
-    desktop::AbsentEventMonitors eventMonitors;
-    desktop::AbsentCursor cursor;
     desktop::AbsentWindowServerLibraries windowServerLibraries;
     foundation::AbsentDefaultsSuites defaultsSuites;
   };
+  static std::unique_ptr<X11Parts> makeX11Parts(runtime::Env& env, desktop::x11::X11Desktop& desktop,
+                                                const std::string& displayName);
 
   explicit DesktopChoice(ChosenDesktop chosen);
   // The simulated desktop; stops the process when it was released.
   desktop::Sim& sim();
-  // The absent form on X11, else the simulated desktop.
-  template <class Interface, class Absent>
-  Interface& x11OrSim(Absent X11Absences::*onX11) {
-    if (x11_) return x11Absences_.get()->*onX11;
-    return sim();
+  // The X11 desktop's part, else the simulated desktop.
+  template <class Interface, class Part>
+  Interface& x11OrSim(Part X11Parts::*onX11) {
+    if (!x11_) return sim();
+    if constexpr (requires(Part& part) { *part; }) {
+      return *(x11Parts_.get()->*onX11);
+    } else {
+      return x11Parts_.get()->*onX11;
+    }
   }
 
   ChosenDesktop chosen_;
   // Over whichever desktop runs, and let go before it: declared first, so that a move onto a live
   // choice also replaces it before the desktop (release() does the same on destruction).
   std::unique_ptr<desktop::ScreenCapture> screenCapture_;
-  // The stage's displays on X11, where the server can grow its root (else none); declared before
-  // the desktop they belong to, so that they go first on a move too.
-  std::unique_ptr<desktop::VirtualDisplays> x11VirtualDisplays_;
+  // Declared before the desktop they belong to, so that they go first on a move too.
+  std::unique_ptr<X11Parts> x11Parts_;
   std::unique_ptr<desktop::x11::X11Desktop> x11_;
-  std::unique_ptr<X11Absences> x11Absences_;
   std::unique_ptr<desktop::Sim> sim_;
 };
 

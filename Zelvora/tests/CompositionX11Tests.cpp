@@ -156,23 +156,29 @@ TEST_F(CompositionX11Test, WithoutAStageSourceHidingIsAbsentAndReportedUnsupport
 
 TEST_F(CompositionX11Test, EveryInterfaceOfTheDesktopAnswers) {
   DesktopChoice& desktop = *choice;
-  EXPECT_EQ(desktop.virtualDisplays(), nullptr);
-  EXPECT_EQ(registry->registerHotkey(Hotkey::startPicking, [] {}).error(),
-            HotkeyError{HotkeyError::Unavailable{Hotkey::startPicking}});
+  EXPECT_EQ(desktop.virtualDisplays(), nullptr) << "Xvfb cannot grow its root";
+  // Hot keys, pointer taps, monitors and the cursor are the backend's own.
+  auto hotkey = registry->registerHotkey(Hotkey::startPicking, [] {});
+  ASSERT_TRUE(hotkey) << "the start-picking hot key was refused";
+  (*hotkey)->cancel();
   EventTapPointerInterceptor interceptor(env, desktop.eventTaps(), desktop.displays(), desktop.accessibility(),
                                          desktop.workspace());
-  EXPECT_EQ(interceptor.begin([](const PointerEvent&) { return PointerDecision::passThrough; }).error(),
-            PointerInterceptionError::tapUnavailable);
+  auto interception = interceptor.begin([](const PointerEvent&) { return PointerDecision::passThrough; });
+  ASSERT_TRUE(interception) << "pointer interception was refused";
+  (*interception)->cancel();
+  const auto monitor = desktop.eventMonitors().addGlobalMonitor(0x2, env.mainActor(), [](const desktop::InputEvent&) {});
+  ASSERT_TRUE(monitor);
+  desktop.eventMonitors().removeMonitor(*monitor);
+  EXPECT_TRUE(desktop.cursor().pointerLocation());
   EXPECT_TRUE(desktop.privacyAccess().preflightScreenCaptureAccess());
   EXPECT_NE(dynamic_cast<desktop::x11::X11ScreenCapture*>(&desktop.screenCapture()), nullptr);
   EXPECT_TRUE(desktop.screenCapture().hasScreenCapturePermission());
   ASSERT_TRUE(desktop.displayRegistry().activeDisplays());
   EXPECT_EQ(desktop.displayRegistry().activeDisplays()->size(), 1u) << "the X server's one monitor";
   EXPECT_TRUE(desktop.applications().runningApplications().empty());
-  EXPECT_FALSE(desktop.browserAutomation().scriptInterpreter());
   EXPECT_FALSE(desktop.accessibilityObservers().createObserver(1, {}));
-  EXPECT_FALSE(desktop.eventMonitors().addGlobalMonitor(0x2, env.mainActor(), {}));
-  EXPECT_FALSE(desktop.cursor().pointerLocation());
+  // What X11 never offers answers its absence.
+  EXPECT_FALSE(desktop.browserAutomation().scriptInterpreter());
   EXPECT_FALSE(desktop.windowServerLibraries().open("/usr/lib/libX11.so.6"));
   EXPECT_FALSE(desktop.defaultsSuites().openSuite("com.apple.dock"));
 }
