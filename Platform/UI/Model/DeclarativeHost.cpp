@@ -287,13 +287,46 @@ std::vector<const LaidOutNode*> DeclarativeHost::focusOrder() const {
 
 bool DeclarativeHost::tap(const std::string& idOrTitle) {
   const auto* laid = findEnabled(idOrTitle);
-  if (!laid) return false;
-  if (laid->node->kind == NodeKind::menu) return popUpMenu(*laid);
+  return laid && activate(*laid);
+}
+
+bool DeclarativeHost::activate(const LaidOutNode& laid) {
+  if (laid.node->kind == NodeKind::menu) return popUpMenu(laid);
   // Copy: the callback may render again and replace the tree.
-  auto work = laid->node->onTap ? laid->node->onTap : laid->node->action;
+  auto work = laid.node->onTap ? laid.node->onTap : laid.node->action;
   if (!work) return false;
   work();
   return true;
+}
+
+const LaidOutNode* DeclarativeHost::enabledNode(const std::string& identity) const {
+  const auto walk = [&identity](const auto& self, const LaidOutNode& laid) -> const LaidOutNode* {
+    if (laid.node->disabled) return nullptr;
+    if (laid.identity == identity) return &laid;
+    for (const auto* group : {&laid.children, &laid.overlays}) {
+      for (const auto& child : *group) {
+        if (const auto* found = self(self, child)) return found;
+      }
+    }
+    return nullptr;
+  };
+  return environment_.isEnabled ? walk(walk, layout_) : nullptr;
+}
+
+bool DeclarativeHost::activate(const std::string& identity) {
+  const auto* laid = enabledNode(identity);
+  return laid && activate(*laid);
+}
+
+void DeclarativeHost::setDraft(const std::string& identity, std::string text) {
+  const auto found = states_.find(identity);
+  if (found != states_.end()) found->second.draft = std::move(text);
+}
+
+std::optional<std::string> DeclarativeHost::draftOf(const std::string& identity) const {
+  const auto found = states_.find(identity);
+  if (found == states_.end()) return std::nullopt;
+  return found->second.draft;
 }
 
 // A pull-down opens under its node, its leading edge aligned with the node's.
@@ -357,9 +390,7 @@ bool DeclarativeHost::submit(const std::string& idOrTitle) {
 }
 
 std::optional<std::string> DeclarativeHost::draft(const std::string& idOrTitle) const {
-  const auto found = states_.find(identityOf(idOrTitle));
-  if (found == states_.end()) return std::nullopt;
-  return found->second.draft;
+  return draftOf(identityOf(idOrTitle));
 }
 
 bool DeclarativeHost::hover(const std::string& idOrTitle, bool inside) {

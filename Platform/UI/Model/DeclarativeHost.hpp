@@ -121,6 +121,16 @@ class DeclarativeHost {
   bool isTargeted(const std::string& idOrTitle) const;
   bool isPressed(const std::string& idOrTitle) const;
 
+  // --- What a backend's widgets do, by identity (a LaidOutNode's) ---
+  // The laid-out node with the identity, when it and every ancestor are enabled.
+  const LaidOutNode* enabledNode(const std::string& identity) const;
+  // A click on the node (or Space while it has focus): its menu pops up, or its tap or action
+  // runs; false when it is disabled or does nothing.
+  bool activate(const std::string& identity);
+  // What a text field shows while it is edited; kept across renders until the field goes.
+  void setDraft(const std::string& identity, std::string text);
+  std::optional<std::string> draftOf(const std::string& identity) const;
+
  private:
   struct NodeState {
     bool seen = false;
@@ -150,6 +160,7 @@ class DeclarativeHost {
   // The innermost scroll view or list above the node with the id.
   const LaidOutNode* scrollerHolding(const LaidOutNode& node, const std::string& id, const LaidOutNode* scroller) const;
   bool popUpMenu(const LaidOutNode& node);
+  bool activate(const LaidOutNode& node);
   ColorContext colorContext() const;
 
   MainQueue& queue_;

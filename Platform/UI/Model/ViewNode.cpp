@@ -93,6 +93,12 @@ ViewNode TextField(std::string placeholder, std::string text, std::function<void
   return made;
 }
 
+ViewNode SecureField(std::string placeholder, std::string text, std::function<void(const std::string&)> onSubmit) {
+  auto made = TextField(std::move(placeholder), std::move(text), std::move(onSubmit));
+  made.isSecure = true;
+  return made;
+}
+
 
 ViewNode PullDownMenu(std::string title, std::shared_ptr<Menu> menu) {
   auto made = node(NodeKind::menu, std::move(title));

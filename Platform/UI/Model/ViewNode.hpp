@@ -175,6 +175,7 @@ struct ViewNode {
   std::optional<bool> isOn;                 // Toggle
   std::function<void(bool)> onToggle;       // Toggle: the user's change
   std::string text;                         // TextField's value
+  bool isSecure = false;                    // TextField: shows dots for what is typed
   std::function<void(const std::string&)> onSubmit;
   std::vector<std::string> options;         // Picker
   std::string selection;                    // Picker
@@ -304,6 +305,8 @@ ViewNode Toggle(std::string title, bool isOn, std::function<void(bool)> onToggle
 ViewNode Picker(std::string title, std::vector<std::string> options, std::string selection,
                 std::function<void(const std::string&)> onSelect);
 ViewNode TextField(std::string placeholder, std::string text, std::function<void(const std::string&)> onSubmit);
+// A text field whose characters are shown as dots, for secrets.
+ViewNode SecureField(std::string placeholder, std::string text, std::function<void(const std::string&)> onSubmit);
 // A pull-down menu: a button with the title that pops `menu` up under itself.
 ViewNode PullDownMenu(std::string title, std::shared_ptr<Menu> menu);
 // Shapes fill what they are offered; give them a frame.

@@ -1,0 +1,72 @@
+#include "Platform/UI/Qt/DeclarativeControls.hpp"
+
+#include <QPainter>
+#include <QPainterPath>
+
+namespace zelvora::ui::qt {
+
+namespace {
+
+constexpr double kKnobInset = 2;
+constexpr double kFieldRadius = 5;
+
+}  // namespace
+
+SwitchBox::SwitchBox(QWidget* parent) : QCheckBox(parent) { setFocusPolicy(Qt::StrongFocus); }
+
+void SwitchBox::setParts(QRectF label, QRectF track) {
+  label_ = label;
+  track_ = track;
+  update();
+}
+
+void SwitchBox::setColours(QColor on, QColor label) {
+  on_ = on;
+  labelColour_ = label;
+  update();
+}
+
+bool SwitchBox::hitButton(const QPoint& point) const { return rect().contains(point); }
+
+void SwitchBox::paintEvent(QPaintEvent*) {
+  QPainter painter(this);
+  painter.setRenderHint(QPainter::Antialiasing);
+  if (!text().isEmpty()) {
+    painter.setPen(labelColour_);
+    painter.drawText(label_.adjusted(0, 0, 1, 0), Qt::AlignLeft | Qt::AlignVCenter, text());
+  }
+  const double radius = track_.height() / 2;
+  painter.setPen(Qt::NoPen);
+  painter.setBrush(isChecked() ? on_ : QColor(0, 0, 0, 40));
+  painter.drawRoundedRect(track_, radius, radius);
+  const double knob = track_.height() - 2 * kKnobInset;
+  const double x = isChecked() ? track_.right() - kKnobInset - knob : track_.left() + kKnobInset;
+  painter.setBrush(Qt::white);
+  painter.drawEllipse(QRectF(x, track_.top() + kKnobInset, knob, knob));
+  if (hasFocus()) {
+    painter.setBrush(Qt::NoBrush);
+    painter.setPen(QPen(on_, 2));
+    painter.drawRoundedRect(track_.adjusted(-1.5, -1.5, 1.5, 1.5), radius + 1.5, radius + 1.5);
+  }
+}
+
+RecorderField::RecorderField(QWidget* parent) : QAbstractButton(parent) { setFocusPolicy(Qt::NoFocus); }
+
+void RecorderField::setRecording(bool recording, QColor accent) {
+  recording_ = recording;
+  accent_ = accent;
+  update();
+}
+
+void RecorderField::paintEvent(QPaintEvent*) {
+  QPainter painter(this);
+  painter.setRenderHint(QPainter::Antialiasing);
+  const QRectF field = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
+  painter.setPen(QPen(recording_ ? accent_ : QColor(0, 0, 0, 60), recording_ ? 1.5 : 1));
+  painter.setBrush(QColor(255, 255, 255, 220));
+  painter.drawRoundedRect(field, kFieldRadius, kFieldRadius);
+  painter.setPen(palette().color(QPalette::WindowText));
+  painter.drawText(rect(), Qt::AlignCenter, text());
+}
+
+}  // namespace zelvora::ui::qt

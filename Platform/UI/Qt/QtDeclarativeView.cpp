@@ -1,0 +1,400 @@
+#include "Platform/UI/Qt/QtDeclarativeView.hpp"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QFocusEvent>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QMouseEvent>
+#include <QPainter>
+#include <algorithm>
+
+#include "Platform/UI/Qt/DeclarativeControls.hpp"
+#include "Platform/UI/Qt/DeclarativePainter.hpp"
+#include "Platform/UI/Qt/QtBackend.hpp"
+#include "Platform/UI/Qt/QtPaintConversions.hpp"
+#include "Platform/UI/Qt/QtWindowHost.hpp"
+
+namespace zelvora::ui::qt {
+
+namespace {
+
+constexpr std::chrono::milliseconds kAnimationFrame{16};
+
+QRectF toQRectF(const Rect& rect) { return {rect.origin.x, rect.origin.y, rect.size.width, rect.size.height}; }
+
+QString accessibleNameOf(const ViewNode& node) {
+  return QString::fromStdString(node.accessibilityLabel.empty() ? node.title : node.accessibilityLabel);
+}
+
+// The nodes from the root down to the one with `identity`, both included; empty when it is not there.
+bool pathTo(const LaidOutNode& laid, const std::string& identity, std::vector<const LaidOutNode*>& path) {
+  path.push_back(&laid);
+  if (laid.identity == identity) return true;
+  for (const auto* group : {&laid.children, &laid.overlays}) {
+    for (const auto& child : *group) {
+      if (pathTo(child, identity, path)) return true;
+    }
+  }
+  path.pop_back();
+  return false;
+}
+
+}  // namespace
+
+bool hasNativeControl(NodeKind kind) {
+  return kind == NodeKind::textField || kind == NodeKind::picker || kind == NodeKind::toggle ||
+         kind == NodeKind::hotkeyRecorder;
+}
+
+QtDeclarativeView::QtDeclarativeView(UiContext& context, DeclarativeHost& host, QWidget* parent)
+    : QWidget(parent), context_(context), host_(host) {
+  setFocusPolicy(Qt::StrongFocus);
+  setAttribute(Qt::WA_NoSystemBackground);
+  animationTick_.setSingleShot(true);
+  animationTick_.setInterval(kAnimationFrame);
+  QObject::connect(&animationTick_, &QTimer::timeout, this, [this] { update(); });
+  host_.setOnRender([this](const ViewNode&, const RenderDiff& diff) { reconcile(diff); });
+}
+
+QtDeclarativeView::~QtDeclarativeView() {
+  host_.setOnRender(nullptr);
+  // The controls go with the widget; none of their signals may reach a host being torn down.
+  for (auto& [identity, control] : controls_) control.widget->blockSignals(true);
+}
+
+QWidget* QtDeclarativeView::controlFor(const std::string& idOrTitle) const {
+  const auto* laid = host_.layout().find(idOrTitle);
+  if (!laid) return nullptr;
+  const auto found = controls_.find(laid->identity);
+  return found == controls_.end() ? nullptr : found->second.widget;
+}
+
+std::string QtDeclarativeView::focusedIdentity() const {
+  // The window's focus, kept while it is not the active window.
+  const QWidget* focus = window()->focusWidget();
+  if (!focus) return {};
+  if (focus == this) return paintedFocus_;
+  for (const auto& [identity, control] : controls_) {
+    if (control.widget == focus || control.widget->isAncestorOf(focus)) return identity;
+  }
+  return {};
+}
+
+void QtDeclarativeView::reconcile(const RenderDiff& diff) {
+  for (const auto& identity : diff.disappeared) dropControl(identity);
+  std::unordered_map<std::string, bool> present;
+  if (host_.layout().node) syncControls(host_.layout(), QRectF(rect()), present);
+  // A node can keep its identity and stop being a control (an explicit id moved to another kind).
+  std::vector<std::string> stale;
+  for (const auto& [identity, control] : controls_) {
+    if (!present.contains(identity)) stale.push_back(identity);
+  }
+  for (const auto& identity : stale) dropControl(identity);
+  if (!paintedFocus_.empty() && !host_.enabledNode(paintedFocus_)) paintedFocus_.clear();
+  update();
+}
+
+void QtDeclarativeView::syncControls(const LaidOutNode& laid, const QRectF& clip,
+                                     std::unordered_map<std::string, bool>& present) {
+  if (hasNativeControl(laid.kind())) {
+    auto found = controls_.find(laid.identity);
+    if (found != controls_.end() && found->second.kind != laid.kind()) {
+      dropControl(laid.identity);
+      found = controls_.end();
+    }
+    if (found == controls_.end()) found = controls_.emplace(laid.identity, makeControl(laid)).first;
+    syncControl(found->second, laid, clip);
+    present[laid.identity] = true;
+  }
+  const QRectF inner = laid.clipsChildren() ? clip.intersected(toQRectF(laid.frame)) : clip;
+  for (const auto& child : laid.children) syncControls(child, inner, present);
+  for (const auto& overlay : laid.overlays) syncControls(overlay, clip, present);
+}
+
+QtDeclarativeView::Control QtDeclarativeView::makeControl(const LaidOutNode& laid) {
+  const std::string identity = laid.identity;
+  QWidget* widget = nullptr;
+  switch (laid.kind()) {
+    case NodeKind::textField: {
+      auto* field = new QLineEdit(this);
+      field->setText(QString::fromStdString(host_.draftOf(identity).value_or(laid.node->text)));
+      QObject::connect(field, &QLineEdit::textEdited, this,
+                       [this, identity](const QString& text) { host_.setDraft(identity, text.toStdString()); });
+      QObject::connect(field, &QLineEdit::returnPressed, this, [this, identity] { submit(identity); });
+      widget = field;
+      break;
+    }
+    case NodeKind::picker: {
+      auto* box = new QComboBox(this);
+      QObject::connect(box, &QComboBox::activated, this, [this, identity](int index) {
+        const auto* node = host_.enabledNode(identity);
+        if (!node || !node->node->onSelect || index < 0 || std::size_t(index) >= node->node->options.size()) return;
+        auto report = node->node->onSelect;
+        report(node->node->options[std::size_t(index)]);
+      });
+      widget = box;
+      break;
+    }
+    case NodeKind::toggle: {
+      auto* toggle = new SwitchBox(this);
+      QObject::connect(toggle, &QCheckBox::clicked, this, [this, identity, toggle] {
+        const auto* node = host_.enabledNode(identity);
+        // The switch shows the model's value until the owner changes it.
+        if (node && node->node->isOn) toggle->setChecked(*node->node->isOn);
+        if (!node || !node->node->onToggle || !node->node->isOn) return;
+        auto report = node->node->onToggle;
+        report(!*node->node->isOn);
+      });
+      widget = toggle;
+      break;
+    }
+    default: {
+      auto* field = new RecorderField(this);
+      QObject::connect(field, &QAbstractButton::clicked, this, [this, identity] { host_.activate(identity); });
+      widget = field;
+      break;
+    }
+  }
+  widget->show();
+  return {laid.kind(), widget};
+}
+
+void QtDeclarativeView::syncControl(Control& control, const LaidOutNode& laid, const QRectF& clip) {
+  const ViewNode& node = *laid.node;
+  QWidget& widget = *control.widget;
+  const ColorContext colours = context_.colorContext();
+  const QRectF area = toQRectF(node.kind == NodeKind::hotkeyRecorder ? laid.frame : laid.contentFrame);
+  const QRect placed = area.toRect();
+  if (widget.geometry() != placed) widget.setGeometry(placed);
+  const QRectF shown = clip.intersected(area);
+  if (shown.isEmpty()) {
+    widget.hide();
+  } else {
+    if (shown == area) {
+      widget.clearMask();
+    } else {
+      widget.setMask(shown.translated(-placed.topLeft()).toAlignedRect());
+    }
+    widget.show();
+  }
+  widget.setEnabled(host_.enabledNode(laid.identity) != nullptr);
+  widget.setFont(declarativeFont(laid));
+  widget.setAccessibleName(accessibleNameOf(node));
+  if (!node.help.empty()) widget.setToolTip(QString::fromStdString(node.help));
+  const QSignalBlocker quiet(widget);
+  switch (control.kind) {
+    case NodeKind::textField: {
+      auto& field = static_cast<QLineEdit&>(widget);
+      // The text stays as the user edits it; only the placeholder and the echo follow the node.
+      field.setPlaceholderText(QString::fromStdString(node.title));
+      field.setEchoMode(node.isSecure ? QLineEdit::Password : QLineEdit::Normal);
+      break;
+    }
+    case NodeKind::picker: {
+      auto& box = static_cast<QComboBox&>(widget);
+      QStringList options;
+      for (const auto& option : node.options) options.push_back(QString::fromStdString(option));
+      QStringList current;
+      for (int index = 0; index < box.count(); ++index) current.push_back(box.itemText(index));
+      if (current != options) {
+        box.clear();
+        box.addItems(options);
+      }
+      const auto chosen = std::find(node.options.begin(), node.options.end(), node.selection);
+      box.setCurrentIndex(chosen == node.options.end() ? -1 : int(chosen - node.options.begin()));
+      break;
+    }
+    case NodeKind::toggle: {
+      auto& toggle = static_cast<SwitchBox&>(widget);
+      toggle.setText(QString::fromStdString(laid.displayText));
+      toggle.setChecked(node.isOn.value_or(false));
+      toggle.setParts(toQRectF(laid.labelFrame).translated(-placed.topLeft()),
+                      toQRectF(laid.controlFrame).translated(-placed.topLeft()));
+      toggle.setColours(toQColor(UiColor::system(SystemColor::controlAccent).resolved(colours)),
+                        toQColor(node.foreground.value_or(UiColor::system(SystemColor::label)).resolved(colours)));
+      break;
+    }
+    default: {
+      auto& field = static_cast<RecorderField&>(widget);
+      field.setText(QString::fromStdString(laid.displayText));
+      field.setRecording(node.isOn.value_or(false), toQColor(UiColor::system(SystemColor::controlAccent).resolved(colours)));
+      break;
+    }
+  }
+}
+
+void QtDeclarativeView::dropControl(const std::string& identity) {
+  const auto found = controls_.find(identity);
+  if (found == controls_.end()) return;
+  QWidget* widget = found->second.widget;
+  controls_.erase(found);
+  // Later: the widget may be the one whose signal led to this render.
+  widget->blockSignals(true);
+  widget->hide();
+  widget->deleteLater();
+}
+
+void QtDeclarativeView::submit(const std::string& identity) {
+  const auto* node = host_.enabledNode(identity);
+  if (!node || !node->node->onSubmit) return;
+  auto report = node->node->onSubmit;
+  report(host_.draftOf(identity).value_or(node->node->text));
+}
+
+void QtDeclarativeView::paintEvent(QPaintEvent*) {
+  const auto& root = host_.layout();
+  if (!root.node) return;
+  const runtime::Instant now = context_.env().now();
+  DeclarativePaintContext paint{
+      .colors = context_.colorContext(),
+      .symbols = &context_.symbols(),
+      .presentationOf = {},
+      .isNative = [this](const LaidOutNode& laid) { return controls_.contains(laid.identity); },
+      .focused = window()->focusWidget() == this ? paintedFocus_ : std::string(),
+  };
+  paint.presentationOf = [this, now, &paint](const std::string& identity) {
+    return host_.presentationOf(identity, now, paint.colors).value_or(NodePresentation{});
+  };
+  QPainter painter(this);
+  painter.setRenderHint(QPainter::TextAntialiasing);
+  paintDeclarativeBody(painter, root, paint);
+  // Declarative animations move on the project clock: paint again while any runs.
+  if (host_.isAnimating(now) && !animationTick_.isActive()) animationTick_.start();
+}
+
+void QtDeclarativeView::resizeEvent(QResizeEvent* event) {
+  QWidget::resizeEvent(event);
+  host_.setSize({double(width()), double(height())});
+  host_.renderIfNeeded();
+}
+
+std::optional<QtDeclarativeView::ClickTarget> QtDeclarativeView::targetAt(QPointF point, int clickCount) const {
+  const auto& root = host_.layout();
+  if (!root.node) return std::nullopt;
+  const auto* hit = root.hitTest({point.x(), point.y()});
+  if (!hit) return std::nullopt;
+  std::vector<const LaidOutNode*> path;
+  if (!pathTo(root, hit->identity, path)) return std::nullopt;
+  // The innermost node that acts wins.
+  for (std::size_t index = path.size(); index-- > 0;) {
+    const LaidOutNode& laid = *path[index];
+    const ViewNode& node = *laid.node;
+    if (hasNativeControl(node.kind)) return std::nullopt;
+    const bool taps = node.onTap ? node.tapCount == clickCount : clickCount == 1 && (node.action || node.kind == NodeKind::menu);
+    if (taps) return ClickTarget{laid.identity, {}, {}};
+    if (node.id.empty() || index == 0) continue;
+    // A row: a child of a list, or of a section of one.
+    const LaidOutNode* list = path[index - 1];
+    if (list->kind() == NodeKind::section && index >= 2) list = path[index - 2];
+    if (list->kind() == NodeKind::list && list->node->onSelect && clickCount == 1) {
+      return ClickTarget{laid.identity, list->identity, node.id};
+    }
+  }
+  return std::nullopt;
+}
+
+void QtDeclarativeView::perform(const ClickTarget& target) {
+  if (target.list.empty()) {
+    host_.activate(target.identity);
+    return;
+  }
+  const auto* list = host_.enabledNode(target.list);
+  if (!list || !host_.enabledNode(target.identity) || !list->node->onSelect) return;
+  auto report = list->node->onSelect;
+  report(target.row);
+}
+
+void QtDeclarativeView::mousePressEvent(QMouseEvent* event) {
+  if (event->button() != Qt::LeftButton) {
+    event->ignore();
+    return;
+  }
+  pressed_ = targetAt(event->position(), 1);
+  event->accept();
+}
+
+void QtDeclarativeView::mouseReleaseEvent(QMouseEvent* event) {
+  if (event->button() != Qt::LeftButton) {
+    event->ignore();
+    return;
+  }
+  auto pressed = std::exchange(pressed_, std::nullopt);
+  if (pressed && targetAt(event->position(), 1) == pressed) perform(*pressed);
+  event->accept();
+}
+
+void QtDeclarativeView::mouseDoubleClickEvent(QMouseEvent* event) {
+  if (event->button() != Qt::LeftButton) {
+    event->ignore();
+    return;
+  }
+  // The second press: a node that waits for two taps takes it now, the others as a new click.
+  if (auto target = targetAt(event->position(), 2)) {
+    perform(*target);
+    pressed_.reset();
+  } else {
+    pressed_ = targetAt(event->position(), 1);
+  }
+  event->accept();
+}
+
+void QtDeclarativeView::keyPressEvent(QKeyEvent* event) {
+  const bool activates = event->key() == Qt::Key_Space || event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
+  if (activates && window()->focusWidget() == this && !paintedFocus_.empty() && event->modifiers() == Qt::NoModifier) {
+    host_.activate(paintedFocus_);
+    event->accept();
+    return;
+  }
+  event->ignore();
+}
+
+void QtDeclarativeView::focusNode(const LaidOutNode& laid, Qt::FocusReason reason) {
+  const auto found = controls_.find(laid.identity);
+  if (found != controls_.end()) {
+    paintedFocus_.clear();
+    found->second.widget->setFocus(reason);
+  } else {
+    paintedFocus_ = laid.identity;
+    setFocus(reason);
+  }
+  update();
+}
+
+bool QtDeclarativeView::focusNextPrevChild(bool next) {
+  const auto order = host_.focusOrder();
+  if (order.empty()) return QWidget::focusNextPrevChild(next);
+  const std::string current = focusedIdentity();
+  const auto at = std::find_if(order.begin(), order.end(), [&](const LaidOutNode* laid) { return laid->identity == current; });
+  const auto count = std::ptrdiff_t(order.size());
+  std::ptrdiff_t index = next ? 0 : count - 1;
+  if (at != order.end()) index = ((at - order.begin()) + (next ? 1 : -1) + count) % count;
+  focusNode(*order[std::size_t(index)], next ? Qt::TabFocusReason : Qt::BacktabFocusReason);
+  return true;
+}
+
+void QtDeclarativeView::focusInEvent(QFocusEvent* event) {
+  QWidget::focusInEvent(event);
+  // Tabbed into from outside the body: the first (or last) stop takes it.
+  const bool tabbed = event->reason() == Qt::TabFocusReason || event->reason() == Qt::BacktabFocusReason;
+  if (tabbed && paintedFocus_.empty()) {
+    const auto order = host_.focusOrder();
+    if (!order.empty()) focusNode(event->reason() == Qt::TabFocusReason ? *order.front() : *order.back(), event->reason());
+  }
+  update();
+}
+
+void QtDeclarativeView::focusOutEvent(QFocusEvent* event) {
+  QWidget::focusOutEvent(event);
+  update();
+}
+
+QtDeclarativeView* showDeclarativeBody(QtBackend& backend, const Window& window, const std::shared_ptr<View>& view,
+                                       DeclarativeHost& host) {
+  host.setMenuPresenter(backend.context().menus(), view);
+  auto* widget = new QtDeclarativeView(backend.context(), host);
+  backend.embed(window, view, widget);
+  return widget;
+}
+
+}  // namespace zelvora::ui::qt

@@ -1,0 +1,93 @@
+// QtDeclarativeView: the widget that shows a declarative body in one of our windows. It paints the
+// laid-out tree (DeclarativePainter) and places a native widget at the node's frame for what takes
+// text or needs the input methods and assistive tools of the desktop: a QLineEdit for a text field
+// (secure ones echo dots), a QComboBox for a picker, a drawn switch for a toggle and the hotkey
+// recorder's field. After each render it applies the host's diff: widgets of nodes that stay are
+// kept (a text field keeps its focus, selection and input-method state), those of nodes that went
+// are dropped. Clicks on painted nodes tap them, open their menus or select list rows; Tab moves
+// keyboard focus through the body's focusable nodes in order, painted ones included. Keys it does
+// not use go on to the window (and the model's event router). The painted nodes are given to the
+// accessibility tree with their labels beside the native widgets.
+// Shown as an embed of the window's view (showDeclarativeBody); GUI thread (the main actor) only.
+#pragma once
+
+#include <QTimer>
+#include <QWidget>
+#include <memory>
+#include <string>
+#include <unordered_map>
+
+#include "Platform/UI/Model/DeclarativeHost.hpp"
+#include "Platform/UI/Model/UiContext.hpp"
+
+namespace zelvora::ui::qt {
+
+class QtBackend;
+
+// Whether a node kind is shown by a native widget of its own.
+bool hasNativeControl(NodeKind kind);
+
+class QtDeclarativeView final : public QWidget {
+ public:
+  // Shows `host`, which outlives the widget; the body is offered the widget's size.
+  QtDeclarativeView(UiContext& context, DeclarativeHost& host, QWidget* parent = nullptr);
+  ~QtDeclarativeView() override;
+
+  DeclarativeHost& host() const { return host_; }
+  // The native widget of a node (by id or title); null for painted nodes.
+  QWidget* controlFor(const std::string& idOrTitle) const;
+  // The identity of the node that has keyboard focus, native or painted; empty when none does.
+  std::string focusedIdentity() const;
+
+ protected:
+  void paintEvent(QPaintEvent* event) override;
+  void resizeEvent(QResizeEvent* event) override;
+  void mousePressEvent(QMouseEvent* event) override;
+  void mouseReleaseEvent(QMouseEvent* event) override;
+  void mouseDoubleClickEvent(QMouseEvent* event) override;
+  void keyPressEvent(QKeyEvent* event) override;
+  void focusInEvent(QFocusEvent* event) override;
+  void focusOutEvent(QFocusEvent* event) override;
+  bool focusNextPrevChild(bool next) override;
+
+ private:
+  struct Control {
+    NodeKind kind;
+    QWidget* widget;
+  };
+  // What a click acts on: a node that taps or opens its menu, or a row of a list (which selects it).
+  struct ClickTarget {
+    std::string identity;
+    std::string list;
+    std::string row;
+    friend bool operator==(const ClickTarget&, const ClickTarget&) = default;
+  };
+
+  void reconcile(const RenderDiff& diff);
+  void syncControls(const LaidOutNode& laid, const QRectF& clip, std::unordered_map<std::string, bool>& present);
+  Control makeControl(const LaidOutNode& laid);
+  void syncControl(Control& control, const LaidOutNode& laid, const QRectF& clip);
+  void dropControl(const std::string& identity);
+  // What a click at a point reaches and acts on: the nearest node that taps, opens a menu or is
+  // a list's row; none when nothing there acts.
+  std::optional<ClickTarget> targetAt(QPointF point, int clickCount) const;
+  void perform(const ClickTarget& target);
+  void focusNode(const LaidOutNode& laid, Qt::FocusReason reason);
+  void submit(const std::string& identity);
+
+  UiContext& context_;
+  DeclarativeHost& host_;
+  std::unordered_map<std::string, Control> controls_;
+  // The painted node with keyboard focus while the widget itself has it.
+  std::string paintedFocus_;
+  // The node a press went down on; acted on when the release comes over it.
+  std::optional<ClickTarget> pressed_;
+  QTimer animationTick_;
+};
+
+// Shows `host` in `view` of `window` (an embed of the window's host widget, at the view's frame),
+// with pull-down menus popping up from that view. The returned widget belongs to the window.
+QtDeclarativeView* showDeclarativeBody(QtBackend& backend, const Window& window, const std::shared_ptr<View>& view,
+                                       DeclarativeHost& host);
+
+}  // namespace zelvora::ui::qt

@@ -1,0 +1,169 @@
+// Offscreen: a declarative form shown in one of our windows: each node's pixels lie inside its
+// laid-out frame, the native controls sit on their frames, clicks and typing reach the model, a
+// text field keeps its widget, focus, text and selection across a render caused by another value,
+// a node that goes takes its widget along, and Tab walks the focusable nodes in order.
+#include <gtest/gtest.h>
+
+#include <QComboBox>
+#include <QLineEdit>
+#include <QTest>
+
+#include "Platform/UI/Qt/DeclarativeControls.hpp"
+#include "Platform/UI/Qt/testing/QtTestUi.hpp"
+#include "Platform/UI/Qt/testing/SettingsFormSample.hpp"
+
+namespace zelvora::ui::qt {
+namespace {
+
+using testing::QtTestUi;
+using testing::SettingsFormSample;
+
+bool isWhite(QRgb pixel) { return qRed(pixel) > 245 && qGreen(pixel) > 245 && qBlue(pixel) > 245; }
+
+QRect pixelsOf(const Rect& frame) { return QRectF(frame.origin.x, frame.origin.y, frame.size.width, frame.size.height).toRect(); }
+
+int inkIn(const QImage& image, const QRect& area) {
+  int ink = 0;
+  for (int y = area.top(); y <= area.bottom(); ++y) {
+    for (int x = area.left(); x <= area.right(); ++x) ink += isWhite(image.pixel(x, y)) ? 0 : 1;
+  }
+  return ink;
+}
+
+struct ShownForm {
+  ShownForm() : form(*ui.context) {
+    form.show(*ui.context, ui.backend);
+    ui.env.runUntilIdle();
+    QApplication::setActiveWindow(&ui.host(*form.window));
+    QCoreApplication::processEvents();
+  }
+  const LaidOutNode& laid(const std::string& id) const { return *form.host->layout().find(id); }
+  QPoint centreOf(const std::string& id) const { return pixelsOf(laid(id).frame).center(); }
+  template <class Widget>
+  Widget& control(const std::string& id) const {
+    auto* widget = dynamic_cast<Widget*>(form.view->controlFor(id));
+    EXPECT_NE(widget, nullptr) << id;
+    return *widget;
+  }
+
+  QtTestUi ui;
+  SettingsFormSample form;
+};
+
+TEST(QtDeclarativeView, EachNodeIsDrawnInsideItsLaidOutFrameAndNothingOutsideTheBody) {
+  ShownForm shown;
+  const QImage image = shown.ui.grab(*shown.form.window);
+  ASSERT_EQ(image.size(), QSize(400, 380));
+  std::vector<QRect> frames;
+  for (const char* id : {"title", "name", "interval", "onTop", "keys", "banner", "cancel", "save"}) {
+    SCOPED_TRACE(id);
+    const QRect frame = pixelsOf(shown.laid(id).frame);
+    frames.push_back(frame);
+    EXPECT_GT(inkIn(image, frame), 10);
+  }
+  // Every pixel drawn lies in one of the frames (the body's padding and the gaps stay white).
+  int strays = 0;
+  for (int y = 0; y < image.height(); ++y) {
+    for (int x = 0; x < image.width(); ++x) {
+      if (isWhite(image.pixel(x, y))) continue;
+      const bool inside = std::any_of(frames.begin(), frames.end(), [&](const QRect& frame) {
+        return frame.adjusted(-2, -2, 2, 2).contains(x, y);
+      });
+      strays += inside ? 0 : 1;
+    }
+  }
+  EXPECT_EQ(strays, 0);
+  // The native controls sit on their frames.
+  EXPECT_EQ(shown.control<QLineEdit>("name").geometry(), pixelsOf(shown.laid("name").contentFrame));
+  EXPECT_EQ(shown.control<QComboBox>("interval").geometry(), pixelsOf(shown.laid("interval").contentFrame));
+  EXPECT_EQ(shown.control<SwitchBox>("onTop").geometry(), pixelsOf(shown.laid("onTop").contentFrame));
+  EXPECT_EQ(shown.control<QComboBox>("interval").currentText(), "5 s");
+  EXPECT_EQ(shown.form.view->controlFor("save"), nullptr);
+}
+
+TEST(QtDeclarativeView, ClicksOnControlsAndPaintedButtonsReachTheModel) {
+  ShownForm shown;
+  auto& toggle = shown.control<SwitchBox>("onTop");
+  QTest::mouseClick(&toggle, Qt::LeftButton, {}, toggle.rect().center());
+  EXPECT_TRUE(shown.form.keepOnTop.get());
+  shown.ui.env.runUntilIdle();
+  EXPECT_TRUE(toggle.isChecked());
+
+  QTest::mouseClick(shown.form.view, Qt::LeftButton, {}, shown.centreOf("save"));
+  QTest::mouseClick(shown.form.view, Qt::LeftButton, {}, shown.centreOf("cancel"));
+  // A press that leaves the button before it comes up does nothing.
+  QTest::mousePress(shown.form.view, Qt::LeftButton, {}, shown.centreOf("save"));
+  QTest::mouseRelease(shown.form.view, Qt::LeftButton, {}, shown.centreOf("title"));
+  EXPECT_EQ(shown.form.saved, 1);
+  EXPECT_EQ(shown.form.cancelled, 1);
+
+  auto& picker = shown.control<QComboBox>("interval");
+  picker.setCurrentIndex(2);
+  Q_EMIT picker.activated(2);
+  EXPECT_EQ(shown.form.interval.get(), "30 s");
+}
+
+TEST(QtDeclarativeView, TypingReachesTheModelAndTheFieldKeepsFocusTextAndSelectionAcrossARender) {
+  ShownForm shown;
+  auto& field = shown.control<QLineEdit>("name");
+  field.setFocus(Qt::MouseFocusReason);
+  field.end(false);
+  QTest::keyClicks(&field, " attic");
+  EXPECT_EQ(shown.form.host->draft("name"), "Desk attic");
+  field.setSelection(0, 4);
+
+  // Another value changes: the body renders again, the field is the same widget, untouched.
+  const int renders = shown.form.host->renderCount();
+  shown.form.keepOnTop.set(true);
+  shown.ui.env.runUntilIdle();
+  ASSERT_GT(shown.form.host->renderCount(), renders);
+  EXPECT_EQ(&shown.control<QLineEdit>("name"), &field);
+  EXPECT_EQ(shown.ui.host(*shown.form.window).focusWidget(), &field);
+  EXPECT_EQ(field.text(), "Desk attic");
+  EXPECT_EQ(field.selectedText(), "Desk");
+
+  QTest::keyClick(&field, Qt::Key_End);
+  QTest::keyClick(&field, Qt::Key_Return);
+  EXPECT_EQ(shown.form.name.get(), "Desk attic");
+  shown.ui.env.runUntilIdle();
+  EXPECT_EQ(field.text(), "Desk attic");
+}
+
+TEST(QtDeclarativeView, ANodeThatGoesTakesItsWidgetAndOneThatComesBackGetsAFreshOne) {
+  ShownForm shown;
+  QPointer<QWidget> picker = shown.form.view->controlFor("interval");
+  ASSERT_TRUE(picker);
+  shown.form.showsPicker.set(false);
+  shown.ui.env.runUntilIdle();
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  EXPECT_FALSE(picker);
+  EXPECT_EQ(shown.form.view->controlFor("interval"), nullptr);
+  // The toggle below moved up with its node.
+  EXPECT_EQ(shown.control<SwitchBox>("onTop").geometry(), pixelsOf(shown.laid("onTop").contentFrame));
+
+  shown.form.showsPicker.set(true);
+  shown.ui.env.runUntilIdle();
+  EXPECT_EQ(shown.control<QComboBox>("interval").currentText(), "5 s");
+}
+
+TEST(QtDeclarativeView, TabMovesFocusThroughTheFocusableNodesInOrderAndSpacePressesAPaintedButton) {
+  ShownForm shown;
+  std::vector<std::string> order;
+  for (const auto* laid : shown.form.host->focusOrder()) order.push_back(laid->identity);
+  ASSERT_EQ(order.size(), 5u);  // name, interval, onTop, cancel, save
+  shown.control<QLineEdit>("name").setFocus(Qt::MouseFocusReason);
+  EXPECT_EQ(shown.form.view->focusedIdentity(), order[0]);
+  for (std::size_t step = 1; step <= order.size(); ++step) {
+    QWidget* focus = shown.ui.host(*shown.form.window).focusWidget();
+    ASSERT_NE(focus, nullptr);
+    QTest::keyClick(focus, Qt::Key_Tab);
+    EXPECT_EQ(shown.form.view->focusedIdentity(), order[step % order.size()]) << step;
+  }
+  QTest::keyClick(shown.ui.host(*shown.form.window).focusWidget(), Qt::Key_Backtab, Qt::ShiftModifier);
+  EXPECT_EQ(shown.form.view->focusedIdentity(), shown.laid("save").identity);
+  QTest::keyClick(shown.form.view, Qt::Key_Space);
+  EXPECT_EQ(shown.form.saved, 1);
+}
+
+}  // namespace
+}  // namespace zelvora::ui::qt
