@@ -12,6 +12,18 @@ const LaidOutNode* LaidOutNode::find(const std::string& idOrTitle) const {
   return nullptr;
 }
 
+const LaidOutNode* LaidOutNode::withIdentity(const std::string& nodeIdentity) const {
+  if (identity == nodeIdentity) return this;
+  // An identity begins with its ancestors' identities: only those subtrees can hold it.
+  for (const auto* group : {&children, &overlays}) {
+    for (const auto& child : *group) {
+      if (!nodeIdentity.starts_with(child.identity)) continue;
+      if (const auto* found = child.withIdentity(nodeIdentity)) return found;
+    }
+  }
+  return nullptr;
+}
+
 const LaidOutNode* LaidOutNode::hitTest(Point point) const {
   const auto& slop = node->hitSlop;
   const Rect area{frame.origin.x - slop.leading, frame.origin.y - slop.top, frame.size.width + slop.horizontal(),

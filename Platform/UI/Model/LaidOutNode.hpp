@@ -50,6 +50,8 @@ struct LaidOutNode {
   // The first node here or below (children, then overlays, depth first) with the explicit id, or
   // with the title.
   const LaidOutNode* find(const std::string& idOrTitle) const;
+  // The node here or below with the identity (a backend's key for a node).
+  const LaidOutNode* withIdentity(const std::string& nodeIdentity) const;
   // The deepest node whose frame, widened by its hit slop, holds the point, overlays before
   // children and later siblings before earlier ones (what is drawn on top wins); points outside a
   // clipping node's frame reach none of its children.

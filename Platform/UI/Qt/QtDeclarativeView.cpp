@@ -9,6 +9,7 @@
 #include <QPainter>
 #include <algorithm>
 
+#include "Platform/UI/Qt/DeclarativeAccessibility.hpp"
 #include "Platform/UI/Qt/DeclarativeControls.hpp"
 #include "Platform/UI/Qt/DeclarativePainter.hpp"
 #include "Platform/UI/Qt/QtBackend.hpp"
@@ -22,10 +23,6 @@ namespace {
 constexpr std::chrono::milliseconds kAnimationFrame{16};
 
 QRectF toQRectF(const Rect& rect) { return {rect.origin.x, rect.origin.y, rect.size.width, rect.size.height}; }
-
-QString accessibleNameOf(const ViewNode& node) {
-  return QString::fromStdString(node.accessibilityLabel.empty() ? node.title : node.accessibilityLabel);
-}
 
 // The nodes from the root down to the one with `identity`, both included; empty when it is not there.
 bool pathTo(const LaidOutNode& laid, const std::string& identity, std::vector<const LaidOutNode*>& path) {
@@ -54,11 +51,13 @@ QtDeclarativeView::QtDeclarativeView(UiContext& context, DeclarativeHost& host, 
   animationTick_.setSingleShot(true);
   animationTick_.setInterval(kAnimationFrame);
   QObject::connect(&animationTick_, &QTimer::timeout, this, [this] { update(); });
+  installDeclarativeAccessibility();
   host_.setOnRender([this](const ViewNode&, const RenderDiff& diff) { reconcile(diff); });
 }
 
 QtDeclarativeView::~QtDeclarativeView() {
   host_.setOnRender(nullptr);
+  for (const auto& [identity, id] : paintedAccessibles_) QAccessible::deleteAccessibleInterface(id);
   // The controls go with the widget; none of their signals may reach a host being torn down.
   for (auto& [identity, control] : controls_) control.widget->blockSignals(true);
 }
@@ -81,8 +80,38 @@ std::string QtDeclarativeView::focusedIdentity() const {
   return {};
 }
 
+std::vector<QtDeclarativeView::AccessibleChild> QtDeclarativeView::accessibleChildren() const {
+  std::vector<AccessibleChild> children;
+  const auto walk = [&](const auto& self, const LaidOutNode& laid) -> void {
+    if (const auto control = controls_.find(laid.identity); control != controls_.end()) {
+      children.push_back({control->second.widget, {}});
+    } else if (isAccessiblePaintedNode(laid)) {
+      children.push_back({nullptr, laid.identity});
+    }
+    for (const auto& child : laid.children) self(self, child);
+    for (const auto& overlay : laid.overlays) self(self, overlay);
+  };
+  if (host_.layout().node) walk(walk, host_.layout());
+  return children;
+}
+
+QAccessibleInterface* QtDeclarativeView::paintedAccessible(const std::string& identity) {
+  if (const auto found = paintedAccessibles_.find(identity); found != paintedAccessibles_.end()) {
+    return QAccessible::accessibleInterface(found->second);
+  }
+  auto* made = new PaintedNodeAccessible(*this, identity);
+  paintedAccessibles_[identity] = QAccessible::registerAccessibleInterface(made);
+  return made;
+}
+
 void QtDeclarativeView::reconcile(const RenderDiff& diff) {
-  for (const auto& identity : diff.disappeared) dropControl(identity);
+  for (const auto& identity : diff.disappeared) {
+    dropControl(identity);
+    if (const auto found = paintedAccessibles_.find(identity); found != paintedAccessibles_.end()) {
+      QAccessible::deleteAccessibleInterface(found->second);
+      paintedAccessibles_.erase(found);
+    }
+  }
   std::unordered_map<std::string, bool> present;
   if (host_.layout().node) syncControls(host_.layout(), QRectF(rect()), present);
   // A node can keep its identity and stop being a control (an explicit id moved to another kind).
@@ -92,6 +121,10 @@ void QtDeclarativeView::reconcile(const RenderDiff& diff) {
   }
   for (const auto& identity : stale) dropControl(identity);
   if (!paintedFocus_.empty() && !host_.enabledNode(paintedFocus_)) paintedFocus_.clear();
+  if (QAccessible::isActive()) {
+    QAccessibleEvent changed(this, QAccessible::ObjectReorder);
+    QAccessible::updateAccessibility(&changed);
+  }
   update();
 }
 
@@ -193,6 +226,8 @@ void QtDeclarativeView::syncControl(Control& control, const LaidOutNode& laid, c
     }
     case NodeKind::picker: {
       auto& box = static_cast<QComboBox&>(widget);
+      // On Linux a combo box's accessible name is its current choice; its label goes in the description.
+      box.setAccessibleDescription(accessibleNameOf(node));
       QStringList options;
       for (const auto& option : node.options) options.push_back(QString::fromStdString(option));
       QStringList current;
@@ -357,6 +392,10 @@ void QtDeclarativeView::focusNode(const LaidOutNode& laid, Qt::FocusReason reaso
   } else {
     paintedFocus_ = laid.identity;
     setFocus(reason);
+    if (QAccessible::isActive()) {
+      QAccessibleEvent focused(paintedAccessible(laid.identity), QAccessible::Focus);
+      QAccessible::updateAccessibility(&focused);
+    }
   }
   update();
 }

@@ -11,6 +11,7 @@
 // Shown as an embed of the window's view (showDeclarativeBody); GUI thread (the main actor) only.
 #pragma once
 
+#include <QAccessible>
 #include <QTimer>
 #include <QWidget>
 #include <memory>
@@ -38,6 +39,16 @@ class QtDeclarativeView final : public QWidget {
   QWidget* controlFor(const std::string& idOrTitle) const;
   // The identity of the node that has keyboard focus, native or painted; empty when none does.
   std::string focusedIdentity() const;
+
+  // For assistive tools: the body's accessible children in order, each a native control's widget
+  // or a painted node's identity; and the accessible object of a painted node, made once and
+  // dropped when its node goes.
+  struct AccessibleChild {
+    QWidget* widget = nullptr;
+    std::string identity;
+  };
+  std::vector<AccessibleChild> accessibleChildren() const;
+  QAccessibleInterface* paintedAccessible(const std::string& identity);
 
  protected:
   void paintEvent(QPaintEvent* event) override;
@@ -83,6 +94,7 @@ class QtDeclarativeView final : public QWidget {
   // The node a press went down on; acted on when the release comes over it.
   std::optional<ClickTarget> pressed_;
   QTimer animationTick_;
+  std::unordered_map<std::string, QAccessible::Id> paintedAccessibles_;
 };
 
 // Shows `host` in `view` of `window` (an embed of the window's host widget, at the view's frame),

@@ -1,9 +1,12 @@
 // Offscreen: a declarative form shown in one of our windows: each node's pixels lie inside its
 // laid-out frame, the native controls sit on their frames, clicks and typing reach the model, a
 // text field keeps its widget, focus, text and selection across a render caused by another value,
-// a node that goes takes its widget along, and Tab walks the focusable nodes in order.
+// a node that goes takes its widget along, Tab walks the focusable nodes in order, and the
+// accessibility tree lists controls and painted nodes with their labels.
 #include <gtest/gtest.h>
 
+#include <QAccessible>
+#include <QAccessibleActionInterface>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QTest>
@@ -163,6 +166,45 @@ TEST(QtDeclarativeView, TabMovesFocusThroughTheFocusableNodesInOrderAndSpacePres
   EXPECT_EQ(shown.form.view->focusedIdentity(), shown.laid("save").identity);
   QTest::keyClick(shown.form.view, Qt::Key_Space);
   EXPECT_EQ(shown.form.saved, 1);
+}
+
+TEST(QtDeclarativeView, TheAccessibilityTreeListsControlsAndPaintedNodesWithTheirLabelsInOrder) {
+  ShownForm shown;
+  QAccessibleInterface* pane = QAccessible::queryAccessibleInterface(shown.form.view);
+  ASSERT_NE(pane, nullptr);
+  std::vector<std::pair<QAccessible::Role, QString>> listed;
+  for (int index = 0; index < pane->childCount(); ++index) {
+    QAccessibleInterface* child = pane->child(index);
+    ASSERT_NE(child, nullptr);
+    EXPECT_EQ(pane->indexOfChild(child), index);
+    EXPECT_EQ(child->parent(), pane);
+    listed.emplace_back(child->role(), child->text(QAccessible::Name));
+  }
+  const std::vector<std::pair<QAccessible::Role, QString>> expected{
+      {QAccessible::StaticText, "Pin settings"}, {QAccessible::EditableText, "Pin name"},
+      {QAccessible::ComboBox, "5 s"},            {QAccessible::CheckBox, "Keep on top"},
+      {QAccessible::StaticText, "Ctrl Alt P"},   {QAccessible::StaticText, "Source lost"},
+      {QAccessible::StaticText, "The window was closed."},
+      {QAccessible::Button, "Cancel"},           {QAccessible::Button, "Save"},
+  };
+  EXPECT_EQ(listed, expected);
+  // A combo box is named by its choice on Linux; its label is its description.
+  EXPECT_EQ(pane->child(2)->text(QAccessible::Description), "Refresh");
+
+  QAccessibleInterface* save = pane->child(pane->childCount() - 1);
+  const QRect frame = pixelsOf(shown.laid("save").frame);
+  EXPECT_EQ(save->rect(), QRect(shown.form.view->mapToGlobal(frame.topLeft()), frame.size()));
+  EXPECT_TRUE(save->state().focusable);
+  save->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+  EXPECT_EQ(shown.form.saved, 1);
+
+  // A painted node that goes leaves no object behind that still answers.
+  QAccessibleInterface* title = pane->child(0);
+  const QAccessible::Id titleId = QAccessible::uniqueId(title);
+  shown.form.showsPicker.set(false);  // renders again; the title stays
+  shown.ui.env.runUntilIdle();
+  EXPECT_EQ(QAccessible::accessibleInterface(titleId), title);
+  EXPECT_EQ(pane->childCount(), int(expected.size()) - 1);
 }
 
 }  // namespace
