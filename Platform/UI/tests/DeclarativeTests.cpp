@@ -231,3 +231,34 @@ TEST(DeclarativeHost, ListsSelectTheirRowsAndScrollersScrollToAnId) {
   EXPECT_EQ(host->scrolledTo("pins"), "pin-2") << "a list scrolls its own rows";
   EXPECT_FALSE(host->scrollTo("nowhere"));
 }
+
+// What a backend's widgets do goes by identity: only enabled nodes act, whatever their ancestors,
+// and a field's draft stays with its identity across renders.
+TEST(DeclarativeHost, BackendActionsByIdentityReachOnlyEnabledNodes) {
+  UiTestEnvironment test;
+  Observed<int> renders(test.ui().observation(), 0);
+  std::vector<std::string> ran;
+  auto host = test.ui().makeDeclarativeHost(
+      [&](const DeclarativeEnvironment&) {
+        (void)renders.get();
+        return VStack({Button("Go", [&] { ran.push_back("go"); }).withId("go"),
+                       Text("Tapped").withId("tapped").withOnTap([&] { ran.push_back("tapped"); }),
+                       VStack({Button("Held", [&] { ran.push_back("held"); }).withId("held")}).withDisabled(true),
+                       TextField("Name", "Desk", {}).withId("name")});
+      },
+      400);
+  const auto identity = [&](const std::string& id) { return host->layout().find(id)->identity; };
+  EXPECT_TRUE(host->activate(identity("go")));
+  EXPECT_TRUE(host->activate(identity("tapped")));
+  EXPECT_FALSE(host->activate(identity("held"))) << "a disabled ancestor disables the node";
+  EXPECT_EQ(host->enabledNode(identity("held")), nullptr);
+  EXPECT_FALSE(host->activate("no such identity"));
+  EXPECT_EQ(ran, (std::vector<std::string>{"go", "tapped"}));
+
+  host->setDraft(identity("name"), "Desk attic");
+  renders.set(1);
+  test.runUntilIdle();
+  EXPECT_EQ(host->draftOf(identity("name")), "Desk attic");
+  EXPECT_EQ(host->draft("name"), "Desk attic");
+  EXPECT_EQ(host->layout().withIdentity(identity("name")), host->layout().find("name"));
+}

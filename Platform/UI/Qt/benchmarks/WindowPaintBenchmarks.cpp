@@ -1,8 +1,9 @@
 // The frame time of one 400 x 600 window of ours, painted whole (a rounded panel with a border,
 // thirty rounded rows with borders, a gradient header and a subview tree whose backing layers
-// fade and clip), next to QWidget::grab of an empty widget of the same size, the cost of a frame
-// Qt paints with nothing in it. Offscreen, no X server; the ratio of the two is the figure to
-// watch.
+// fade and clip), and of a 400 x 600 window showing a declarative body (a form with a text field,
+// a picker, a toggle, key caps and a banner over a list of twenty rows, with its native widgets),
+// next to QWidget::grab of an empty widget of the same size, the cost of a frame Qt paints with
+// nothing in it. Offscreen, no X server; the ratios to the empty grab are the figures to watch.
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
@@ -13,6 +14,7 @@
 #include "Platform/UI/Model/UiContext.hpp"
 #include "Platform/UI/Qt/QtApplication.hpp"
 #include "Platform/UI/Qt/QtBackend.hpp"
+#include "Platform/UI/Qt/QtDeclarativeView.hpp"
 #include "Platform/UI/Qt/QtWindowHost.hpp"
 
 namespace {
@@ -90,6 +92,56 @@ void BM_PaintWindowOfLayers(benchmark::State& state) {
   window->close();
 }
 BENCHMARK(BM_PaintWindowOfLayers)->Unit(benchmark::kMicrosecond);
+
+ViewNode declarativeBody() {
+  std::vector<ViewNode> rows;
+  for (int i = 0; i < 20; ++i) {
+    const std::string name = "Pin " + std::to_string(i + 1);
+    rows.push_back(HStack({Circle().withFill(UiColor::system(SystemColor::systemGreen)).withFrame(Size{8, 8}),
+                           Text(name), Spacer(), Text("Window").withForeground(UiColor::system(SystemColor::secondaryLabel))})
+                       .withId(name));
+  }
+  return VStack({Text("Pin settings").withFont({17, FontWeight::semibold}),
+                 TextField("Name", "Desk", {}),
+                 HStack({Text("Refresh"), Spacer(), Picker("Refresh", {"1 s", "5 s", "30 s"}, "5 s", {})}),
+                 Toggle("Keep on top", true, {}),
+                 KeyCaps({"Ctrl", "Alt", "P"}, "+"),
+                 Banner(BannerStyle{}, "Source lost", "The window was closed."),
+                 List({Section("Pins", std::move(rows))}, "Pin 3", [](const std::string&) {}),
+                 HStack({Spacer(), Button("Cancel", [] {}, ButtonStyle::bordered),
+                         Button("Save", [] {}, ButtonStyle::borderedProminent)})},
+                10)
+      .withAlignment(Alignment::leading())
+      .withPadding(16)
+      .withBackground(UiColor::system(SystemColor::windowBackground));
+}
+
+void BM_PaintDeclarativeWindow(benchmark::State& state) {
+  qputenv("QT_QPA_PLATFORM", "offscreen");
+  Arguments arguments;
+  qt::QtApplication application(arguments.argc, arguments.argv, {});
+  runtime::ProductionEnv env(application.mainLoop());
+  UiContext ui(env, application.services());
+  application.attach(ui);
+  auto window = ui.windows().makeWindow({100, 100, kWidth, kHeight}, WindowStyle{.nonActivating = true});
+  auto content = std::make_shared<View>(Rect{0, 0, kWidth, kHeight});
+  window->setContentView(content);
+  window->orderFrontRegardless();
+  auto body = ui.makeDeclarativeHost([](const DeclarativeEnvironment&) { return declarativeBody(); }, kWidth);
+  (void)qt::showDeclarativeBody(application.backend(), *window, content, *body);
+  QCoreApplication::processEvents();
+  qt::QtWindowHost* host = application.backend().host(window->windowNumber());
+  if (!host) {
+    state.SkipWithError("no window");
+    return;
+  }
+  for (auto _ : state) {
+    QPixmap frame = host->grab();
+    benchmark::DoNotOptimize(frame.cacheKey());
+  }
+  window->close();
+}
+BENCHMARK(BM_PaintDeclarativeWindow)->Unit(benchmark::kMicrosecond);
 
 void BM_GrabEmptyWindow(benchmark::State& state) {
   qputenv("QT_QPA_PLATFORM", "offscreen");
