@@ -132,6 +132,21 @@ double encoded(std::optional<double> length) { return length ? *length : -1; }
 
 }  // namespace
 
+FontSpec textFontOf(const ViewNode& node, ControlSize controlSize) {
+  switch (node.kind) {
+    case NodeKind::section:
+      return kSectionHeaderFont;
+    case NodeKind::button:
+    case NodeKind::picker:
+    case NodeKind::textField:
+    case NodeKind::menu:
+    case NodeKind::toggle:
+      return node.font.value_or(FontSpec{metricsFor(controlSize).fontSize});
+    default:
+      return node.font.value_or(FontSpec{kBodyFontSize});
+  }
+}
+
 // Folds values into a 64-bit fingerprint.
 class Fingerprint {
  public:

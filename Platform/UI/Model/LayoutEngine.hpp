@@ -55,6 +55,10 @@ class LayoutCache {
   std::uint64_t pass_ = 0;
 };
 
+// The font a node's own text is measured in, and so drawn in: a section header's, else the node's
+// own, else its control size's for controls and the body text's for the rest.
+FontSpec textFontOf(const ViewNode& node, ControlSize controlSize);
+
 class LayoutEngine {
  public:
   // `scrollTargets`: the id each scroll view or list (by identity) is scrolled to.

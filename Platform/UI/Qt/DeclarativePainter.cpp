@@ -4,14 +4,13 @@
 #include <QPainterPath>
 #include <algorithm>
 
+#include "Platform/UI/Model/LayoutEngine.hpp"
 #include "Platform/UI/Qt/QtPaintConversions.hpp"
 
 namespace zelvora::ui::qt {
 
 namespace {
 
-constexpr double kBodyFontSize = 13;
-constexpr FontSpec kSectionHeaderFont{11, FontWeight::semibold};
 constexpr double kBezelRadius = 5;
 constexpr double kKeyCapRadius = 3;
 constexpr double kFocusRingWidth = 2;
@@ -23,15 +22,6 @@ QColor resolved(const UiColor& color, const ColorContext& colors) { return toQCo
 
 QColor systemColor(SystemColor color, const ColorContext& colors, double alpha = 1) {
   return resolved(UiColor::system(color).withAlpha(alpha), colors);
-}
-
-double controlFontSize(ControlSize size) {
-  switch (size) {
-    case ControlSize::small: return 11;
-    case ControlSize::mini: return 9;
-    case ControlSize::regular: break;
-  }
-  return kBodyFontSize;
 }
 
 bool isControl(NodeKind kind) {
@@ -164,7 +154,7 @@ class BodyPainter {
   void drawSymbol(const LaidOutNode& laid, const QColor& tint) {
     if (!context_.symbols) return;
     const ViewNode& node = *laid.node;
-    const FontSpec font = node.font.value_or(FontSpec{kBodyFontSize});
+    const FontSpec font = textFontOf(node, laid.controlSize);
     const auto image = context_.symbols->image(node.title, SymbolConfiguration{font.size, font.weight.value_or(FontWeight::regular)});
     if (!image || !*image) return;
     QImage pixels = toQImage(**image);
@@ -301,13 +291,7 @@ class BodyPainter {
 
 }  // namespace
 
-QFont declarativeFont(const LaidOutNode& laid) {
-  const ViewNode& node = *laid.node;
-  if (node.font) return toQFont(*node.font);
-  if (node.kind == NodeKind::section) return toQFont(kSectionHeaderFont);
-  if (isControl(node.kind)) return toQFont(FontSpec{controlFontSize(laid.controlSize)});
-  return toQFont(FontSpec{kBodyFontSize});
-}
+QFont declarativeFont(const LaidOutNode& laid) { return toQFont(textFontOf(*laid.node, laid.controlSize)); }
 
 void paintDeclarativeBody(QPainter& painter, const LaidOutNode& root, const DeclarativePaintContext& context) {
   if (!root.node) return;

@@ -29,7 +29,7 @@ struct DeclarativePaintContext {
 
 void paintDeclarativeBody(QPainter& painter, const LaidOutNode& root, const DeclarativePaintContext& context);
 
-// The font a node's text is drawn in: its own, else the body text or its control size's.
+// The font a node's text is drawn in: the one the layout measured it in.
 QFont declarativeFont(const LaidOutNode& laid);
 
 }  // namespace zelvora::ui::qt

@@ -9,6 +9,7 @@
 #include <QApplication>
 #include <QPixmap>
 #include <QWidget>
+#include <functional>
 
 #include "Platform/Runtime/ProductionEnv.hpp"
 #include "Platform/UI/Model/UiContext.hpp"
@@ -67,7 +68,10 @@ std::shared_ptr<View> panelContent(UiContext& ui) {
   return content;
 }
 
-void BM_PaintWindowOfLayers(benchmark::State& state) {
+// Shows what `fill` puts in a 400 x 600 window of ours and times Qt's grab of it: a whole frame
+// painted. `fill` answers what must stay alive while the window shows.
+void timeWindowFrames(benchmark::State& state,
+                      const std::function<std::shared_ptr<void>(UiContext&, qt::QtBackend&, Window&)>& fill) {
   qputenv("QT_QPA_PLATFORM", "offscreen");
   Arguments arguments;
   qt::QtApplication application(arguments.argc, arguments.argv, {});
@@ -75,9 +79,7 @@ void BM_PaintWindowOfLayers(benchmark::State& state) {
   UiContext ui(env, application.services());
   application.attach(ui);
   auto window = ui.windows().makeWindow({100, 100, kWidth, kHeight}, WindowStyle{.nonActivating = true});
-  window->setOpaque(false);
-  window->setBackgroundColor(Color::clear());
-  window->setContentView(panelContent(ui));
+  const auto shown = fill(ui, application.backend(), *window);
   window->orderFrontRegardless();
   QCoreApplication::processEvents();
   qt::QtWindowHost* host = application.backend().host(window->windowNumber());
@@ -90,6 +92,15 @@ void BM_PaintWindowOfLayers(benchmark::State& state) {
     benchmark::DoNotOptimize(frame.cacheKey());
   }
   window->close();
+}
+
+void BM_PaintWindowOfLayers(benchmark::State& state) {
+  timeWindowFrames(state, [](UiContext& ui, qt::QtBackend&, Window& window) {
+    window.setOpaque(false);
+    window.setBackgroundColor(Color::clear());
+    window.setContentView(panelContent(ui));
+    return std::shared_ptr<void>();
+  });
 }
 BENCHMARK(BM_PaintWindowOfLayers)->Unit(benchmark::kMicrosecond);
 
@@ -117,29 +128,14 @@ ViewNode declarativeBody() {
 }
 
 void BM_PaintDeclarativeWindow(benchmark::State& state) {
-  qputenv("QT_QPA_PLATFORM", "offscreen");
-  Arguments arguments;
-  qt::QtApplication application(arguments.argc, arguments.argv, {});
-  runtime::ProductionEnv env(application.mainLoop());
-  UiContext ui(env, application.services());
-  application.attach(ui);
-  auto window = ui.windows().makeWindow({100, 100, kWidth, kHeight}, WindowStyle{.nonActivating = true});
-  auto content = std::make_shared<View>(Rect{0, 0, kWidth, kHeight});
-  window->setContentView(content);
-  window->orderFrontRegardless();
-  auto body = ui.makeDeclarativeHost([](const DeclarativeEnvironment&) { return declarativeBody(); }, kWidth);
-  (void)qt::showDeclarativeBody(application.backend(), *window, content, *body);
-  QCoreApplication::processEvents();
-  qt::QtWindowHost* host = application.backend().host(window->windowNumber());
-  if (!host) {
-    state.SkipWithError("no window");
-    return;
-  }
-  for (auto _ : state) {
-    QPixmap frame = host->grab();
-    benchmark::DoNotOptimize(frame.cacheKey());
-  }
-  window->close();
+  timeWindowFrames(state, [](UiContext& ui, qt::QtBackend& backend, Window& window) {
+    auto content = std::make_shared<View>(Rect{0, 0, kWidth, kHeight});
+    window.setContentView(content);
+    std::shared_ptr<DeclarativeHost> body =
+        ui.makeDeclarativeHost([](const DeclarativeEnvironment&) { return declarativeBody(); }, kWidth);
+    (void)qt::showDeclarativeBody(backend, window, content, *body);
+    return std::shared_ptr<void>(body);
+  });
 }
 BENCHMARK(BM_PaintDeclarativeWindow)->Unit(benchmark::kMicrosecond);
 

@@ -2,13 +2,11 @@
 // accessibility bus our QApplication joins (toolkit accessibility on), then the QApplication. The
 // bus must be named before Qt starts, and libatspi keeps the first bus it reached, so the program
 // has one of each. Listing the tests needs neither.
-#include <gtest/gtest.h>
-
-#include <QApplication>
+#include <QByteArray>
 #include <cstdio>
 
 #include "Platform/Desktop/x11/testing/X11AtspiTestSession.hpp"
-#include "Platform/UI/Qt/testing/X11TestSession.hpp"
+#include "Platform/UI/Qt/testing/XvfbTestMain.hpp"
 
 // Qt's X11 platform and libatspi talk D-Bus through libdbus, which keeps a buffer for the life of
 // the process, and GLib's type system keeps its classes: no leaks of ours.
@@ -17,29 +15,12 @@ extern "C" const char* __lsan_default_suppressions() {
 }
 
 int main(int argc, char** argv) {
-  ::testing::InitGoogleTest(&argc, argv);
-  if (GTEST_FLAG_GET(list_tests)) {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    return RUN_ALL_TESTS();
-  }
-  zelvora::ui::qt::testing::XvfbSession session;
-  if (!session.isRunning()) {
-    std::fprintf(stderr, "could not start Xvfb and openbox\n");
-    return 1;
-  }
-  if (!zelvora::desktop::x11::testing::privateSessionBus()) {
-    std::fprintf(stderr, "could not start a private session bus with an accessibility bus\n");
-    return 1;
-  }
-  zelvora::ui::qt::testing::X11TestSession::set(session);
-  qputenv("DISPLAY", session.display().c_str());
-  qputenv("QT_QPA_PLATFORM", "xcb");
-  qputenv("QT_LINUX_ACCESSIBILITY_ALWAYS_ON", "1");
-  int result = 0;
-  {
-    QApplication app(argc, argv);
-    result = RUN_ALL_TESTS();
-  }
-  return result;
+  return zelvora::ui::qt::testing::runTestsOnXvfb(argc, argv, [] {
+    if (!zelvora::desktop::x11::testing::privateSessionBus()) {
+      std::fprintf(stderr, "could not start a private session bus with an accessibility bus\n");
+      return false;
+    }
+    qputenv("QT_LINUX_ACCESSIBILITY_ALWAYS_ON", "1");
+    return true;
+  });
 }
