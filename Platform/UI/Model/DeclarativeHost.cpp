@@ -395,12 +395,20 @@ std::optional<std::string> DeclarativeHost::draft(const std::string& idOrTitle) 
 
 bool DeclarativeHost::hover(const std::string& idOrTitle, bool inside) {
   const auto* laid = layout_.find(idOrTitle);
-  if (!laid) return false;
-  auto& state = states_[laid->identity];
+  return laid && hoverNode(*laid, inside);
+}
+
+bool DeclarativeHost::setHovered(const std::string& identity, bool inside) {
+  const auto* laid = layout_.node ? layout_.withIdentity(identity) : nullptr;
+  return laid && hoverNode(*laid, inside);
+}
+
+bool DeclarativeHost::hoverNode(const LaidOutNode& laid, bool inside) {
+  auto& state = states_[laid.identity];
   if (state.hovered == inside) return true;
   state.hovered = inside;
-  if (laid->node->onHover) {
-    auto report = laid->node->onHover;
+  if (laid.node->onHover) {
+    auto report = laid.node->onHover;
     report(inside);
   }
   return true;
@@ -409,11 +417,20 @@ bool DeclarativeHost::hover(const std::string& idOrTitle, bool inside) {
 // A press that went down is always told when it comes up, even if the node was disabled meanwhile.
 bool DeclarativeHost::press(const std::string& idOrTitle, bool pressed) {
   const auto* laid = pressed ? findEnabled(idOrTitle) : layout_.find(idOrTitle);
-  if (!laid || !laid->node->onPress) return false;
-  auto& state = states_[laid->identity];
+  return laid && pressNode(*laid, pressed);
+}
+
+bool DeclarativeHost::setPressed(const std::string& identity, bool pressed) {
+  const auto* laid = pressed ? enabledNode(identity) : layout_.node ? layout_.withIdentity(identity) : nullptr;
+  return laid && pressNode(*laid, pressed);
+}
+
+bool DeclarativeHost::pressNode(const LaidOutNode& laid, bool pressed) {
+  if (!laid.node->onPress) return false;
+  auto& state = states_[laid.identity];
   if (state.pressed == pressed) return true;
   state.pressed = pressed;
-  auto report = laid->node->onPress;
+  auto report = laid.node->onPress;
   report(pressed);
   return true;
 }

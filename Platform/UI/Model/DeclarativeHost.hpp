@@ -130,6 +130,9 @@ class DeclarativeHost {
   // What a text field shows while it is edited; kept across renders until the field goes.
   void setDraft(const std::string& identity, std::string text);
   std::optional<std::string> draftOf(const std::string& identity) const;
+  // The pointer entered (true) or left a node; a press went down on (true) or came up from it.
+  bool setHovered(const std::string& identity, bool inside);
+  bool setPressed(const std::string& identity, bool pressed);
 
  private:
   struct NodeState {
@@ -161,6 +164,8 @@ class DeclarativeHost {
   const LaidOutNode* scrollerHolding(const LaidOutNode& node, const std::string& id, const LaidOutNode* scroller) const;
   bool popUpMenu(const LaidOutNode& node);
   bool activate(const LaidOutNode& node);
+  bool hoverNode(const LaidOutNode& node, bool inside);
+  bool pressNode(const LaidOutNode& node, bool pressed);
   ColorContext colorContext() const;
 
   MainQueue& queue_;

@@ -48,6 +48,7 @@ QtDeclarativeView::QtDeclarativeView(UiContext& context, DeclarativeHost& host, 
     : QWidget(parent), context_(context), host_(host) {
   setFocusPolicy(Qt::StrongFocus);
   setAttribute(Qt::WA_NoSystemBackground);
+  setMouseTracking(true);
   animationTick_.setSingleShot(true);
   animationTick_.setInterval(kAnimationFrame);
   QObject::connect(&animationTick_, &QTimer::timeout, this, [this] { update(); });
@@ -304,13 +305,17 @@ void QtDeclarativeView::resizeEvent(QResizeEvent* event) {
   host_.renderIfNeeded();
 }
 
-std::optional<QtDeclarativeView::ClickTarget> QtDeclarativeView::targetAt(QPointF point, int clickCount) const {
-  const auto& root = host_.layout();
-  if (!root.node) return std::nullopt;
-  const auto* hit = root.hitTest({point.x(), point.y()});
-  if (!hit) return std::nullopt;
+std::vector<const LaidOutNode*> QtDeclarativeView::pathAt(QPointF point) const {
   std::vector<const LaidOutNode*> path;
-  if (!pathTo(root, hit->identity, path)) return std::nullopt;
+  const auto& root = host_.layout();
+  if (!root.node) return path;
+  const auto* hit = root.hitTest({point.x(), point.y()});
+  if (!hit || !pathTo(root, hit->identity, path)) path.clear();
+  return path;
+}
+
+std::optional<QtDeclarativeView::ClickTarget> QtDeclarativeView::targetAt(QPointF point, int clickCount) const {
+  const auto path = pathAt(point);
   // The innermost node that acts wins.
   for (std::size_t index = path.size(); index-- > 0;) {
     const LaidOutNode& laid = *path[index];
@@ -340,12 +345,45 @@ void QtDeclarativeView::perform(const ClickTarget& target) {
   report(target.row);
 }
 
+void QtDeclarativeView::hoverAt(std::optional<QPointF> point) {
+  std::vector<std::string> now;
+  if (point) {
+    for (const auto* laid : pathAt(*point)) {
+      if (laid->node->onHover) now.push_back(laid->identity);
+    }
+  }
+  // Identities, not nodes: a handler may render the body again.
+  const auto before = std::exchange(hovered_, now);
+  for (const auto& identity : before) {
+    if (std::find(now.begin(), now.end(), identity) == now.end()) host_.setHovered(identity, false);
+  }
+  for (const auto& identity : now) {
+    if (std::find(before.begin(), before.end(), identity) == before.end()) host_.setHovered(identity, true);
+  }
+}
+
+void QtDeclarativeView::mouseMoveEvent(QMouseEvent* event) {
+  hoverAt(event->position());
+  event->accept();
+}
+
+void QtDeclarativeView::leaveEvent(QEvent* event) {
+  hoverAt(std::nullopt);
+  QWidget::leaveEvent(event);
+}
+
 void QtDeclarativeView::mousePressEvent(QMouseEvent* event) {
   if (event->button() != Qt::LeftButton) {
     event->ignore();
     return;
   }
   pressed_ = targetAt(event->position(), 1);
+  const auto path = pathAt(event->position());
+  const auto gesture = std::find_if(path.rbegin(), path.rend(), [](const LaidOutNode* laid) { return bool(laid->node->onPress); });
+  if (gesture != path.rend()) {
+    pressGesture_ = (*gesture)->identity;
+    host_.setPressed(pressGesture_, true);
+  }
   event->accept();
 }
 
@@ -355,6 +393,7 @@ void QtDeclarativeView::mouseReleaseEvent(QMouseEvent* event) {
     return;
   }
   auto pressed = std::exchange(pressed_, std::nullopt);
+  if (const auto gesture = std::exchange(pressGesture_, std::string()); !gesture.empty()) host_.setPressed(gesture, false);
   if (pressed && targetAt(event->position(), 1) == pressed) perform(*pressed);
   event->accept();
 }

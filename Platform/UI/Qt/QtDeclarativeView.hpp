@@ -4,7 +4,8 @@
 // (secure ones echo dots), a QComboBox for a picker, a drawn switch for a toggle and the hotkey
 // recorder's field. After each render it applies the host's diff: widgets of nodes that stay are
 // kept (a text field keeps its focus, selection and input-method state), those of nodes that went
-// are dropped. Clicks on painted nodes tap them, open their menus or select list rows; Tab moves
+// are dropped. Clicks on painted nodes tap them, open their menus or select list rows, and the
+// pointer's moves and presses reach their hover and press handlers; Tab moves
 // keyboard focus through the body's focusable nodes in order, painted ones included. Keys it does
 // not use go on to the window (and the model's event router). The painted nodes are given to the
 // accessibility tree with their labels beside the native widgets.
@@ -56,6 +57,8 @@ class QtDeclarativeView final : public QWidget {
   void mousePressEvent(QMouseEvent* event) override;
   void mouseReleaseEvent(QMouseEvent* event) override;
   void mouseDoubleClickEvent(QMouseEvent* event) override;
+  void mouseMoveEvent(QMouseEvent* event) override;
+  void leaveEvent(QEvent* event) override;
   void keyPressEvent(QKeyEvent* event) override;
   void focusInEvent(QFocusEvent* event) override;
   void focusOutEvent(QFocusEvent* event) override;
@@ -81,7 +84,11 @@ class QtDeclarativeView final : public QWidget {
   void dropControl(const std::string& identity);
   // What a click at a point reaches and acts on: the nearest node that taps, opens a menu or is
   // a list's row; none when nothing there acts.
+  // The nodes from the root down to the one drawn at a point; empty when none is.
+  std::vector<const LaidOutNode*> pathAt(QPointF point) const;
   std::optional<ClickTarget> targetAt(QPointF point, int clickCount) const;
+  // The nodes with a hover handler under the pointer are told it is over them, those it left that it left.
+  void hoverAt(std::optional<QPointF> point);
   void perform(const ClickTarget& target);
   void focusNode(const LaidOutNode& laid, Qt::FocusReason reason);
   void submit(const std::string& identity);
@@ -93,6 +100,9 @@ class QtDeclarativeView final : public QWidget {
   std::string paintedFocus_;
   // The node a press went down on; acted on when the release comes over it.
   std::optional<ClickTarget> pressed_;
+  // The node whose press gesture went down, told when the button comes up.
+  std::string pressGesture_;
+  std::vector<std::string> hovered_;
   QTimer animationTick_;
   std::unordered_map<std::string, QAccessible::Id> paintedAccessibles_;
 };

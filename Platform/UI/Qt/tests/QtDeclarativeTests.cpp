@@ -207,5 +207,47 @@ TEST(QtDeclarativeView, TheAccessibilityTreeListsControlsAndPaintedNodesWithThei
   EXPECT_EQ(pane->childCount(), int(expected.size()) - 1);
 }
 
+// A body of painted nodes with pointer handlers, shown in a window of its own.
+struct ShownBody {
+  explicit ShownBody(DeclarativeHost::Body body) {
+    window = ui.context->windows().makeWindow({100, 100, 300, 300}, WindowStyle{.keyPolicy = KeyPolicy::normal});
+    content = std::make_shared<View>(Rect{0, 0, 300, 300});
+    window->setContentView(content);
+    window->orderFrontRegardless();
+    host = ui.context->makeDeclarativeHost(std::move(body), 300);
+    view = showDeclarativeBody(ui.backend, *window, content, *host);
+    ui.env.runUntilIdle();
+    QCoreApplication::processEvents();
+  }
+  ~ShownBody() { window->close(); }
+  QPoint centreOf(const std::string& id) const { return pixelsOf(host->layout().find(id)->frame).center(); }
+
+  QtTestUi ui;
+  std::shared_ptr<Window> window;
+  std::shared_ptr<View> content;
+  std::unique_ptr<DeclarativeHost> host;
+  QtDeclarativeView* view = nullptr;
+};
+
+TEST(QtDeclarativeView, PointerMovesPressesRowClicksAndDoubleTapsReachPaintedNodes) {
+  std::vector<std::string> log;
+  ShownBody shown([&](const DeclarativeEnvironment&) {
+    return VStack({Text("Hover me").withId("hover").withOnHover([&](bool in) { log.push_back(in ? "enter" : "leave"); }),
+                   Text("Hold").withId("hold").withOnPress([&](bool down) { log.push_back(down ? "down" : "up"); }),
+                   Text("Twice").withId("twice").withOnTap([&] { log.push_back("twice"); }, 2),
+                   List({Section("Pins", {Text("Pin A").withId("a"), Text("Pin B").withId("b")})}, "a",
+                        [&](const std::string& row) { log.push_back("select " + row); })
+                       .withFlexibleFrame(FlexibleFrame{.minHeight = 80})});
+  });
+  QTest::mouseMove(shown.view, shown.centreOf("hover"));
+  QTest::mouseMove(shown.view, shown.centreOf("hold"));
+  QTest::mousePress(shown.view, Qt::LeftButton, {}, shown.centreOf("hold"));
+  QTest::mouseRelease(shown.view, Qt::LeftButton, {}, shown.centreOf("hover"));  // up elsewhere: still told
+  QTest::mouseClick(shown.view, Qt::LeftButton, {}, shown.centreOf("twice"));
+  QTest::mouseDClick(shown.view, Qt::LeftButton, {}, shown.centreOf("twice"));
+  QTest::mouseClick(shown.view, Qt::LeftButton, {}, shown.centreOf("b"));
+  EXPECT_EQ(log, (std::vector<std::string>{"enter", "leave", "down", "up", "twice", "select b"}));
+}
+
 }  // namespace
 }  // namespace zelvora::ui::qt
