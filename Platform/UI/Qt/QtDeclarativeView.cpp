@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QFocusEvent>
+#include <QGraphicsOpacityEffect>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMouseEvent>
@@ -114,7 +115,7 @@ void QtDeclarativeView::reconcile(const RenderDiff& diff) {
     }
   }
   std::unordered_map<std::string, bool> present;
-  if (host_.layout().node) syncControls(host_.layout(), QRectF(rect()), present);
+  if (host_.layout().node) syncControls(host_.layout(), Placement{QRectF(rect()), 1}, present);
   // A node can keep its identity and stop being a control (an explicit id moved to another kind).
   std::vector<std::string> stale;
   for (const auto& [identity, control] : controls_) {
@@ -129,8 +130,9 @@ void QtDeclarativeView::reconcile(const RenderDiff& diff) {
   update();
 }
 
-void QtDeclarativeView::syncControls(const LaidOutNode& laid, const QRectF& clip,
+void QtDeclarativeView::syncControls(const LaidOutNode& laid, Placement placement,
                                      std::unordered_map<std::string, bool>& present) {
+  placement.opacity *= std::clamp(laid.node->opacity, 0.0, 1.0);
   if (hasNativeControl(laid.kind())) {
     auto found = controls_.find(laid.identity);
     if (found != controls_.end() && found->second.kind != laid.kind()) {
@@ -138,12 +140,13 @@ void QtDeclarativeView::syncControls(const LaidOutNode& laid, const QRectF& clip
       found = controls_.end();
     }
     if (found == controls_.end()) found = controls_.emplace(laid.identity, makeControl(laid)).first;
-    syncControl(found->second, laid, clip);
+    syncControl(found->second, laid, placement);
     present[laid.identity] = true;
   }
-  const QRectF inner = laid.clipsChildren() ? clip.intersected(toQRectF(laid.frame)) : clip;
-  for (const auto& child : laid.children) syncControls(child, inner, present);
-  for (const auto& overlay : laid.overlays) syncControls(overlay, clip, present);
+  const Placement outer = placement;
+  if (laid.clipsChildren()) placement.clip = placement.clip.intersected(toQRectF(laid.frame));
+  for (const auto& child : laid.children) syncControls(child, placement, present);
+  for (const auto& overlay : laid.overlays) syncControls(overlay, outer, present);
 }
 
 QtDeclarativeView::Control QtDeclarativeView::makeControl(const LaidOutNode& laid) {
@@ -194,15 +197,15 @@ QtDeclarativeView::Control QtDeclarativeView::makeControl(const LaidOutNode& lai
   return {laid.kind(), widget};
 }
 
-void QtDeclarativeView::syncControl(Control& control, const LaidOutNode& laid, const QRectF& clip) {
+void QtDeclarativeView::syncControl(Control& control, const LaidOutNode& laid, const Placement& placement) {
   const ViewNode& node = *laid.node;
   QWidget& widget = *control.widget;
   const ColorContext colours = context_.colorContext();
   const QRectF area = toQRectF(node.kind == NodeKind::hotkeyRecorder ? laid.frame : laid.contentFrame);
   const QRect placed = area.toRect();
   if (widget.geometry() != placed) widget.setGeometry(placed);
-  const QRectF shown = clip.intersected(area);
-  if (shown.isEmpty()) {
+  const QRectF shown = placement.clip.intersected(area);
+  if (shown.isEmpty() || placement.opacity <= 0) {
     widget.hide();
   } else {
     if (shown == area) {
@@ -211,6 +214,16 @@ void QtDeclarativeView::syncControl(Control& control, const LaidOutNode& laid, c
       widget.setMask(shown.translated(-placed.topLeft()).toAlignedRect());
     }
     widget.show();
+  }
+  auto* fade = qobject_cast<QGraphicsOpacityEffect*>(widget.graphicsEffect());
+  if (placement.opacity > 0 && placement.opacity < 1) {
+    if (!fade) {
+      fade = new QGraphicsOpacityEffect(&widget);
+      widget.setGraphicsEffect(fade);
+    }
+    fade->setOpacity(placement.opacity);
+  } else if (fade) {
+    widget.setGraphicsEffect(nullptr);
   }
   widget.setEnabled(host_.enabledNode(laid.identity) != nullptr);
   widget.setFont(declarativeFont(laid));

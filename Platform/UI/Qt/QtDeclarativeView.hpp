@@ -78,9 +78,14 @@ class QtDeclarativeView final : public QWidget {
   };
 
   void reconcile(const RenderDiff& diff);
-  void syncControls(const LaidOutNode& laid, const QRectF& clip, std::unordered_map<std::string, bool>& present);
+  // Where a control may show: inside the clips above it, faded by the opacities above it.
+  struct Placement {
+    QRectF clip;
+    double opacity = 1;
+  };
+  void syncControls(const LaidOutNode& laid, Placement placement, std::unordered_map<std::string, bool>& present);
   Control makeControl(const LaidOutNode& laid);
-  void syncControl(Control& control, const LaidOutNode& laid, const QRectF& clip);
+  void syncControl(Control& control, const LaidOutNode& laid, const Placement& placement);
   void dropControl(const std::string& identity);
   // What a click at a point reaches and acts on: the nearest node that taps, opens a menu or is
   // a list's row; none when nothing there acts.

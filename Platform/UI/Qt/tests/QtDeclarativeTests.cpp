@@ -8,6 +8,7 @@
 #include <QAccessible>
 #include <QAccessibleActionInterface>
 #include <QComboBox>
+#include <QGraphicsOpacityEffect>
 #include <QLineEdit>
 #include <QTest>
 
@@ -247,6 +248,25 @@ TEST(QtDeclarativeView, PointerMovesPressesRowClicksAndDoubleTapsReachPaintedNod
   QTest::mouseDClick(shown.view, Qt::LeftButton, {}, shown.centreOf("twice"));
   QTest::mouseClick(shown.view, Qt::LeftButton, {}, shown.centreOf("b"));
   EXPECT_EQ(log, (std::vector<std::string>{"enter", "leave", "down", "up", "twice", "select b"}));
+}
+
+TEST(QtDeclarativeView, ANativeControlTakesTheOpacityOfItsAncestors) {
+  struct Case {
+    double opacity;
+    bool visible;
+    std::optional<double> fade;
+  };
+  for (const Case& each : {Case{1, true, std::nullopt}, Case{0.5, true, 0.5}, Case{0, false, std::nullopt}}) {
+    SCOPED_TRACE(each.opacity);
+    ShownBody shown([&](const DeclarativeEnvironment&) {
+      return VStack({VStack({TextField("Name", "Desk", {}).withId("name")}).withOpacity(each.opacity)});
+    });
+    QWidget* field = shown.view->controlFor("name");
+    ASSERT_NE(field, nullptr);
+    EXPECT_EQ(field->isVisible(), each.visible);
+    auto* fade = qobject_cast<QGraphicsOpacityEffect*>(field->graphicsEffect());
+    EXPECT_EQ(fade ? std::optional<double>(fade->opacity()) : std::nullopt, each.fade);
+  }
 }
 
 }  // namespace
