@@ -269,5 +269,26 @@ TEST(QtDeclarativeView, ANativeControlTakesTheOpacityOfItsAncestors) {
   }
 }
 
+TEST(QtDeclarativeView, TheHotkeyFieldIsClickableAndNeverFocusedAndASecureFieldEchoesDots) {
+  int clicks = 0;
+  ShownBody shown([&](const DeclarativeEnvironment&) {
+    return VStack({HotkeyRecorder("Ctrl+P", false, [&] { ++clicks; }).withId("hotkey"),
+                   SecureField("Password", "", {}).withId("secret")});
+  });
+  auto* recorder = dynamic_cast<RecorderField*>(shown.view->controlFor("hotkey"));
+  ASSERT_NE(recorder, nullptr);
+  EXPECT_EQ(recorder->text(), "Ctrl+P");
+  EXPECT_EQ(recorder->focusPolicy(), Qt::NoFocus);
+  QTest::mouseClick(recorder, Qt::LeftButton, {}, recorder->rect().center());
+  EXPECT_EQ(clicks, 1);
+  auto* secret = dynamic_cast<QLineEdit*>(shown.view->controlFor("secret"));
+  ASSERT_NE(secret, nullptr);
+  EXPECT_EQ(secret->echoMode(), QLineEdit::Password);
+  // Tab never stops at the hotkey field.
+  std::vector<std::string> stops;
+  for (const auto* laid : shown.host->focusOrder()) stops.push_back(laid->identity);
+  EXPECT_EQ(stops, std::vector<std::string>{shown.host->layout().find("secret")->identity});
+}
+
 }  // namespace
 }  // namespace zelvora::ui::qt
