@@ -3,7 +3,6 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QFocusEvent>
-#include <QGraphicsOpacityEffect>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMouseEvent>
@@ -16,6 +15,7 @@
 #include "Platform/UI/Qt/QtBackend.hpp"
 #include "Platform/UI/Qt/QtPaintConversions.hpp"
 #include "Platform/UI/Qt/QtWindowHost.hpp"
+#include "Platform/UI/Qt/WidgetFade.hpp"
 
 namespace zelvora::ui::qt {
 
@@ -215,16 +215,7 @@ void QtDeclarativeView::syncControl(Control& control, const LaidOutNode& laid, c
     }
     widget.show();
   }
-  auto* fade = qobject_cast<QGraphicsOpacityEffect*>(widget.graphicsEffect());
-  if (placement.opacity > 0 && placement.opacity < 1) {
-    if (!fade) {
-      fade = new QGraphicsOpacityEffect(&widget);
-      widget.setGraphicsEffect(fade);
-    }
-    fade->setOpacity(placement.opacity);
-  } else if (fade) {
-    widget.setGraphicsEffect(nullptr);
-  }
+  if (placement.opacity > 0) setWidgetOpacity(widget, placement.opacity);
   widget.setEnabled(host_.enabledNode(laid.identity) != nullptr);
   widget.setFont(declarativeFont(laid));
   widget.setAccessibleName(accessibleNameOf(node));

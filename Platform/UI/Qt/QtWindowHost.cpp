@@ -2,7 +2,6 @@
 
 #include <QApplication>
 #include <QCloseEvent>
-#include <QGraphicsOpacityEffect>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QNativeGestureEvent>
@@ -20,6 +19,7 @@
 #include "Platform/UI/Qt/QtPaintConversions.hpp"
 #include "Platform/UI/Qt/QtWindowFlags.hpp"
 #include "Platform/UI/Qt/ViewTreePainter.hpp"
+#include "Platform/UI/Qt/WidgetFade.hpp"
 #include "Platform/UI/Qt/X11WindowProperties.hpp"
 
 namespace zelvora::ui::qt {
@@ -189,16 +189,7 @@ void QtWindowHost::placeEmbed(Embed& embed, const View& view) {
   } else {
     widget.setMask(visible.translated(-area.topLeft()));
   }
-  auto* fade = qobject_cast<QGraphicsOpacityEffect*>(widget.graphicsEffect());
-  if (placement.opacity < 1) {
-    if (!fade) {
-      fade = new QGraphicsOpacityEffect(&widget);
-      widget.setGraphicsEffect(fade);
-    }
-    fade->setOpacity(placement.opacity);
-  } else if (fade) {
-    widget.setGraphicsEffect(nullptr);
-  }
+  setWidgetOpacity(widget, placement.opacity);
 }
 
 void QtWindowHost::tuckAway(QWidget& widget, QSize size) {
