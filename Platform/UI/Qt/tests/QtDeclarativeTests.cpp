@@ -212,6 +212,8 @@ TEST(QtDeclarativeView, TheAccessibilityTreeListsControlsAndPaintedNodesWithThei
 struct ShownBody {
   explicit ShownBody(DeclarativeHost::Body body) {
     window = ui.context->windows().makeWindow({100, 100, 300, 300}, WindowStyle{.keyPolicy = KeyPolicy::normal});
+    window->setOpaque(true);
+    window->setBackgroundColor(Color{1, 1, 1, 1});
     content = std::make_shared<View>(Rect{0, 0, 300, 300});
     window->setContentView(content);
     window->orderFrontRegardless();
@@ -288,6 +290,28 @@ TEST(QtDeclarativeView, TheHotkeyFieldIsClickableAndNeverFocusedAndASecureFieldE
   std::vector<std::string> stops;
   for (const auto* laid : shown.host->focusOrder()) stops.push_back(laid->identity);
   EXPECT_EQ(stops, std::vector<std::string>{shown.host->layout().find("secret")->identity});
+}
+
+TEST(QtDeclarativeView, AnimatedValuesArePaintedAsPresentedOnTheProjectClock) {
+  std::optional<Observed<double>> opacity;
+  ShownBody shown([&](const DeclarativeEnvironment&) {
+    return VStack({Rectangle().withFill(UiColor::fixed(Color{1, 0, 0, 1})).withFrame(Size{100, 100}).withId("square")
+                       .withOpacity(opacity ? opacity->get() : 1.0)});
+  });
+  opacity.emplace(shown.ui.context->observation(), 1.0);
+  shown.host->setNeedsRender();
+  shown.ui.env.runUntilIdle();
+  const QPoint middle = shown.centreOf("square");
+  ASSERT_EQ(QColor(shown.ui.grab(*shown.window).pixel(middle)), QColor(255, 0, 0));
+
+  shown.host->withAnimation(DeclarativeAnimation{.curve = CubicBezier::linear(), .duration = 1.0}, [&] { opacity->set(0); });
+  shown.ui.env.runUntilIdle();
+  shown.ui.env.advance(std::chrono::milliseconds(500));
+  const QColor halfway = shown.ui.grab(*shown.window).pixel(middle);
+  EXPECT_EQ(halfway.red(), 255);
+  EXPECT_NEAR(halfway.green(), 128, 4) << "half faded over the white window";
+  shown.ui.env.advance(std::chrono::milliseconds(600));
+  EXPECT_EQ(QColor(shown.ui.grab(*shown.window).pixel(middle)), QColor(255, 255, 255));
 }
 
 }  // namespace
