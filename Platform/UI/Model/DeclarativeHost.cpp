@@ -444,8 +444,29 @@ const LaidOutNode* DeclarativeHost::nodeAt(Point point) const { return layout_.h
 
 bool DeclarativeHost::drop(const std::string& idOrTitle, const std::vector<PasteboardItem>& items) {
   const auto* laid = findEnabled(idOrTitle);
+  return laid && dropOnNode(*laid, items);
+}
+
+bool DeclarativeHost::dropOn(const std::string& identity, const std::vector<PasteboardItem>& items) {
+  const auto* laid = enabledNode(identity);
+  return laid && dropOnNode(*laid, items);
+}
+
+bool DeclarativeHost::setTargeted(const std::string& identity, bool targeted) {
+  const auto* laid = targeted ? enabledNode(identity) : layout_.node ? layout_.withIdentity(identity) : nullptr;
   if (!laid) return false;
-  const ViewNode& node = *laid->node;
+  auto& state = states_[identity];
+  if (state.targeted == targeted) return true;
+  state.targeted = targeted;
+  if (laid->node->onDropTargeted) {
+    auto report = laid->node->onDropTargeted;
+    report(targeted);
+  }
+  return true;
+}
+
+bool DeclarativeHost::dropOnNode(const LaidOutNode& laid, const std::vector<PasteboardItem>& items) {
+  const ViewNode& node = *laid.node;
   std::vector<std::string> urls;
   std::vector<std::string> texts;
   for (const auto& item : items) {
@@ -456,14 +477,18 @@ bool DeclarativeHost::drop(const std::string& idOrTitle, const std::vector<Paste
   const bool takesText = node.onDropText && !texts.empty();
   if (!takesURLs && !takesText) return false;
   // Copies: the callbacks may render again and replace the tree.
-  const auto identity = laid->identity;
+  const auto identity = laid.identity;
   auto targeted = node.onDropTargeted;
   auto onURLs = node.onDropFileURLs;
   auto onText = node.onDropText;
-  states_[identity].targeted = true;
-  if (targeted) targeted(true);
+  // A drag that was already over the node (on screen) has told it so.
+  auto& state = states_[identity];
+  if (!state.targeted) {
+    state.targeted = true;
+    if (targeted) targeted(true);
+  }
   const bool taken = takesURLs ? onURLs(urls) : onText(texts.front());
-  if (auto state = states_.find(identity); state != states_.end()) state->second.targeted = false;
+  if (auto after = states_.find(identity); after != states_.end()) after->second.targeted = false;
   if (targeted) targeted(false);
   return taken;
 }

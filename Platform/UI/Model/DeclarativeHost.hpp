@@ -133,6 +133,9 @@ class DeclarativeHost {
   // The pointer entered (true) or left a node; a press went down on (true) or came up from it.
   bool setHovered(const std::string& identity, bool inside);
   bool setPressed(const std::string& identity, bool pressed);
+  // A drag of items the node takes is over it (true) or left it; then the drop on it.
+  bool setTargeted(const std::string& identity, bool targeted);
+  bool dropOn(const std::string& identity, const std::vector<PasteboardItem>& items);
 
  private:
   struct NodeState {
@@ -166,6 +169,7 @@ class DeclarativeHost {
   bool activate(const LaidOutNode& node);
   bool hoverNode(const LaidOutNode& node, bool inside);
   bool pressNode(const LaidOutNode& node, bool pressed);
+  bool dropOnNode(const LaidOutNode& node, const std::vector<PasteboardItem>& items);
   ColorContext colorContext() const;
 
   MainQueue& queue_;

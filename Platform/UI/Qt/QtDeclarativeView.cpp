@@ -2,6 +2,8 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QDropEvent>
+#include <QMimeData>
 #include <QFocusEvent>
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -26,6 +28,23 @@ constexpr std::chrono::milliseconds kAnimationFrame{16};
 QRectF toQRectF(const Rect& rect) { return {rect.origin.x, rect.origin.y, rect.size.width, rect.size.height}; }
 
 // The nodes from the root down to the one with `identity`, both included; empty when it is not there.
+PasteboardItem itemOf(PasteboardType type, const QString& text) {
+  const QByteArray bytes = text.toUtf8();
+  return {type, std::vector<std::uint8_t>(bytes.begin(), bytes.end())};
+}
+
+// What a drag carries, as the model's items: its URLs as file URLs, its text as a string.
+std::vector<PasteboardItem> itemsOf(const QMimeData* data) {
+  std::vector<PasteboardItem> items;
+  if (!data) return items;
+  for (const QUrl& url : data->urls()) {
+    if (url.isLocalFile()) items.push_back(itemOf(PasteboardType::fileURL, url.toString(QUrl::FullyEncoded)));
+  }
+  // Plain text only: Qt's hasText() also counts a list of URLs.
+  if (data->hasFormat(QStringLiteral("text/plain"))) items.push_back(itemOf(PasteboardType::string, data->text()));
+  return items;
+}
+
 bool pathTo(const LaidOutNode& laid, const std::string& identity, std::vector<const LaidOutNode*>& path) {
   path.push_back(&laid);
   if (laid.identity == identity) return true;
@@ -50,6 +69,7 @@ QtDeclarativeView::QtDeclarativeView(UiContext& context, DeclarativeHost& host, 
   setFocusPolicy(Qt::StrongFocus);
   setAttribute(Qt::WA_NoSystemBackground);
   setMouseTracking(true);
+  setAcceptDrops(true);
   animationTick_.setSingleShot(true);
   animationTick_.setInterval(kAnimationFrame);
   QObject::connect(&animationTick_, &QTimer::timeout, this, [this] { update(); });
@@ -363,6 +383,56 @@ void QtDeclarativeView::hoverAt(std::optional<QPointF> point) {
   }
   for (const auto& identity : now) {
     if (std::find(before.begin(), before.end(), identity) == before.end()) host_.setHovered(identity, true);
+  }
+}
+
+std::string QtDeclarativeView::dropTargetAt(QPointF point, const std::vector<PasteboardItem>& items) const {
+  const bool urls = std::any_of(items.begin(), items.end(), [](const auto& item) { return item.type == PasteboardType::fileURL; });
+  const bool text = std::any_of(items.begin(), items.end(), [](const auto& item) { return item.type == PasteboardType::string; });
+  const auto path = pathAt(point);
+  for (auto at = path.rbegin(); at != path.rend(); ++at) {
+    const ViewNode& node = *(*at)->node;
+    if ((urls && node.onDropFileURLs) || (text && node.onDropText)) {
+      return host_.enabledNode((*at)->identity) ? (*at)->identity : std::string();
+    }
+  }
+  return {};
+}
+
+void QtDeclarativeView::targetDrag(const std::string& identity) {
+  if (identity == dragTarget_) return;
+  const auto left = std::exchange(dragTarget_, identity);
+  if (!left.empty()) host_.setTargeted(left, false);
+  if (!identity.empty()) host_.setTargeted(identity, true);
+}
+
+void QtDeclarativeView::dragEnterEvent(QDragEnterEvent* event) { dragMoveEvent(event); }
+
+void QtDeclarativeView::dragMoveEvent(QDragMoveEvent* event) {
+  targetDrag(dropTargetAt(event->position(), itemsOf(event->mimeData())));
+  if (dragTarget_.empty()) {
+    event->ignore();
+  } else {
+    event->acceptProposedAction();
+  }
+}
+
+void QtDeclarativeView::dragLeaveEvent(QDragLeaveEvent* event) {
+  targetDrag({});
+  event->accept();
+}
+
+void QtDeclarativeView::dropEvent(QDropEvent* event) {
+  const auto items = itemsOf(event->mimeData());
+  const std::string target = dropTargetAt(event->position(), items);
+  targetDrag(target);
+  // The drop tells the node the drag has left it.
+  dragTarget_.clear();
+  if (!target.empty() && host_.dropOn(target, items)) {
+    event->acceptProposedAction();
+  } else {
+    if (!target.empty()) host_.setTargeted(target, false);
+    event->ignore();
   }
 }
 

@@ -5,7 +5,8 @@
 // recorder's field. After each render it applies the host's diff: widgets of nodes that stay are
 // kept (a text field keeps its focus, selection and input-method state), those of nodes that went
 // are dropped. Clicks on painted nodes tap them, open their menus or select list rows, and the
-// pointer's moves and presses reach their hover and press handlers; Tab moves
+// pointer's moves and presses reach their hover and press handlers, and drags of text or files
+// from anywhere reach the drop targets below them; Tab moves
 // keyboard focus through the body's focusable nodes in order, painted ones included. Keys it does
 // not use go on to the window (and the model's event router). The painted nodes are given to the
 // accessibility tree with their labels beside the native widgets.
@@ -59,6 +60,10 @@ class QtDeclarativeView final : public QWidget {
   void mouseDoubleClickEvent(QMouseEvent* event) override;
   void mouseMoveEvent(QMouseEvent* event) override;
   void leaveEvent(QEvent* event) override;
+  void dragEnterEvent(QDragEnterEvent* event) override;
+  void dragMoveEvent(QDragMoveEvent* event) override;
+  void dragLeaveEvent(QDragLeaveEvent* event) override;
+  void dropEvent(QDropEvent* event) override;
   void keyPressEvent(QKeyEvent* event) override;
   void focusInEvent(QFocusEvent* event) override;
   void focusOutEvent(QFocusEvent* event) override;
@@ -94,6 +99,10 @@ class QtDeclarativeView final : public QWidget {
   std::optional<ClickTarget> targetAt(QPointF point, int clickCount) const;
   // The nodes with a hover handler under the pointer are told it is over them, those it left that it left.
   void hoverAt(std::optional<QPointF> point);
+  // The innermost enabled node at a point that takes some of the items; empty when none does.
+  std::string dropTargetAt(QPointF point, const std::vector<PasteboardItem>& items) const;
+  // The node a drag is over now (told when it leaves).
+  void targetDrag(const std::string& identity);
   void perform(const ClickTarget& target);
   void focusNode(const LaidOutNode& laid, Qt::FocusReason reason);
   void submit(const std::string& identity);
@@ -108,6 +117,7 @@ class QtDeclarativeView final : public QWidget {
   // The node whose press gesture went down, told when the button comes up.
   std::string pressGesture_;
   std::vector<std::string> hovered_;
+  std::string dragTarget_;
   QTimer animationTick_;
   std::unordered_map<std::string, QAccessible::Id> paintedAccessibles_;
 };

@@ -10,6 +10,7 @@
 #include <QComboBox>
 #include <QGraphicsOpacityEffect>
 #include <QLineEdit>
+#include <QMimeData>
 #include <QTest>
 
 #include "Platform/UI/Qt/DeclarativeControls.hpp"
@@ -312,6 +313,43 @@ TEST(QtDeclarativeView, AnimatedValuesArePaintedAsPresentedOnTheProjectClock) {
   EXPECT_NEAR(halfway.green(), 128, 4) << "half faded over the white window";
   shown.ui.env.advance(std::chrono::milliseconds(600));
   EXPECT_EQ(QColor(shown.ui.grab(*shown.window).pixel(middle)), QColor(255, 255, 255));
+}
+
+TEST(QtDeclarativeView, DragsOfFilesAndTextReachTheDropTargetsBelowThem) {
+  std::vector<std::string> log;
+  ShownBody shown([&](const DeclarativeEnvironment&) {
+    return VStack({Text("Files").withId("files").withOnDropFileURLs([&](const std::vector<std::string>& urls) {
+                     log.push_back("files " + urls.front());
+                     return true;
+                   }).withOnDropTargeted([&](bool over) { log.push_back(over ? "over files" : "off files"); }),
+                   Text("Notes").withId("notes").withOnDropText([&](const std::string& text) {
+                     log.push_back("text " + text);
+                     return true;
+                   })});
+  });
+  QMimeData files;
+  files.setUrls({QUrl::fromLocalFile("/tmp/a b.png")});
+  QMimeData text;
+  text.setText("hello");
+  const auto send = [&](QEvent::Type type, const QMimeData& data, QPoint at) {
+    if (type == QEvent::Drop) {
+      QDropEvent drop(at, Qt::CopyAction, &data, Qt::LeftButton, {});
+      QCoreApplication::sendEvent(shown.view, &drop);
+      return drop.isAccepted();
+    }
+    QDragMoveEvent move(at, Qt::CopyAction, &data, Qt::LeftButton, {}, type);
+    QCoreApplication::sendEvent(shown.view, &move);
+    return move.isAccepted();
+  };
+  EXPECT_TRUE(send(QEvent::DragEnter, files, shown.centreOf("files")));
+  EXPECT_FALSE(send(QEvent::DragMove, files, shown.centreOf("notes"))) << "notes take no files";
+  EXPECT_TRUE(send(QEvent::DragMove, files, shown.centreOf("files")));
+  EXPECT_TRUE(send(QEvent::Drop, files, shown.centreOf("files")));
+  EXPECT_TRUE(send(QEvent::DragEnter, text, shown.centreOf("notes")));
+  EXPECT_TRUE(send(QEvent::Drop, text, shown.centreOf("notes")));
+  EXPECT_EQ(log, (std::vector<std::string>{"over files", "off files", "over files", "files file:///tmp/a%20b.png",
+                                           "off files", "text hello"}));
+  EXPECT_FALSE(shown.host->isTargeted("files"));
 }
 
 }  // namespace
