@@ -143,6 +143,8 @@ void QtDeclarativeView::reconcile(const RenderDiff& diff) {
   }
   for (const auto& identity : stale) dropControl(identity);
   if (!paintedFocus_.empty() && !host_.enabledNode(paintedFocus_)) paintedFocus_.clear();
+  // A body with nowhere for focus to stop is passed over by Tab.
+  setFocusPolicy(host_.focusOrder().empty() ? Qt::NoFocus : Qt::StrongFocus);
   if (QAccessible::isActive()) {
     QAccessibleEvent changed(this, QAccessible::ObjectReorder);
     QAccessible::updateAccessibility(&changed);
