@@ -173,6 +173,15 @@ TEST(PinStatusDot, ReduceMotionHoldsAStillHaloAndTurningItOffStartsThePulseFromR
   EXPECT_FALSE(dot.host->isAnimating(test.env().now()));
 }
 
+TEST(PinStatusDot, ADotShownPulsingBreathesFromItsFirstRender) {
+  UiTestEnvironment test;
+  PulsingDot dot(test);
+  expectHalo(dot.halo(), 1.15, 0.9);
+  EXPECT_TRUE(dot.host->isAnimating(test.env().now()));
+  test.advance(1600ms);
+  expectHalo(dot.halo(), 1.9, 0.15);
+}
+
 TEST(PinStatusDot, TheHaloNeverChangesTheDotsSize) {
   const auto dot = PinStatusDot{PinStatusTone::live, PinStatusDot::Size::form, true}.body({});
   LaidOutBody laid(dot, ui::Proposal{});

@@ -169,7 +169,17 @@ void DeclarativeHost::visit(const LaidOutNode& laid, bool enabled, std::unordere
     if (node.kind == NodeKind::textField) state.draft = node.text;
     if (node.onAppear) pendingAppeared_->push_back(node.onAppear);
     for (std::size_t index = 0; index < node.onChange.size(); ++index) state.changeValues[index] = node.onChange[index].value;
-    if (node.animationOnChange) state.animationValue = node.animationOnChange->value;
+    if (node.animationOnChange) {
+      state.animationValue = node.animationOnChange->value;
+      // A repeating animation (a pulse) of a node that appears drawn otherwise than plain runs from
+      // that moment, from the plain values to the node's; any other record waits for its value to
+      // change.
+      const auto& animation = node.animationOnChange->animation;
+      if (animation && animation->repeatsForever && !NodeAnimation::Values::of(node).isPlain()) {
+        startedAnimations_.emplace_back(identity, node.animationOnChange->animation);
+        recordChanged = true;
+      }
+    }
   } else {
     for (std::size_t index = 0; index < node.onChange.size(); ++index) {
       auto& last = state.changeValues[index];
