@@ -193,6 +193,9 @@ class WindowCapture final : public SubscriptionOwner,
   // --- Modes (WindowCaptureModes.cpp) ---
   runtime::Async<void> enterWindowSnapshotsMode();
   runtime::Async<bool> enterDisplayStreamMode();
+  // Subscribers that joined or moved while the switch awaited the stream asked for a region the
+  // configuration built before it does not hold: the stream takes it now, not at a later tick.
+  runtime::Async<void> applyRegionChangedDuringSwitch();
   runtime::Async<void> shootFallbackSnapshot(bool urgent, bool resetFilter);
   runtime::Async<void> shootFallbackSnapshotOnce(bool resetFilter);
   bool processFallbackSnapshot(const ImageRef& image, Rect region, Rect windowFrame);

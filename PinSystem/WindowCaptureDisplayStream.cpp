@@ -2,6 +2,7 @@
 #include <chrono>
 
 #include "PinSystem/WindowCapture.hpp"
+#include "PinSystem/WindowSnapshotter.hpp"
 
 namespace zelvora {
 
@@ -67,8 +68,10 @@ Result<desktop::StreamConfiguration, CaptureFailure> WindowCapture::makeConfigur
   configuration.showsCursor = false;
   configuration.queueDepth = kQueueDepth;
   configuration.sourceRect = sourceRect;
-  configuration.width = static_cast<int>(shown.width() * scale_);
-  configuration.height = static_cast<int>(shown.height() * scale_);
+  // The capture service's scale is outside input: a NaN or huge one must not wrap the size.
+  const auto [width, height] = WindowSnapshotter::pixelSize(shown, scale_);
+  configuration.width = width;
+  configuration.height = height;
 
   if (recentGeometry_.size() >= kGeometryHistory) recentGeometry_.pop_front();
   recentGeometry_.push_back(AppliedGeometry{sourceRect, shown, display.origin});

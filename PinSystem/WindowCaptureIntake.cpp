@@ -65,7 +65,12 @@ void WindowCapture::didStopWithError(desktop::DisplayStream& stopped, desktop::S
 std::optional<runtime::Instant> WindowCapture::frameCaptureInstant(std::optional<runtime::HostTime> presentedAt,
                                                                   runtime::HostTime hostNow, runtime::Instant now) {
   if (!presentedAt) return std::nullopt;
-  const auto age = hostNow - *presentedAt;
+  // A presentation time so far from the host clock that the age does not fit cannot date a frame.
+  runtime::Duration::rep ticks = 0;
+  if (__builtin_sub_overflow(hostNow.time_since_epoch().count(), presentedAt->time_since_epoch().count(), &ticks)) {
+    return std::nullopt;
+  }
+  const runtime::Duration age{ticks};
   if (age <= runtime::Duration::zero()) return now;
   return now - std::min<runtime::Duration>(age, kLongestFrameAge);
 }

@@ -104,11 +104,25 @@ runtime::Async<bool> WindowCapture::enterDisplayStreamMode() {
       isSwitchingMode_ = false;
     }
   }
-  if (!finished) co_return true;
+  if (!finished) {
+    co_await applyRegionChangedDuringSwitch();
+    co_return true;
+  }
   co_await handle->stopCapture();
   Lock lock(lock_);
   isSwitchingMode_ = false;
   co_return false;
+}
+
+runtime::Async<void> WindowCapture::applyRegionChangedDuringSwitch() {
+  auto self = shared_from_this();
+  bool behind = false;
+  {
+    Lock lock(lock_);
+    behind = !isFinished_ && stream_ && !usingWindowSnapshots_ && !(subscribersUnionLocked() == appliedRegion_);
+  }
+  // A failed reconfiguration leaves the applied region empty, so the next change rebuilds it.
+  if (behind) (void)co_await applyRegionChange();
 }
 
 runtime::Async<void> WindowCapture::shootFallbackSnapshot(bool urgent, bool resetFilter) {

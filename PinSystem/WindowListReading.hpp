@@ -2,6 +2,7 @@
 // of an odd form. Internal to the capture checks; any thread.
 #pragma once
 
+#include <cmath>
 #include <cstdint>
 #include <limits>
 #include <optional>
@@ -18,8 +19,14 @@ inline std::optional<std::uint32_t> readableNumber(const desktop::WindowListEntr
   return static_cast<std::uint32_t>(*entry.number);
 }
 
-// A missing or unreadable alpha counts as fully transparent.
-inline double alphaOf(const desktop::WindowListEntry& entry) { return entry.alpha.value_or(0); }
+// A missing or unreadable (not-a-number) alpha counts as fully transparent.
+inline double alphaOf(const desktop::WindowListEntry& entry) {
+  if (!entry.alpha || std::isnan(*entry.alpha)) return 0;
+  return *entry.alpha;
+}
+
+// More than barely opaque: an alpha above 0.01.
+inline bool isVisiblyOpaque(const desktop::WindowListEntry& entry) { return alphaOf(entry) > 0.01; }
 
 // Off screen only when the server says so: a false flag, or a number that reads as 0 in 32 bits.
 inline bool isMarkedOffScreen(const desktop::WindowListEntry& entry) {
@@ -34,7 +41,7 @@ inline bool isMarkedOffScreen(const desktop::WindowListEntry& entry) {
 
 // A normal window (layer 0) that is more than barely opaque and has bounds: it hides what lies behind.
 inline bool isVisibleOccluder(const desktop::WindowListEntry& entry) {
-  return entry.layer && *entry.layer == 0 && alphaOf(entry) > 0.01 && entry.bounds.has_value();
+  return entry.layer && *entry.layer == 0 && isVisiblyOpaque(entry) && entry.bounds.has_value();
 }
 
 }  // namespace zelvora::detail

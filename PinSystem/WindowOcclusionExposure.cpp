@@ -19,7 +19,7 @@ std::optional<SameProcessExposure> siblingVerdict(const WindowListEntry& entry, 
                                                   std::uint32_t windowID, std::int32_t sourcePID) {
   if (!entry.ownerPID || *entry.ownerPID != sourcePID || number == windowID) return std::nullopt;
   if (!entry.layer || *entry.layer < 0) return std::nullopt;
-  if (detail::alphaOf(entry) <= 0.01 || detail::isMarkedOffScreen(entry)) return std::nullopt;
+  if (!detail::isVisiblyOpaque(entry) || detail::isMarkedOffScreen(entry)) return std::nullopt;
   if (!entry.bounds) return SameProcessExposure::uncertain;
   if (entry.bounds->isEmpty()) return std::nullopt;
   return SameProcessExposure::siblingVisible;

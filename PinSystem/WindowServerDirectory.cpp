@@ -4,6 +4,7 @@
 #include <mutex>
 
 #include "PinCore/UnicodeText.hpp"
+#include "PinSystem/WindowListReading.hpp"
 #include "Platform/Runtime/CallOn.hpp"
 
 namespace zelvora {
@@ -13,7 +14,6 @@ namespace {
 using namespace desktop::WindowListOption;
 
 constexpr double kMinimumSide = 50;
-constexpr double kMinimumAlpha = 0.01;
 
 }  // namespace
 
@@ -56,7 +56,7 @@ std::optional<AppWindow> WindowServerDirectory::parseWindow(const desktop::Windo
                                                             std::int32_t ownPID) const {
   if (!entry.ownerPID || *entry.ownerPID == ownPID) return std::nullopt;
   if (!entry.layer || *entry.layer > 0) return std::nullopt;
-  if (!entry.alpha || *entry.alpha <= kMinimumAlpha) return std::nullopt;
+  if (!detail::isVisiblyOpaque(entry)) return std::nullopt;
   if (!entry.number || *entry.number < 0 || *entry.number > std::numeric_limits<std::uint32_t>::max()) return std::nullopt;
   if (!entry.bounds || entry.bounds->width() < kMinimumSide || entry.bounds->height() < kMinimumSide) return std::nullopt;
 

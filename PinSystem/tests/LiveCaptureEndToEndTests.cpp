@@ -4,6 +4,7 @@
 
 #include "PinSystem/ScreenCaptureProvider.hpp"
 #include "PinSystem/tests/CaptureFixture.hpp"
+#include "Platform/Runtime/SharedResult.hpp"
 
 namespace zelvora {
 namespace {
@@ -244,6 +245,110 @@ TEST_F(LiveCaptureRetargetTest, MovesLaunchesAndEveryFortiethTickReapplyTheStrea
   EXPECT_EQ(filterUpdates(), 2u);
   tick();
   EXPECT_EQ(filterUpdates(), 3u) << "tick 40";
+}
+
+// A capture service whose display streams start only once the test lets them.
+class HeldStartCapture final : public desktop::ScreenCapture {
+ public:
+  explicit HeldStartCapture(desktop::ScreenCapture& inner) : inner_(inner) {}
+
+  bool hasScreenCapturePermission() override { return inner_.hasScreenCapturePermission(); }
+  runtime::Async<Result<desktop::ShareableContent, desktop::ScreenCaptureError>> shareableContent(
+      desktop::ShareableContentOptions options) override {
+    return inner_.shareableContent(options);
+  }
+  Result<desktop::ContentFilter, desktop::ScreenCaptureError> makeDisplayFilter(
+      const desktop::ShareableDisplay& display, std::vector<std::int32_t> excluding,
+      std::vector<desktop::WindowNumber> excepting) override {
+    return inner_.makeDisplayFilter(display, std::move(excluding), std::move(excepting));
+  }
+  Result<std::shared_ptr<desktop::DisplayStream>, desktop::ScreenCaptureError> makeStream(
+      desktop::ContentFilter filter, desktop::StreamConfiguration configuration,
+      std::weak_ptr<desktop::StreamDelegate> delegate) override {
+    auto made = inner_.makeStream(std::move(filter), std::move(configuration), std::move(delegate));
+    if (!made) return made;
+    return std::shared_ptr<desktop::DisplayStream>(std::make_shared<HeldStream>(std::move(*made), gate));
+  }
+  Result<desktop::WindowFilter, desktop::ScreenCaptureError> makeWindowFilter(const desktop::ShareableWindow& window) override {
+    return inner_.makeWindowFilter(window);
+  }
+  runtime::Async<Result<std::shared_ptr<const PixelImage>, desktop::ScreenCaptureError>> captureImage(
+      desktop::WindowFilter filter, desktop::ScreenshotConfiguration configuration) override {
+    return inner_.captureImage(std::move(filter), std::move(configuration));
+  }
+
+  // While set, starting a stream waits for it.
+  std::optional<runtime::SharedResult<bool>> gate;
+
+ private:
+  class HeldStream final : public desktop::DisplayStream {
+   public:
+    HeldStream(std::shared_ptr<desktop::DisplayStream> inner, std::optional<runtime::SharedResult<bool>> gate)
+        : inner_(std::move(inner)), gate_(std::move(gate)) {}
+    Result<void, desktop::ScreenCaptureError> addStreamOutput(std::weak_ptr<desktop::StreamOutput> output,
+                                                              desktop::StreamOutputType type, runtime::Executor queue) override {
+      return inner_->addStreamOutput(std::move(output), type, std::move(queue));
+    }
+    runtime::Async<Result<void, desktop::ScreenCaptureError>> startCapture() override {
+      if (gate_) {
+        auto gate = *gate_;
+        co_await gate.value();
+      }
+      co_return co_await inner_->startCapture();
+    }
+    runtime::Async<Result<void, desktop::ScreenCaptureError>> stopCapture() override { return inner_->stopCapture(); }
+    runtime::Async<Result<void, desktop::ScreenCaptureError>> updateConfiguration(desktop::StreamConfiguration configuration) override {
+      return inner_->updateConfiguration(std::move(configuration));
+    }
+    runtime::Async<Result<void, desktop::ScreenCaptureError>> updateContentFilter(desktop::ContentFilter filter) override {
+      return inner_->updateContentFilter(std::move(filter));
+    }
+
+   private:
+    std::shared_ptr<desktop::DisplayStream> inner_;
+    std::optional<runtime::SharedResult<bool>> gate_;
+  };
+
+  desktop::ScreenCapture& inner_;
+};
+
+class LiveCaptureModeSwitchTest : public LiveCaptureRetargetTest {
+ protected:
+  LiveCaptureModeSwitchTest() {
+    services.screenCapture = &held;
+    auto makeLive = [this](const AppWindow& window, WindowCapture::FinishCallback onFinish) {
+      auto dependencies = WindowCapture::Dependencies::live(services, window.id);
+      dependencies.startBackgroundTimer = false;
+      return std::make_shared<WindowCapture>(services, window, std::move(dependencies), 3, std::move(onFinish));
+    };
+    provider = ScreenCaptureProvider::create(services, sim, makeLive);
+  }
+
+  HeldStartCapture held{capture};
+};
+
+TEST_F(LiveCaptureModeSwitchTest, ARegionAddedWhileTheStreamStartsIsCapturedOnceItRuns) {
+  // A visible sibling of the source keeps the engine on window snapshots.
+  const auto sibling = sim.openWindow({.owner = kSourcePID, .bounds = {1200, 600, 200, 200}, .title = "Palette"});
+  auto first = subscribe({0, 0, 100, 100});
+  ASSERT_TRUE(provider->liveEngine(source)->usesWindowSnapshots());
+
+  sim.closeWindow(sibling);
+  held.gate.emplace();
+  tick();  // the exposure is clear: the engine returns to a display stream, whose start is held
+  ASSERT_EQ(capture.streams().size(), 1u);
+  auto joining = testing::startInTest(env, provider->startCapture(sourceWindow, {250, 0, 100, 100}, RefreshMode::live));
+  env.runUntilIdle();
+  ASSERT_TRUE(*joining && **joining);
+  streams.push_back(***joining);
+
+  held.gate->fulfil(true);
+  env.runUntilIdle();
+  const auto engine = provider->liveEngine(source);
+  EXPECT_FALSE(engine->usesWindowSnapshots());
+  EXPECT_EQ(engine->appliedRegion(), Rect(0, 0, 350, 100));
+  EXPECT_EQ(capture.streams().back()->configuration().sourceRect, Rect(100, 200, 350, 100))
+      << "the stream holds both subscribers without waiting for a later tick";
 }
 
 }  // namespace

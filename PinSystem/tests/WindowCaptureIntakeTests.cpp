@@ -241,6 +241,12 @@ TEST(FrameCaptureInstantTest, AgesAreTakenFromTheHostClockAndCapped) {
   EXPECT_EQ(WindowCapture::frameCaptureInstant(host + 1s, host, now), now) << "presented in the future";
   EXPECT_EQ(WindowCapture::frameCaptureInstant(host - 200ms, host, now), now - 200ms);
   EXPECT_EQ(WindowCapture::frameCaptureInstant(host - 90s, host, now), now - 60s);
+
+  // Ages that do not fit the clock's range cannot date a frame.
+  EXPECT_EQ(WindowCapture::frameCaptureInstant(runtime::HostTime::min(), host, now), std::nullopt);
+  EXPECT_EQ(WindowCapture::frameCaptureInstant(runtime::HostTime::max(), runtime::HostTime::min(), now), std::nullopt);
+  EXPECT_EQ(WindowCapture::frameCaptureInstant(runtime::HostTime::min() + 1s, runtime::HostTime::min() + 91s, now),
+            now - 60s);
 }
 
 }  // namespace

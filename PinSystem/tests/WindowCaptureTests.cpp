@@ -1,6 +1,8 @@
 // The live engine's life and region changes, driven through stand-in dependencies and stream handles.
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include "PinCore/testing/RunInTest.hpp"
 #include "PinSystem/tests/CaptureFakes.hpp"
 
@@ -121,6 +123,33 @@ TEST_F(WindowCaptureTest, RegionChangesReconfigureOnlyWhenTheUnionChanges) {
 
   runInTest(env, first->stop());
   runInTest(env, second->stop());
+}
+
+TEST_F(WindowCaptureTest, AnUnusableDisplayScaleGivesABoundedOutputSize) {
+  struct Case {
+    const char* name;
+    double scale;
+    int width;
+  };
+  const std::vector<Case> cases = {
+      {"not a number", std::numeric_limits<double>::quiet_NaN(), 1'000'000'000},
+      {"infinite", std::numeric_limits<double>::infinity(), 1'000'000'000},
+      {"huge", 1e300, 1'000'000'000},
+      {"negative", -2, 1},
+      {"ordinary", 2, 600},
+  };
+  for (const auto& c : cases) {
+    world->scale = c.scale;
+    world->handles.clear();
+    auto engine = makeEngine();
+    auto first = subscribe(engine, {0, 0, 100, 100});
+    auto second = subscribe(engine, {200, 0, 100, 100});
+    ASSERT_EQ(world->handles.size(), 1u) << c.name;
+    ASSERT_EQ(world->handles.front()->configurations.size(), 1u) << c.name;
+    EXPECT_EQ(world->handles.front()->configurations[0].width, c.width) << c.name;
+    runInTest(env, first->stop());
+    runInTest(env, second->stop());
+  }
 }
 
 TEST_F(WindowCaptureTest, AFailedReconfigurationKeepsTheOldRegionAndTheNextChangeRebuilds) {

@@ -1,5 +1,7 @@
 #include <cstring>
 #include <functional>
+#include <limits>
+#include <optional>
 #include <vector>
 
 #include "PinSystem/tests/DirectoryFixture.hpp"
@@ -185,6 +187,41 @@ TEST_F(WindowOcclusionTest, SameProcessExposureLooksForVisibleSiblingsAnywhere) 
   EXPECT_EQ(occlusion.sameProcessDisplayExposure(target, kEditor, Rect::null()), SameProcessExposure::uncertain);
   faults.failWindowList(true);
   EXPECT_EQ(occlusion.sameProcessDisplayExposure(target, kEditor, capture), SameProcessExposure::uncertain);
+}
+
+TEST_F(WindowOcclusionTest, AlphaReadingsDecideAlikeInEveryCheck) {
+  struct Case {
+    const char* name;
+    std::optional<double> alpha;  // nothing: the entry has none
+    bool visible;
+  };
+  const std::vector<Case> cases = {
+      {"not a number", std::numeric_limits<double>::quiet_NaN(), false},
+      {"infinite", std::numeric_limits<double>::infinity(), true},
+      {"0.01", 0.01, false},
+      {"absent", std::nullopt, false},
+      {"0.5", 0.5, true},
+  };
+  const auto arranged = [this](desktop::WindowNumber window, const Case& c) {
+    if (!c.alpha) faults.omitField(window, EntryField::alpha);
+    return window;
+  };
+  for (const auto& c : cases) {
+    const auto expected = c.visible ? SameProcessExposure::siblingVisible : SameProcessExposure::clear;
+    const auto sibling = arranged(sim.openWindow({.owner = kEditor, .bounds = {900, 600, 100, 100}, .alpha = c.alpha.value_or(1)}), c);
+    EXPECT_EQ(occlusion.sameProcessDisplayExposure(target, kEditor, Rect(110, 110, 50, 50)), expected) << c.name;
+    const auto inspection = occlusion.inspectLiveTick(directory, target, kEditor, Rect(0, 0, 100, 100));
+    ASSERT_TRUE(inspection) << c.name;
+    EXPECT_EQ(inspection->exposure, expected) << c.name;
+    sim.closeWindow(sibling);
+
+    const auto front = arranged(above({50, 50, 600, 500}, c.alpha.value_or(1)), c);
+    EXPECT_EQ(occlusion.isFullyCovered(target, kFrame), c.visible) << c.name;
+    const auto covered = occlusion.inspectLiveTick(directory, target, kEditor, Rect(0, 0, 100, 100));
+    ASSERT_TRUE(covered) << c.name;
+    EXPECT_EQ(covered->isFullyCovered, c.visible) << c.name;
+    sim.closeWindow(front);
+  }
 }
 
 TEST_F(WindowOcclusionTest, LiveTickInspectionAnswersFromOneList) {

@@ -1,3 +1,4 @@
+#include <limits>
 #include <map>
 
 #include "PinSystem/tests/DirectoryFixture.hpp"
@@ -37,6 +38,9 @@ TEST_F(WindowServerDirectoryTest, FilterKeepsOnlyWindowsThatCanBePinned) {
   const std::vector<Case> cases = {
       {"alpha 0.01", {.owner = kNotes, .bounds = {0, 0, 300, 300}, .alpha = 0.01}, false},
       {"alpha 0.011", {.owner = kNotes, .bounds = {0, 0, 300, 300}, .alpha = 0.011}, true},
+      {"alpha not a number",
+       {.owner = kNotes, .bounds = {0, 0, 300, 300}, .alpha = std::numeric_limits<double>::quiet_NaN()}, false},
+      {"alpha infinite", {.owner = kNotes, .bounds = {0, 0, 300, 300}, .alpha = std::numeric_limits<double>::infinity()}, true},
       {"50 x 50", {.owner = kNotes, .bounds = {0, 0, 50, 50}}, true},
       {"49.9 x 200", {.owner = kNotes, .bounds = {0, 0, 49.9, 200}}, false},
       {"own", {.owner = testing::kOwnPID, .bounds = {0, 0, 300, 300}}, false},
