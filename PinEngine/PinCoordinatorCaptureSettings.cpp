@@ -13,10 +13,18 @@ void PinCoordinator::setChangeAlert(const PinID& id, ChangeAlert alert) {
 
   pinSession = session(id);
   if (pinSession == nullptr || !pinSession->runtime) return;
-  const bool paused = capturePausedFor(id, alert);
   auto runtime = pinSession->runtime->runtime;
-  track(id, [runtime, alert, paused]() -> runtime::Async<void> {
+  std::weak_ptr<PinCoordinator> weak = weak_from_this();
+  track(id, [weak, id, runtime, alert]() -> runtime::Async<void> {
     co_await runtime->updateAlert(alert);
+    // Decided when it is sent, not when the alert changed: a pause or a hiding of the same turn
+    // has sent its own answer meanwhile, and a stale one sent after it would undo it.
+    auto self = weak.lock();
+    if (!self) co_return;
+    const PinSession* current = self->session(id);
+    if (current == nullptr || current->spec.capture() == nullptr || !self->runs(id, runtime.get())) co_return;
+    const bool paused = self->capturePausedFor(id, current->spec.capture()->alert);
+    self.reset();
     co_await runtime->setPaused(paused);
   });
 }

@@ -199,8 +199,9 @@ void PinCoordinator::observeHiddenSources() {
     SourceHidingPort::HiddenSourcesObserver observer = [stream](const HiddenSourcesSnapshot& snapshot) {
       stream.send(snapshot);
     };
-    HiddenSourcesSnapshot current = co_await hiding->observeHiddenSources(std::move(observer));
-    stream.send(std::move(current));
+    // Installing calls the observer with the standing snapshot, on source hiding's side; the answer
+    // is not sent again from here, where it could overwrite a newer one published meanwhile.
+    (void)co_await hiding->observeHiddenSources(std::move(observer));
   };
   runtime::spawn(env_, env_.mainActor(), "observe hidden sources", std::move(install));
 }

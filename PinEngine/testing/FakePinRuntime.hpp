@@ -1,7 +1,10 @@
 // FakePinRuntime: a pin runtime for coordinator tests. It records what the coordinator asks of it
 // and lets the test speak for it through the callbacks it was made with (events, refinements, a
-// resolved source window). FakePinRuntimes makes them and keeps every one in creation order.
-// Test thread only.
+// resolved source window). Like the real runtime, every call reaches it on its own serial
+// executor, later in the turn order than the caller, and the caller resumes on its own executor:
+// calls from several tasks of one turn overlap as they do in the product. FakePinRuntimes makes
+// them and keeps every one in creation order. The records are written on the runtime's executor;
+// read them once the environment is idle.
 #pragma once
 
 #include <algorithm>
@@ -11,39 +14,49 @@
 #include <vector>
 
 #include "PinEngine/PinRuntimeControlling.hpp"
+#include "Platform/Runtime/CallOn.hpp"
+#include "Platform/Runtime/Env.hpp"
 
 namespace zelvora::testing {
 
 class FakePinRuntime final : public PinRuntimeControlling {
  public:
   // Bound from the start to the window it was given, as a runtime is.
-  explicit FakePinRuntime(PinRuntimeSetup made) : setup(std::move(made)), boundWindow(setup.window) {}
+  FakePinRuntime(runtime::Env& env, PinRuntimeSetup made)
+      : setup(std::move(made)), boundWindow(setup.window), executor_(env.makeSerial("FakePinRuntime")) {}
 
   runtime::Async<void> start() override {
-    calls.emplace_back("start");
-    co_return;
+    auto work = [this] { calls.emplace_back("start"); };
+    co_await runtime::callOn(executor_, std::move(work));
   }
   runtime::Async<void> stop() override {
-    calls.emplace_back("stop");
-    co_return;
+    auto work = [this] { calls.emplace_back("stop"); };
+    co_await runtime::callOn(executor_, std::move(work));
   }
   runtime::Async<void> setPaused(bool paused) override {
-    calls.emplace_back(paused ? "setPaused(true)" : "setPaused(false)");
-    co_return;
+    auto work = [this, paused] { calls.emplace_back(paused ? "setPaused(true)" : "setPaused(false)"); };
+    co_await runtime::callOn(executor_, std::move(work));
   }
   runtime::Async<void> updateAlert(ChangeAlert alert) override {
-    calls.emplace_back("updateAlert");
-    alerts.push_back(alert);
-    co_return;
+    auto work = [this, alert] {
+      calls.emplace_back("updateAlert");
+      alerts.push_back(alert);
+    };
+    co_await runtime::callOn(executor_, std::move(work));
   }
   runtime::Async<void> updateTarget(TargetSpec target) override {
-    calls.emplace_back("updateTarget");
-    targets.push_back(std::move(target));
-    co_return;
+    auto work = [this, target = std::move(target)] {
+      calls.emplace_back("updateTarget");
+      targets.push_back(target);
+    };
+    co_await runtime::callOn(executor_, std::move(work));
   }
   runtime::Async<std::optional<AppWindow>> sourceWindow() override {
-    calls.emplace_back("sourceWindow");
-    co_return boundWindow;
+    auto work = [this] {
+      calls.emplace_back("sourceWindow");
+      return boundWindow;
+    };
+    co_return co_await runtime::callOn(executor_, std::move(work));
   }
 
   // Speaking for the runtime.
@@ -63,13 +76,18 @@ class FakePinRuntime final : public PinRuntimeControlling {
   std::vector<ChangeAlert> alerts;
   std::vector<TargetSpec> targets;
   std::optional<AppWindow> boundWindow;
+
+ private:
+  runtime::Executor executor_;
 };
 
 class FakePinRuntimes {
  public:
+  explicit FakePinRuntimes(runtime::Env& env) : env_(env) {}
+
   PinRuntimeFactory factory() {
     return [this](PinRuntimeSetup setup) {
-      auto runtime = std::make_shared<FakePinRuntime>(std::move(setup));
+      auto runtime = std::make_shared<FakePinRuntime>(env_, std::move(setup));
       made.push_back(runtime);
       return runtime;
     };
@@ -89,6 +107,9 @@ class FakePinRuntimes {
   }
 
   std::vector<std::shared_ptr<FakePinRuntime>> made;
+
+ private:
+  runtime::Env& env_;
 };
 
 }  // namespace zelvora::testing

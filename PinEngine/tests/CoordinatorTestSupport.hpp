@@ -93,7 +93,7 @@ class CoordinatorTest : public StoreFolderTest {
   std::shared_ptr<FakeWebElementLocator> webElements = std::make_shared<FakeWebElementLocator>(env);
   ManualWallClock clock_;
   CapturedLog log;
-  FakePinRuntimes runtimes;
+  FakePinRuntimes runtimes{env};
   // Set before makeCoordinator() to give the coordinator source hiding or a covered-source keeper.
   std::shared_ptr<SourceHidingPort> hiding;
   std::shared_ptr<CoveredSourceKeeping> coveredSources;

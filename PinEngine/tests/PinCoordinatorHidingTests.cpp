@@ -233,6 +233,25 @@ TEST_F(PinCoordinatorHidingTest, HiddenSourceSnapshotsReachTheShellOnlyWhenTheyC
   EXPECT_EQ(coordinator->hiddenSources(), two);
 }
 
+TEST_F(PinCoordinatorHidingTest, ASnapshotPublishedWhileTheObserverIsInstalledIsNotOverwrittenByTheStandingOne) {
+  const HiddenSourcesSnapshot standing{1, {PinID(Uuid::random())}};
+  const HiddenSourcesSnapshot newer{2, {PinID(Uuid::random()), PinID(Uuid::random())}};
+  fakeHiding->current = standing;
+  fakeHiding->onObserveHiddenSources.hold();
+  make();
+  env.runUntilIdle();
+  ASSERT_EQ(fakeHiding->onObserveHiddenSources.callCount(), 1u);
+  EXPECT_EQ(coordinator->hiddenSources(), standing) << "installing reports the standing snapshot";
+
+  // Source hiding changes before the install's answer is back on the main actor.
+  fakeHiding->publish(newer);
+  env.runUntilIdle();
+  ASSERT_TRUE(fakeHiding->onObserveHiddenSources.complete(Done{}));
+  env.runUntilIdle();
+  EXPECT_EQ(coordinator->hiddenSources(), newer);
+  EXPECT_EQ(snapshots, (std::vector<HiddenSourcesSnapshot>{standing, newer}));
+}
+
 TEST_F(PinCoordinatorHidingTest, ExpandingBeforeAnyFrameUsesTheRegionOfTheTarget) {
   ElementFingerprint anchor = buttonFingerprint();  // frame (10, 20, 80, 24)
   struct Case {

@@ -3,6 +3,8 @@
 // live one.
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "PinEngine/PinRuntime.hpp"
 #include "PinEngine/tests/CoordinatorTestSupport.hpp"
 
@@ -45,6 +47,34 @@ TEST_F(PinCoordinatorSettingsWithRuntimeTest, PausingAllPinsEndsCaptureExceptFor
   env.runUntilIdle();
   EXPECT_EQ(runningStreams(), 2u);
   EXPECT_EQ(capture->streams().size(), 3u);
+}
+
+TEST_F(PinCoordinatorSettingsWithRuntimeTest, AnAlertSwitchedOffInTheTurnOfAPauseOrAHidingEndsTheCapture) {
+  struct Case {
+    const char* name;
+    std::function<void(const PinID&)> stopWanting;
+  };
+  const std::vector<Case> cases = {
+      {"all pins paused", [this](const PinID&) { coordinator->setCapturePaused(true); }},
+      {"the pin hidden", [this](const PinID& id) { coordinator->setHiddenPins({id}); }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const PinID pin = coordinator->pin(regionPick(1), Point(0, 0)).id;
+    coordinator->setChangeAlert(pin, ChangeAlert::onChange());
+    env.runUntilIdle();
+    ASSERT_EQ(runningStreams(), 1u);
+
+    coordinator->setChangeAlert(pin, ChangeAlert::off());
+    c.stopWanting(pin);
+    env.runUntilIdle();
+    EXPECT_EQ(runningStreams(), 0u) << "hidden or paused with its alert off";
+
+    coordinator->setCapturePaused(false);
+    coordinator->setHiddenPins({});
+    coordinator->close(pin);
+    env.runUntilIdle();
+  }
 }
 
 TEST_F(PinCoordinatorSettingsWithRuntimeTest, LiveRefreshRestartsTheCaptureAsALiveOne) {
