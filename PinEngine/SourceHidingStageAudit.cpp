@@ -67,8 +67,10 @@ runtime::Async<void> SourceHidingManager::auditStage() {
   const std::vector<Rect> areas = co_await stage_->area();
   if (!areas.empty()) {
     const std::vector<AppWindow> list = co_await windows_->windows();
-    co_await evictForeignWindows(list, areas);
-    co_await repairStrayHiddenWindows(list);
+    // Stopping meanwhile put every hidden window back: the list no longer tells what stands where,
+    // and a window it shows on the stage is one that has just left it.
+    if (!isStopped_) co_await evictForeignWindows(list, areas);
+    if (!isStopped_) co_await repairStrayHiddenWindows(list);
   }
   isAuditingStage_ = false;
 }
@@ -83,7 +85,7 @@ runtime::Async<void> SourceHidingManager::evictForeignWindows(std::vector<AppWin
   }
   if (foreign.empty()) co_return;
   const std::vector<Rect> realDisplays = co_await manipulator_->realDisplayBounds(std::move(areas));
-  if (realDisplays.empty()) co_return;
+  if (realDisplays.empty() || isStopped_) co_return;
   const Rect target = realDisplays.front();
   const Point preferred{target.minX() + evictedInsetX, target.minY() + evictedInsetY};
   for (const AppWindow& window : foreign) {

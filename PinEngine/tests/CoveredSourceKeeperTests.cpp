@@ -106,6 +106,34 @@ TEST_F(CoveredSourceKeeperTest, TwoPinsOnOneWindowSwitchOnceAndTheLastUnbindSwit
   EXPECT_FALSE(journalText());
 }
 
+TEST_F(CoveredSourceKeeperTest, APinMovedToAnotherWindowSwitchesTheOldOneBackOnFirst) {
+  makeKeeper();
+  keeper->bind(pinNamed(1), 77);
+  keeper->bind(pinNamed(1), 78);
+
+  EXPECT_EQ(switches(), (std::vector<std::pair<bool, std::uint32_t>>{{false, 77}, {true, 77}, {false, 78}}));
+  EXPECT_FALSE(keeper->keepsDrawing(77));
+  EXPECT_TRUE(keeper->keepsDrawing(78));
+  EXPECT_EQ(journalText(), "[78]");
+}
+
+TEST_F(CoveredSourceKeeperTest, FiveFailedJournalReadsInARowEndTheRetries) {
+  // A folder where the journal belongs: it exists but cannot be read.
+  std::filesystem::create_directories(journal());
+  makeKeeper();
+  EXPECT_TRUE(keeper->isRetryScheduled());
+  passTime(3 * 2s);
+  EXPECT_TRUE(log.containing("读取遮挡通知日志失败").empty()) << "four failed reads";
+
+  passTime(2s);
+  EXPECT_EQ(log.containing("连续 5 次读取遮挡通知日志失败，停止重试").size(), 1u);
+  passTime(10s);
+  EXPECT_FALSE(keeper->isRetryScheduled());
+  EXPECT_EQ(log.containing("读取遮挡通知日志失败").size(), 1u);
+  keeper->bind(pinNamed(1), 77);
+  EXPECT_TRUE(switches().empty()) << "nothing is switched off without a journal";
+}
+
 TEST_F(CoveredSourceKeeperTest, AJournalLeftByACrashIsSwitchedBackOnAtCreation) {
   writeJournal("[78, 77]");
   markGone(78);

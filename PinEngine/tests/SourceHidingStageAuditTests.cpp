@@ -134,6 +134,63 @@ TEST_F(SourceHidingStageAuditTest, AHiddenWindowMoreThanTwoPointsBeyondItsSlotGo
   }
 }
 
+TEST_F(SourceHidingStageAuditTest, StrayedWindowsGoFirstAndOverlapsAreJudgedAgainstFramesAlreadyRepaired) {
+  const Rect secondSlot = firstSlot.offsetBy(200, 0);
+  struct Case {
+    const char* what;
+    Rect leaseOf8;  // where the stage says window 8's slot is
+    Rect frameOf8;
+    std::vector<std::uint32_t> moved;
+  };
+  const Case cases[] = {
+      {"side by side, touching", secondSlot, secondSlot, {}},
+      {"a slot two points over the other", firstSlot.offsetBy(198, 0), firstSlot.offsetBy(198, 0), {}},
+      // The first of the two is moved; the second, judged against its new frame, stays.
+      {"a slot three points over the other", firstSlot.offsetBy(197, 0), firstSlot.offsetBy(197, 0), {7}},
+      // Window 8 strayed onto window 7: it goes first, and window 7 no longer lies under anything.
+      {"strayed onto the other", secondSlot, firstSlot, {8}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    stage = std::make_shared<testing::FakeOffscreenStage>(env);
+    manager = makeManager(SourceHidingTiming::defaults());
+    ASSERT_TRUE(bind(1, smallWindow(7, 100, {100, 80}), true));
+    ASSERT_TRUE(bind(2, smallWindow(8, 101, {400, 80}), true));
+    ASSERT_TRUE(isHidden(7) && isHidden(8));
+    env.advance(1600ms);
+    env.runUntilIdle();
+    stage->onSlots.answer({StageSlot{1, firstSlot}, StageSlot{2, c.leaseOf8}});
+    windows->onWindows.answer({sourceWindow(7, 100, firstSlot), sourceWindow(8, 101, c.frameOf8)});
+    const std::size_t moves = manipulator->onMove.callCount();
+
+    ASSERT_TRUE(run(manager->auditStage()));
+
+    EXPECT_EQ(movedSince(moves), c.moved);
+    ASSERT_TRUE(run(manager->unbindPin(pinNamed(1))));
+    ASSERT_TRUE(run(manager->unbindPin(pinNamed(2))));
+  }
+}
+
+TEST_F(SourceHidingStageAuditTest, StoppingDuringAPassPutsTheWindowBackAndThePassMovesNothingAfterIt) {
+  hideSettled();
+  windows->onWindows.answer({sourceWindow(7, 100, firstSlot.offsetBy(-50, 0))});
+  windows->onWindows.hold();
+  auto audit = start(manager->auditStage());
+  env.runUntilIdle();
+  ASSERT_EQ(windows->onWindows.pendingCount(), 1u);
+
+  auto stopped = start(manager->restoreAllAndStop());
+  env.runUntilIdle();
+  windows->onWindows.hold(false);
+  ASSERT_TRUE(windows->onWindows.complete({sourceWindow(7, 100, firstSlot.offsetBy(-50, 0))}));
+  env.runUntilIdle();
+
+  EXPECT_TRUE(*audit && *stopped);
+  EXPECT_FALSE(Access::isManaged(*manager, 7));
+  EXPECT_EQ(std::get<1>(manipulator->onMove.calls().back()), (Point{100, 80}));
+  EXPECT_TRUE(log.containing("已换到新格子").empty());
+}
+
 TEST_F(SourceHidingStageAuditTest, BusySettlingAndExpandedWindowsAreLeftAlone) {
   struct Case {
     const char* what;
