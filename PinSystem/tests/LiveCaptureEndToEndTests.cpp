@@ -195,8 +195,10 @@ TEST_F(LiveCaptureEndToEndTest, StreamsDeliverAtMostOneFramePerInterval) {
 
 class LiveCaptureRetargetTest : public LiveCaptureEndToEndTest {
  protected:
-  LiveCaptureRetargetTest() {
-    // Ticks by hand.
+  LiveCaptureRetargetTest() { useHandTickedEngines(); }
+
+  // A provider whose live engines tick only by hand, over the services as they stand now.
+  void useHandTickedEngines() {
     auto makeLive = [this](const AppWindow& window, WindowCapture::FinishCallback onFinish) {
       auto dependencies = WindowCapture::Dependencies::live(services, window.id);
       dependencies.startBackgroundTimer = false;
@@ -316,12 +318,7 @@ class LiveCaptureModeSwitchTest : public LiveCaptureRetargetTest {
  protected:
   LiveCaptureModeSwitchTest() {
     services.screenCapture = &held;
-    auto makeLive = [this](const AppWindow& window, WindowCapture::FinishCallback onFinish) {
-      auto dependencies = WindowCapture::Dependencies::live(services, window.id);
-      dependencies.startBackgroundTimer = false;
-      return std::make_shared<WindowCapture>(services, window, std::move(dependencies), 3, std::move(onFinish));
-    };
-    provider = ScreenCaptureProvider::create(services, sim, makeLive);
+    useHandTickedEngines();
   }
 
   HeldStartCapture held{capture};
