@@ -1,5 +1,6 @@
 #include "Platform/Desktop/x11/X11Pictures.hpp"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <vector>
@@ -9,6 +10,8 @@ namespace zelvora::desktop::x11 {
 namespace {
 
 constexpr std::ptrdiff_t kOutside = -1;
+// No display gives a larger frame; a configuration asking for more gets a picture this large.
+constexpr std::size_t kLargestPictureSide = 16384;
 
 // The source index under the centre of each of `count` target pixels starting at `origin`, with
 // `step` source pixels a target pixel; kOutside beyond `limit`.
@@ -34,6 +37,8 @@ bool isPicturable(const Rect& area) {
 
 PixelImage picture(PixelImage pixels, const Rect& area, std::size_t width, std::size_t height, OutsideColor outside) {
   if (area == pixels.bounds() && width == pixels.width() && height == pixels.height()) return pixels;
+  width = std::min(width, kLargestPictureSide);
+  height = std::min(height, kLargestPictureSide);
   PixelImage result(width, height);
   if (width == 0 || height == 0 || area.isNull() || area.width() <= 0 || area.height() <= 0) return result;
   const auto columns = sourceIndices(area.minX(), area.width() / static_cast<double>(width), width, pixels.width());
