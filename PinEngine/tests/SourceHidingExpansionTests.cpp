@@ -75,6 +75,28 @@ TEST_F(SourceHidingExpansionTest, ExpandingAnotherSourceCollapsesTheExpandedOneF
   EXPECT_EQ(manipulator->onYieldFrontmost.callCount(), 0u);
 }
 
+TEST_F(SourceHidingExpansionTest, StoppingDuringAnExpansionPutsTheWindowBackWhereItWas) {
+  ASSERT_TRUE(bind(1, smallWindow(7, 100, {100, 80}), true));
+  ASSERT_TRUE(isHidden(7));
+  manipulator->onMove.hold();
+  auto expanding = start(manager->expandInPlace(pinNamed(1), smallWindow(7, 100, {100, 80}), targetRegion, pinFrame));
+  env.runUntilIdle();
+  ASSERT_EQ(manipulator->onMove.pendingCount(), 1u);
+
+  auto stopped = start(manager->restoreAllAndStop());
+  env.runUntilIdle();
+  EXPECT_FALSE(*stopped) << "it waits for the running expansion";
+  manipulator->onMove.hold(false);
+  ASSERT_TRUE(manipulator->onMove.complete(Rect(expandedAt, Size{200, 150})));
+  env.runUntilIdle();
+
+  EXPECT_TRUE(*expanding && *stopped);
+  EXPECT_FALSE(Access::isManaged(*manager, 7));
+  EXPECT_FALSE(Access::hasEscape(*manager));
+  EXPECT_EQ(std::get<1>(manipulator->onMove.calls().back()), (Point{100, 80}));
+  EXPECT_TRUE(store().loadAll().empty());
+}
+
 TEST_F(SourceHidingExpansionTest, TwoFailedMovesAQuarterSecondApartLeaveTheBookkeepingAlone) {
   ASSERT_TRUE(bind(1, smallWindow(7, 100, {100, 80}), true));
   const auto recordsBefore = store().loadAll();
