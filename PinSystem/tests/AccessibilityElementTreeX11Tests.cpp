@@ -4,6 +4,7 @@
 #include "PinCore/testing/RunInTest.hpp"
 #include "PinSystem/AccessibilityElementTree.hpp"
 #include "PinSystem/tests/X11DirectoryFixture.hpp"
+#include "Platform/Desktop/x11/testing/AtspiLeakSuppressions.hpp"
 #include "Platform/Desktop/x11/testing/X11AtspiTestSession.hpp"
 
 namespace zelvora {
@@ -87,3 +88,7 @@ TEST_F(ElementTreeX11Test, APickedElementIsFoundAgainAfterItsWindowMovesAndItsTe
 
 }  // namespace
 }  // namespace zelvora
+
+extern "C" const char* __lsan_default_suppressions() {
+  return zelvora::desktop::x11::testing::kAtspiLeakSuppressions;
+}

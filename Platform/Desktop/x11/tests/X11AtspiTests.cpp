@@ -2,6 +2,7 @@
 
 #include "Platform/DBus/DBusConnection.hpp"
 #include "Platform/Desktop/x11/X11AtspiObservers.hpp"
+#include "Platform/Desktop/x11/testing/AtspiLeakSuppressions.hpp"
 #include "Platform/Desktop/x11/tests/X11AtspiFixture.hpp"
 
 namespace zelvora::desktop::x11 {
@@ -223,7 +224,6 @@ TEST_F(X11AtspiTest, BusCallsAnswerWhyTheyFailed) {
 
 }  // namespace
 }  // namespace zelvora::desktop::x11
-// libatspi gives up on a call that timed out but never frees libdbus's record of it.
 extern "C" const char* __lsan_default_suppressions() {
-  return "leak:_dbus_pending_call_new_unlocked\nleak:_dbus_timeout_new\nleak:libdbus-1.so\n";
+  return zelvora::desktop::x11::testing::kAtspiLeakSuppressions;
 }
