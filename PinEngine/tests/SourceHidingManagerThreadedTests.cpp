@@ -1,6 +1,10 @@
 // Source hiding on real threads: binds, auto-hide switches and unbinds for a few pins sent at once
 // from many tasks through the port, as the coordinator sends them. The manager takes them one at a
 // time; once the last command of each pin has landed and hiding stops, every window is back.
+// g++ 12 takes asio's recycling allocator of coroutine frames for a mismatched delete; each frame
+// is allocated and freed by the same awaitable_frame_base operators.
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
+
 #include <gtest/gtest.h>
 
 #include <unistd.h>
