@@ -4,6 +4,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <limits>
 
 #include "Platform/Desktop/x11/X11Damage.hpp"
 #include "Platform/Desktop/x11/X11Pictures.hpp"
@@ -138,6 +139,15 @@ TEST(X11PictureTest, EachPicturePixelShowsThePixelUnderItsCentreOrWhatLiesOutsid
     }
     EXPECT_EQ(seen, c.expected) << c.picture;
   }
+}
+
+TEST(X11PictureTest, AConfiguredSizeBeyondAnyDisplaysFrameIsBoundedBeforeAllocating) {
+  // A configuration may ask for any size; allocating it as asked would try for more memory than any
+  // machine has. No display gives a frame wider or taller than 16384 pixels.
+  PixelImage pixels(4, 2);
+  const auto image = picture(pixels, Rect(0, 0, 4, 2), std::numeric_limits<std::size_t>::max() / 8, 1, kTransparent);
+  EXPECT_EQ(image.width(), 16384u);
+  EXPECT_EQ(image.height(), 1u);
 }
 
 }  // namespace
