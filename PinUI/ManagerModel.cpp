@@ -1,6 +1,7 @@
 #include "PinUI/ManagerModel.hpp"
 
 #include <algorithm>
+#include <iterator>
 #include <set>
 #include <utility>
 
@@ -45,11 +46,10 @@ std::vector<PinListSection> ManagerModel::sections() const {
   for (const PinDeck& deck : allDecks) {
     if (deck.isAnonymous()) continue;
     namedDecks.insert(deck.id);
-    PinListSection section{deck, {}};
-    for (const PinRow& row : allRows) {
-      if (row.spec.deckID == deck.id) section.rows.push_back(row);
-    }
-    result.push_back(std::move(section));
+    PinListSection deckSection{deck, {}};
+    std::copy_if(allRows.begin(), allRows.end(), std::back_inserter(deckSection.rows),
+                 [&deck](const PinRow& row) { return row.spec.deckID == deck.id; });
+    result.push_back(std::move(deckSection));
   }
 
   PinListSection other{std::nullopt, {}};
