@@ -55,6 +55,12 @@ expect_end_within_3s() {
   local begun
   begun=$(date +%s%N)
   "$@"
+  # Bounded, so that a program that does not end fails the test instead of hanging it.
+  local state
+  while state=$(sed -n 's/^State:[[:space:]]*\([A-Z]\).*/\1/p' "/proc/$running/status" 2>/dev/null) && [[ "$state" != Z ]]; do
+    (($(date +%s%N) - begun < 10000000000)) || fail "$what: still running after 10 s"
+    sleep 0.05
+  done
   local status=0
   wait "$running" || status=$?
   local took=$((($(date +%s%N) - begun) / 1000000))
@@ -147,8 +153,19 @@ expect_end_within_3s "SIGTERM under X11" kill -s TERM "$running"
 # The menu's last item quits.
 start_program "Zelvora: running on the X11 desktop of $DISPLAY"
 open_tray_menu
+# The menu is the program's other visible window; its last item lies 12 px above its bottom edge.
+# A click, unlike keys, does not depend on the menu having taken the keyboard yet.
+menu_window() {
+  local window
+  for window in $(xdotool search --onlyvisible --pid "$running" 2>/dev/null); do
+    [[ "$window" != "$icon" ]] && echo "$window" && return 0
+  done
+  return 1
+}
 choose_quit() {
-  xdotool key Up
-  xdotool key Return
+  local menu height
+  menu=$(menu_window) || fail "the tray menu went away"
+  height=$(xdotool getwindowgeometry "$menu" | sed -n 's/.*Geometry: [0-9]*x\([0-9]*\).*/\1/p')
+  xdotool mousemove --window "$menu" 40 $((height - 12)) click 1
 }
 expect_end_within_3s "menu quit" choose_quit

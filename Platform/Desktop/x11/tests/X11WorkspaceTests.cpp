@@ -251,9 +251,17 @@ TEST_F(X11WorkspaceTest, AnApplicationIsHiddenOnceItsEveryWindowTurnedIconic) {
   EXPECT_EQ(hidden.front().pid, windows->pid());
   EXPECT_TRUE(hidden.front().isHidden);
 
-  // Shown again and hidden again: a second hide.
+  // Shown again and hidden again: a second hide. The backend must have seen both windows shown
+  // before they turn iconic again, or it never saw the application leave its hidden state.
+  changed.clear();
   ASSERT_TRUE(desktop->unhide(windows->pid()));
   ASSERT_TRUE(waitFor([&] { return listed(a)->isOnscreen.value_or(false) && listed(b)->isOnscreen.value_or(false); }));
+  ASSERT_TRUE(waitFor([&] {
+    return std::find(changed.begin(), changed.end(), a) != changed.end() &&
+           std::find(changed.begin(), changed.end(), b) != changed.end();
+  }));
+  session->sync();
+  env.runUntilIdle();
   ASSERT_TRUE(desktop->hide(windows->pid()));
   EXPECT_TRUE(waitFor([&] { return hidden.size() == 2; }));
 }
