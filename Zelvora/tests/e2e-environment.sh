@@ -10,6 +10,10 @@ export XDG_DATA_HOME="$private_home/share"
 # another test) runs from counting.
 mkdir -m 700 "$private_home/runtime"
 export XDG_RUNTIME_DIR="$private_home/runtime"
+# A temporary folder of its own: a checkout built below the system's one (/tmp) would otherwise
+# count as a temporary location, and the program would open its install-location alert.
+mkdir "$private_home/tmp"
+export TMPDIR="$private_home/tmp"
 # The toolkit's D-Bus thread leaves its read buffer behind at exit; that is not ours to report.
 export LSAN_OPTIONS="suppressions=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)/leak-suppressions.txt${LSAN_OPTIONS:+:$LSAN_OPTIONS}"
 
