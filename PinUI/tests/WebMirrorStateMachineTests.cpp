@@ -130,8 +130,8 @@ TEST_F(WebMirrorStateMachineTests, answersEachEventByModeSequenceAndLoadState) {
        Mode::showing, 10, true, {}},
       {"guard: not following", loaded, patch(11), {.expectedMirrorID = kMirror, .followsMirror = false}, ignore,
        Mode::showing, 10, true, {}},
-      {"guard: expanded", unloaded, patch(11), {.expectedMirrorID = kMirror, .followsMirror = true, .isExpanded = true},
-       ignore, Mode::showing, 10, false, {}},
+      {"guard: expanded", holding, patch(12), {.expectedMirrorID = kMirror, .followsMirror = true, .isExpanded = true},
+       ignore, Mode::showing, 11, false, {patches}},
       {"guard: no expected mirror", waits, snapshot(10), {.followsMirror = true}, ignore, Mode::waiting, 0, false, {}},
 
       {"waiting: snapshot", waits, snapshot(10), kFollowing, loadTen, Mode::showing, 10, false, {}},
