@@ -22,10 +22,7 @@ struct HandlePanelFixture : DeckFixture {
     handle.onHoverChange = [this](bool inside) { hovers.push_back(inside); };
     test.runUntilIdle();
   }
-  bool send(EventType type, Point at) {
-    test.pointer().setLocation(at);
-    return test.ui().events().dispatch(*ui::makeMouseEvent(type, at));
-  }
+  bool send(EventType type, Point at) { return testing::sendMouse(test, type, at); }
 
   const Rect frame{1336, 400, 104, 30};
   DeckHandlePanel handle{test.ui(), l10n, icons};
@@ -186,7 +183,7 @@ TEST(DeckGripPanel, APressDragsTheGroupWithTheClosedHandUntilRelease) {
   auto& cursor = fixture.test.ui().cursor();
   cursor.push(ui::CursorKind::openHand);  // the presenter's hover cursor
   fixture.test.runUntilIdle();
-  const auto send = [&](EventType type, Point at) { fixture.test.ui().events().dispatch(*ui::makeMouseEvent(type, at)); };
+  const auto send = [&](EventType type, Point at) { testing::sendMouse(fixture.test, type, at); };
 
   send(EventType::leftMouseUp, {550, 610});  // no press before it
   EXPECT_TRUE(drags.empty());

@@ -39,6 +39,13 @@ inline ui::ImageRef appIcon(std::string name) {
   return image;
 }
 
+// Routes one mouse event of `type` at `at` through the interface, the pointer moved there first.
+inline bool sendMouse(ui::testing::UiTestEnvironment& test, ui::EventType type, Point at) {
+  test.pointer().setLocation(at);
+  const auto event = ui::makeMouseEvent(type, at);
+  return test.ui().events().dispatch(*event);  // layering: allowed (the interface's event router, no executor)
+}
+
 struct DeckFixture {
   explicit DeckFixture(std::vector<ui::Screen> screens = ui::testing::oneScreen()) : test(std::move(screens)) {
     test.symbols().add(pinSymbolNames());
