@@ -30,24 +30,51 @@ bool holds(const View& view, Point pointInSuperview) {
   return view.bounds().contains(view.convert(pointInSuperview, parent.get()));
 }
 
-// The handle panel's content: the handle fills it; presses become a vertical drag along the edge.
-class DeckHandleHostView final : public View {
+// What both panels' content views share: the content fills the view, the pointer entering and
+// leaving the bounds is reported to the panel, and the first click counts even while the
+// application is inactive. The panel is reached only while it exists.
+template <class Panel, class Content>
+class DeckHostView : public View {
  public:
-  DeckHandleHostView(UiContext& ui, std::weak_ptr<DeckHandlePanel*> owner, std::shared_ptr<DeckHandleView> handle)
-      : ui_(ui), owner_(std::move(owner)), handle_(std::move(handle)) {
-    addSubview(handle_);
+  DeckHostView(UiContext& ui, std::weak_ptr<Panel*> owner, std::shared_ptr<Content> content)
+      : ui_(ui), content_(std::move(content)), owner_(std::move(owner)) {
+    addSubview(content_);
   }
 
-  void layout() override { handle_->setFrame(bounds()); }
+  void layout() override { content_->setFrame(bounds()); }
   void updateTrackingAreas() override { trackBounds(*this); }
   void mouseEntered(const Event&) override { hover(true); }
   void mouseExited(const Event&) override { hover(false); }
   bool acceptsFirstMouse(const Event&) const override { return true; }
 
+ protected:
+  Panel* panel() const {
+    auto owner = owner_.lock();
+    return owner ? *owner : nullptr;
+  }
+
+  UiContext& ui_;
+  std::shared_ptr<Content> content_;
+
+ private:
+  void hover(bool inside) {
+    auto* owner = panel();
+    if (owner && owner->onHoverChange) owner->onHoverChange(inside);
+  }
+
+  std::weak_ptr<Panel*> owner_;
+};
+
+// The handle panel's content: presses become a vertical drag along the edge, a right click the
+// deck's context menu.
+class DeckHandleHostView final : public DeckHostView<DeckHandlePanel, DeckHandleView> {
+ public:
+  using DeckHostView::DeckHostView;
+
   // The keep-here button takes its own clicks; anywhere else the host takes them.
   std::shared_ptr<View> hitTest(Point pointInSuperview) override {
     auto hit = View::hitTest(pointInSuperview);
-    const auto& button = handle_->keepHereButton();
+    const auto& button = content_->keepHereButton();
     for (auto view = hit; view; view = view->superview()) {
       if (view == button) return hit;
     }
@@ -55,8 +82,8 @@ class DeckHandleHostView final : public View {
   }
 
   bool mouseDown(const Event& event) override {
-    if (auto panel = window()) {
-      dragStart_ = DragStart{event.locationInScreen.y, panel->frame().minY()};
+    if (auto panelWindow = window()) {
+      dragStart_ = DragStart{event.locationInScreen.y, panelWindow->frame().minY()};
       dragged_ = false;
     }
     return true;
@@ -105,35 +132,14 @@ class DeckHandleHostView final : public View {
     double frameMinY;
   };
 
-  DeckHandlePanel* panel() const {
-    auto owner = owner_.lock();
-    return owner ? *owner : nullptr;
-  }
-  void hover(bool inside) {
-    auto* owner = panel();
-    if (owner && owner->onHoverChange) owner->onHoverChange(inside);
-  }
-
-  UiContext& ui_;
-  std::weak_ptr<DeckHandlePanel*> owner_;
-  std::shared_ptr<DeckHandleView> handle_;
   std::optional<DragStart> dragStart_;
   bool dragged_ = false;
 };
 
-// The grip panel's content: the capsule fills it; a press drags the pinned deck as a group.
-class DeckGripHostView final : public View {
+// The grip panel's content: a press drags the pinned deck as a group.
+class DeckGripHostView final : public DeckHostView<DeckGripPanel, DeckHintCapsule> {
  public:
-  DeckGripHostView(UiContext& ui, std::weak_ptr<DeckGripPanel*> owner, std::shared_ptr<DeckHintCapsule> capsule)
-      : ui_(ui), owner_(std::move(owner)), capsule_(std::move(capsule)) {
-    addSubview(capsule_);
-  }
-
-  void layout() override { capsule_->setFrame(bounds()); }
-  void updateTrackingAreas() override { trackBounds(*this); }
-  void mouseEntered(const Event&) override { hover(true); }
-  void mouseExited(const Event&) override { hover(false); }
-  bool acceptsFirstMouse(const Event&) const override { return true; }
+  using DeckHostView::DeckHostView;
 
   std::shared_ptr<View> hitTest(Point pointInSuperview) override {
     return frame().contains(pointInSuperview) ? shared_from_this() : nullptr;
@@ -142,7 +148,7 @@ class DeckGripHostView final : public View {
   bool mouseDown(const Event& event) override {
     start_ = event.locationInScreen;
     if (auto* owner = panel()) owner->isDragging = true;
-    capsule_->setHighlighted(true);
+    content_->setHighlighted(true);
     ui_.cursor().push(CursorKind::closedHand);
     return true;
   }
@@ -159,7 +165,7 @@ class DeckGripHostView final : public View {
     const DragVector moved = offset(event);
     start_.reset();
     ui_.cursor().pop();
-    capsule_->setHighlighted(false);
+    content_->setHighlighted(false);
     if (auto* owner = panel()) {
       owner->isDragging = false;
       if (owner->onDrag) owner->onDrag(moved, true);
@@ -168,21 +174,10 @@ class DeckGripHostView final : public View {
   }
 
  private:
-  DeckGripPanel* panel() const {
-    auto owner = owner_.lock();
-    return owner ? *owner : nullptr;
-  }
   DragVector offset(const Event& event) const {
     return {event.locationInScreen.x - start_->x, event.locationInScreen.y - start_->y};
   }
-  void hover(bool inside) {
-    auto* owner = panel();
-    if (owner && owner->onHoverChange) owner->onHoverChange(inside);
-  }
 
-  UiContext& ui_;
-  std::weak_ptr<DeckGripPanel*> owner_;
-  std::shared_ptr<DeckHintCapsule> capsule_;
   std::optional<Point> start_;
 };
 
