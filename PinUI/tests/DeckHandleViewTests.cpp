@@ -3,7 +3,6 @@
 #include <chrono>
 
 #include "PinUI/DesignTokens.hpp"
-#include "PinUI/L10nAccessors.hpp"
 #include "PinUI/PinColors.hpp"
 #include "PinUI/PinStatusViews.hpp"
 #include "PinUI/tests/DeckTestSupport.hpp"
@@ -214,18 +213,6 @@ TEST(DeckHandleView, PulseFlashesTheRingOnceAndRestartsWhenRepeated) {
   shown.test.advance(2s);
   EXPECT_DOUBLE_EQ(ringOpacity(), 0);
   EXPECT_EQ(shown.handle->ring()->model().opacity, 0);
-}
-
-TEST(DeckHandleView, TheKeepHereButtonCallsOnPinHere) {
-  ShownHandle shown({DeckHandleView::StatusLeading{}, "Work", 3, DockEdge::right}, Style::active());
-  int pinHere = 0;
-  shown.handle->onPinHere = [&] { ++pinHere; };
-  const auto& button = *shown.handle->keepHereButton();
-  EXPECT_EQ(button.toolTip(), L10n::Deck(shown.l10n).handlePinHereHelp());
-  const auto centre = button.convertToScreen({11, 11});
-  ASSERT_TRUE(centre);
-  shown.test.click(*centre);
-  EXPECT_EQ(pinHere, 1);
 }
 
 TEST(DeckHintCapsule, Is44WiderThanItsLabelAnd28High) {

@@ -3,6 +3,7 @@
 #include <chrono>
 
 #include "PinUI/DeckPanels.hpp"
+#include "PinUI/L10nAccessors.hpp"
 #include "PinUI/tests/DeckTestSupport.hpp"
 
 namespace zelvora {
@@ -93,6 +94,7 @@ TEST(DeckHandlePanel, APressWithoutDragAndAClickOnKeepHereReportNoDrag) {
   EXPECT_TRUE(fixture.drags.empty());
 
   const auto& button = *fixture.handle.handle()->keepHereButton();
+  EXPECT_EQ(button.toolTip(), L10n::Deck(fixture.l10n).handlePinHereHelp());
   const auto centre = button.convertToScreen({11, 11});
   ASSERT_TRUE(centre);
   fixture.send(EventType::leftMouseDown, *centre);
