@@ -1,11 +1,12 @@
 // The deck's panels through the Qt backend, offscreen: a handle at the right edge paints its pill,
-// rounded on the side away from the edge and square at it, and a click on the edge glow's strip or
-// hint reaches the window below.
+// rounded on the side away from the edge and square at it; the edge glow's strip fades out at its
+// ends, and a click on the strip or the hint reaches the window below.
 #include <gtest/gtest.h>
 
 #include <QTest>
 
 #include "PinUI/DeckPanels.hpp"
+#include "PinUI/PinColors.hpp"
 #include "PinUI/SymbolSet.hpp"
 #include "Platform/UI/Qt/testing/QtTestUi.hpp"
 
@@ -100,6 +101,15 @@ TEST(QtDeckPanels, AClickOnTheGlowStripOrItsHintReachesTheWindowBelow) {
   glow.show(DockEdge::right, screen, {screen.maxX() - 100, screen.minY() + 200, 200, 100}, "Dock");
   deck.ui.env.runUntilIdle();
   ASSERT_TRUE(glow.strip()->isVisible());
+  // The strip is the accent in its middle and fades out towards its ends.
+  const QImage strip = deck.ui.grab(*glow.strip());
+  ASSERT_GT(strip.height(), 100);
+  const Color accent = PinNSColor::accent().resolved(deck.ui.context->colorContext());
+  const QColor middle = strip.pixelColor(3, strip.height() / 2);
+  EXPECT_GT(middle.alpha(), 200);
+  EXPECT_NEAR(middle.blueF(), accent.blue, 0.1);
+  EXPECT_LT(strip.pixelColor(3, 0).alpha(), 40);
+  EXPECT_LT(strip.pixelColor(3, strip.height() - 1).alpha(), 40);
   QTest::mouseClick(&deck.ui.host(*glow.strip()), Qt::LeftButton, {}, QPoint(3, 100));
   QTest::mouseClick(&deck.ui.host(*glow.hint()), Qt::LeftButton, {}, QPoint(20, 14));
   deck.ui.env.runUntilIdle();

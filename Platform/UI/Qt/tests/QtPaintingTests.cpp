@@ -1,6 +1,7 @@
 // Offscreen: every panel kind shows with the flags of its kind, its fill in the middle and a
 // transparent rounded corner; the layer painter draws borders, cropped contents and gradients
-// the right way up; an embedded widget sits under the layers painted above it.
+// the right way up, and a gradient's shadow only where it draws; an embedded widget sits under the
+// layers painted above it.
 #include <gtest/gtest.h>
 
 #include <QWindow>
@@ -143,6 +144,31 @@ TEST(QtLayerPainter, DrawsBorderCroppedContentsAndGradientAsTheTreeSays) {
   EXPECT_GT(qGray(image.pixel(150, 2)), 220);
   EXPECT_LT(qGray(image.pixel(150, 57)), 35);
   EXPECT_GT(qGray(image.pixel(150, 20)), qGray(image.pixel(150, 40)));
+}
+
+TEST(QtLayerPainter, AGradientCastsItsShadowOnlyWhereItDraws) {
+  QtTestUi ui;
+  auto root = Layer::make(ui.context->compositor());
+  root->update([](LayerState& s) { s.backgroundColor = Color::white(); });
+  // A 20 x 100 strip, opaque blue in its upper half and transparent in its lower half, casting a
+  // black shadow 10 pt around it.
+  auto strip = GradientLayer::make(ui.context->compositor());
+  strip->setFrame({20, 0, 20, 100});
+  strip->stops = {{kBlue.withAlpha(0), 0}, {kBlue.withAlpha(0), 0.45}, {kBlue, 0.55}, {kBlue, 1}};
+  strip->update([](LayerState& s) {
+    s.shadowColor = Color::black();
+    s.shadowOpacity = 1;
+    s.shadowRadius = 10;
+    s.shadowOffset = {0, 0};
+  });
+  root->addSublayer(strip);
+  auto window = ui.show({50, 50, 60, 100}, borderless(KeyPolicy::panel, true), 0, viewWithLayer(ui, {60, 100}, root));
+  const QImage image = ui.grab(*window);
+  ASSERT_EQ(image.size(), QSize(60, 100));
+  // Beside the opaque half (widget rows run downward): shaded. Beside the transparent half: white.
+  EXPECT_LT(qGray(image.pixel(16, 25)), 200);
+  EXPECT_TRUE(near(image.pixel(16, 75), Qt::white));
+  EXPECT_TRUE(near(image.pixel(30, 75), Qt::white));
 }
 
 TEST(QtLayerPainter, RoundsOnlyTheMaskedCornersAndHidesTransparentLayers) {
