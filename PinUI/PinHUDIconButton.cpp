@@ -10,7 +10,7 @@ using namespace ui;
 
 std::shared_ptr<PinHUDIconButton> PinHUDIconButton::make(UiContext& ui, const std::string& symbol,
                                                          const std::string& label) {
-  auto button = std::make_shared<PinHUDIconButton>(ui);
+  auto button = std::make_shared<PinHUDIconButton>(ui, MadeByMake{});
   const double side = PinMetrics::hudIconButtonSize;
   auto backing = Layer::make(ui.compositor());
   backing->update([&](LayerState& state) { state.cornerRadius = side / 2; });
@@ -24,7 +24,7 @@ std::shared_ptr<PinHUDIconButton> PinHUDIconButton::make(UiContext& ui, const st
   return button;
 }
 
-PinHUDIconButton::PinHUDIconButton(UiContext& ui) : ui_(ui), imageLayer_(Layer::make(ui.compositor())) {
+PinHUDIconButton::PinHUDIconButton(UiContext& ui, MadeByMake) : ui_(ui), imageLayer_(Layer::make(ui.compositor())) {
   imageLayer_->name = "icon";
   imageLayer_->contentsGravity = ContentsGravity::center;
   imageLayer_->contentsTint = PinNSColor::hudForeground().resolved(ui.colorContext());

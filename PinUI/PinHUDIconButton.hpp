@@ -17,12 +17,15 @@
 namespace zelvora {
 
 class PinHUDIconButton final : public ui::View {
+  struct MadeByMake {};
+
  public:
   // A 28 x 28 button showing the symbol `symbol` (none when the symbol set has no such symbol),
   // with `label` as its tooltip and accessibility label. `ui` outlives the button.
   static std::shared_ptr<PinHUDIconButton> make(ui::UiContext& ui, const std::string& symbol, const std::string& label);
 
-  explicit PinHUDIconButton(ui::UiContext& ui);
+  // Only make() can call it (its key is private), so that every button has its layers.
+  PinHUDIconButton(ui::UiContext& ui, MadeByMake);
 
   // Runs when a press of an enabled button is released inside it.
   std::function<void()> action;

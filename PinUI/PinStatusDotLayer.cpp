@@ -28,14 +28,14 @@ Animation livePulse() {
 }  // namespace
 
 std::shared_ptr<PinStatusDotLayer> PinStatusDotLayer::make(UiContext& ui, double size, bool showsRing) {
-  auto dot = std::make_shared<PinStatusDotLayer>(ui, size, showsRing);
+  auto dot = std::make_shared<PinStatusDotLayer>(ui, size, showsRing, MadeByMake{});
   dot->addSublayer(dot->halo_);
   dot->addSublayer(dot->core_);
   dot->layoutSublayers();
   return dot;
 }
 
-PinStatusDotLayer::PinStatusDotLayer(UiContext& ui, double size, bool showsRing)
+PinStatusDotLayer::PinStatusDotLayer(UiContext& ui, double size, bool showsRing, MadeByMake)
     : Layer(ui.compositor()),
       ui_(ui),
       halo_(Layer::make(ui.compositor())),

@@ -12,6 +12,8 @@
 namespace zelvora {
 
 class PinStatusDotLayer final : public ui::Layer {
+  struct MadeByMake {};
+
  public:
   // The key the halo's pulse runs under.
   static constexpr const char* livePulseKey = "pin.livePulse";
@@ -20,7 +22,8 @@ class PinStatusDotLayer final : public ui::Layer {
   // hidden until a pulsing update. `ui` outlives the layer.
   static std::shared_ptr<PinStatusDotLayer> make(ui::UiContext& ui, double size, bool showsRing);
 
-  PinStatusDotLayer(ui::UiContext& ui, double size, bool showsRing);
+  // Only make() can call it (its key is private), so that every dot has its sublayers.
+  PinStatusDotLayer(ui::UiContext& ui, double size, bool showsRing, MadeByMake);
 
   const std::shared_ptr<ui::Layer>& haloLayer() const { return halo_; }
   const std::shared_ptr<ui::Layer>& coreLayer() const { return core_; }
