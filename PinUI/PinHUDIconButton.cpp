@@ -18,7 +18,7 @@ std::shared_ptr<PinHUDIconButton> PinHUDIconButton::make(UiContext& ui, const st
   button->setLayer(std::move(backing));
   button->setFrame({0, 0, side, side});
   button->accessibility().role = "button";
-  button->show(symbol, label);
+  button->showSymbol(symbol, label);
   button->setToolTip(label);
   button->layout();
   return button;
@@ -30,7 +30,7 @@ PinHUDIconButton::PinHUDIconButton(UiContext& ui, MadeByMake) : ui_(ui), imageLa
   imageLayer_->contentsTint = PinNSColor::hudForeground().resolved(ui.colorContext());
 }
 
-void PinHUDIconButton::show(const std::string& symbol, const std::string& label) {
+void PinHUDIconButton::showSymbol(const std::string& symbol, const std::string& label) {
   image_ = ui_.symbols().image(symbol, SymbolConfiguration{PinMetrics::toolbarIcon, FontWeight::medium});
   if (image_ && !*image_) image_.reset();
   imageLayer_->contents = image_.value_or(nullptr);
@@ -39,7 +39,7 @@ void PinHUDIconButton::show(const std::string& symbol, const std::string& label)
 
 void PinHUDIconButton::update(const std::string& symbol, const std::string& label,
                               const PinOperationAvailability& availability, const L10n& l10n) {
-  show(symbol, label);
+  showSymbol(symbol, label);
   setEnabled(availability.isAllowed());
   setToolTip(reason(availability, l10n).value_or(label));
 }

@@ -59,7 +59,7 @@ class PinHUDIconButton final : public ui::View {
   bool mouseUp(const ui::Event& event) override;
 
  private:
-  void show(const std::string& symbol, const std::string& label);
+  void showSymbol(const std::string& symbol, const std::string& label);
   void refreshBackground();
   bool pointerIsInside() const;
 
