@@ -102,13 +102,39 @@ void DeclarativeHost::layOut() {
   if (pruneAlternatives(tree_, engine.choices())) layout_ = engine.layOut(tree_, {width_, height_});
 }
 
+void DeclarativeHost::expandScoped(ViewNode& node, const std::string& identity, bool enabled,
+                                   std::unordered_map<std::string, std::shared_ptr<void>>& next) {
+  enabled = enabled && !node.disabled;
+  if (node.scopedContent) {
+    const auto content = std::exchange(node.scopedContent, nullptr);
+    auto kept = scopedStates_.extract(identity);
+    std::shared_ptr<void> state = kept.empty() ? nullptr : std::move(kept.mapped());
+    NodeScope scope(identity, enabled && environment_.isEnabled, environment_, state);
+    node.children.clear();
+    node.children.push_back(content(scope));
+    next.insert_or_assign(identity, std::move(state));
+  }
+  for (std::size_t index = 0; index < node.children.size(); ++index) {
+    expandScoped(node.children[index], childIdentity(identity, node.children[index], index), enabled, next);
+  }
+  for (std::size_t index = 0; index < node.overlays.size(); ++index) {
+    expandScoped(node.overlays[index], overlayIdentity(identity, node.overlays[index], index), enabled, next);
+  }
+}
+
 void DeclarativeHost::render() {
   ViewNode next;
+  std::unordered_map<std::string, std::shared_ptr<void>> scoped;
   std::weak_ptr<bool> alive = alive_;
-  const auto build = [&] { next = body_(environment_); };
+  const auto build = [&] {
+    next = body_(environment_);
+    expandScoped(next, std::string(), true, scoped);
+  };
   tracking_ = observation_.withObservationTracking(build, [this, alive] {
     if (!alive.expired()) setNeedsRender();
   });
+  // States of scoped views that went are released after this render's callbacks have run.
+  auto goneScoped = std::exchange(scopedStates_, std::move(scoped));
   tree_ = std::move(next);
   layOut();
   ++renders_;
@@ -381,6 +407,26 @@ bool DeclarativeHost::select(const std::string& idOrTitle, const std::string& op
   if (!offered) return false;
   auto report = node.onSelect;
   report(option);
+  return true;
+}
+
+bool DeclarativeHost::choose(const std::string& idOrTitle, std::size_t index) {
+  const auto* laid = findEnabled(idOrTitle);
+  return laid && chooseIn(*laid, index);
+}
+
+bool DeclarativeHost::chooseLine(const std::string& identity, std::size_t index) {
+  const auto* laid = enabledNode(identity);
+  return laid && chooseIn(*laid, index);
+}
+
+bool DeclarativeHost::chooseIn(const LaidOutNode& picker, std::size_t index) {
+  const auto* laid = &picker;
+  if (laid->node->kind != NodeKind::picker || !laid->node->onChoose) return false;
+  const auto& items = laid->node->pickerItems;
+  if (index >= items.size() || items[index].isSeparator || !items[index].isEnabled) return false;
+  auto report = laid->node->onChoose;
+  report(index);
   return true;
 }
 

@@ -45,14 +45,14 @@ void collectViews(const std::shared_ptr<View>& view, std::vector<std::shared_ptr
 
 }  // namespace
 
-Registration EventRouter::addLocalMonitor(EventMask mask, LocalMonitor monitor) {
-  const auto key = nextMonitor_++;
+Registration EventRouter::addLocalMonitor(EventMask mask, LocalMonitor monitor, MonitorPlace place) {
+  const auto key = place == MonitorPlace::ahead ? nextAhead_-- : nextMonitor_++;
   monitors_.emplace(key, MonitorEntry{mask, std::move(monitor)});
   return Registration([this, key] { monitors_.erase(key); });
 }
 
 bool EventRouter::dispatch(Event event) {
-  std::vector<std::uint64_t> keys;
+  std::vector<std::int64_t> keys;
   for (const auto& [key, entry] : monitors_) keys.push_back(key);
   for (auto key : keys) {
     const auto found = monitors_.find(key);

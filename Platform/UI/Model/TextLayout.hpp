@@ -25,6 +25,8 @@ class TextLayout {
  public:
   explicit TextLayout(const TextMeasurer& measurer) : measurer_(measurer) {}
 
+  const TextMeasurer& measurer() const { return measurer_; }
+
   // The text's box in `width` (none: unwrapped), at most `lineLimit` lines when set. The box is
   // never wider than the width given.
   TextBox box(std::string_view text, const FontSpec& font, std::optional<double> width, std::optional<int> lineLimit);
