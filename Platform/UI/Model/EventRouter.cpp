@@ -52,6 +52,11 @@ Registration EventRouter::addLocalMonitor(EventMask mask, LocalMonitor monitor, 
 }
 
 bool EventRouter::dispatch(Event event) {
+  auto passed = monitored(std::move(event));
+  return !passed || route(std::move(*passed));
+}
+
+std::optional<Event> EventRouter::monitored(Event event) {
   std::vector<std::int64_t> keys;
   for (const auto& [key, entry] : monitors_) keys.push_back(key);
   for (auto key : keys) {
@@ -59,9 +64,13 @@ bool EventRouter::dispatch(Event event) {
     if (found == monitors_.end() || !(found->second.mask & eventMask(event.type))) continue;
     auto monitor = found->second.monitor;  // it may remove itself while it runs
     auto answer = monitor(event);
-    if (answer.kind == MonitorAnswer::Kind::swallow) return true;
+    if (answer.kind == MonitorAnswer::Kind::swallow) return std::nullopt;
     if (answer.kind == MonitorAnswer::Kind::replace) event = std::move(answer.replacement);
   }
+  return event;
+}
+
+bool EventRouter::route(Event event) {
   if (event.isKey()) return routeKey(event);
   if (event.isMouse()) return routeMouse(event);
   return false;

@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <functional>
 #include <map>
+#include <optional>
 #include <memory>
 #include <set>
 #include <utility>
@@ -49,6 +50,10 @@ class EventRouter {
   [[nodiscard]] Registration addLocalMonitor(EventMask mask, LocalMonitor monitor, MonitorPlace place = MonitorPlace::after);
   // Routes one event; true when someone took it (a swallowing monitor counts).
   bool dispatch(Event event);
+  // The two halves of dispatch, for a backend whose own widgets see keys before the window does:
+  // the event as the monitors leave it (none when one swallowed it), then its way to the views.
+  std::optional<Event> monitored(Event event);
+  bool route(Event event);
 
  private:
   struct MonitorEntry {

@@ -326,7 +326,20 @@ void QtDeclarativeView::syncControl(Control& control, const LaidOutNode& laid, c
     default: {
       auto& field = static_cast<RecorderField&>(widget);
       field.setText(QString::fromStdString(laid.displayText));
-      field.setRecording(node.isOn.value_or(false), toQColor(UiColor::system(SystemColor::controlAccent).resolved(colours)));
+      const bool recording = node.isOn.value_or(false);
+      const auto colourOf = [&](const std::optional<UiColor>& given, const UiColor& fallback) {
+        return toQColor(given.value_or(fallback).resolved(colours));
+      };
+      // The node's own look; a plain field when it gives none.
+      const UiColor plainBorder = recording ? UiColor::system(SystemColor::controlAccent)
+                                            : UiColor::system(SystemColor::label).withAlpha(0.25);
+      field.setLook({
+          .fill = colourOf(node.background, UiColor::system(SystemColor::controlBackground)),
+          .border = colourOf(node.border, plainBorder),
+          .borderWidth = node.border ? node.borderWidth : (recording ? 1.5 : 1),
+          .radius = node.cornerRadius > 0 ? node.cornerRadius : 5,
+          .text = colourOf(node.foreground, UiColor::system(SystemColor::label)),
+      });
       break;
     }
   }
