@@ -55,8 +55,11 @@ ui::ViewNode field(const HotkeyRecorder& recorder, const std::shared_ptr<HotkeyR
   auto onClick = [weak, onChange = recorder.onChange, &l10n] {
     if (auto alive = weak.lock()) toggle(alive, onChange, l10n);
   };
+  ui::FontSpec font = PinFont::body();
+  // A hotkey's symbols are spread a little; the texts are not.
+  font.tracking = showsHotkey ? PinMetrics::hotkeyTracking : 0;
   auto made = ui::HotkeyRecorder(std::move(label), recording, std::move(onClick))
-                  .withFont(PinFont::body())
+                  .withFont(font)
                   .withForeground(showsHotkey ? PinColor::textPrimary() : PinColor::textTertiary())
                   .withPadding(ui::EdgeInsets::symmetric(PinMetrics::hotkeyRecorderTextInset, 0))
                   .withFrame(Size{PinMetrics::hotkeyRecorderWidth, PinMetrics::hotkeyRecorderHeight})

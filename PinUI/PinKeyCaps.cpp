@@ -13,6 +13,12 @@ namespace zelvora {
 
 namespace {
 
+// A font spread by the hotkey tracking.
+ui::FontSpec tracked(ui::FontSpec font) {
+  font.tracking = PinMetrics::hotkeyTracking;
+  return font;
+}
+
 // The badge's outline sits a quarter point inside the image, so its hairline is not cut.
 constexpr double kBadgeOutlineInset = 0.25;
 
@@ -58,7 +64,7 @@ std::vector<std::string> PinKeyCaps::tokens(const Hotkey& hotkey, const L10n& l1
 ui::ImageRef PinKeyCaps::inlineBadgeImage(const Hotkey& hotkey, ColorScheme scheme, const L10n& l10n,
                                           const ui::TextMeasurer& measurer) {
   const std::string text = joined(tokens(hotkey, l10n));
-  const ui::FontSpec font = PinNSFont::caption();
+  const ui::FontSpec font = tracked(PinNSFont::caption());
   const Size measured = measurer.size(text, font);
   const double height = PinMetrics::inlineKeyCapHeight;
   const double width = std::max(height, std::ceil(measured.width) + 2 * PinMetrics::inlineKeyCapPaddingX);
@@ -83,7 +89,7 @@ ui::ImageRef PinKeyCaps::inlineBadgeImage(const Hotkey& hotkey, ColorScheme sche
 }
 
 ui::ViewNode PinKeyCaps::view() const {
-  return ui::KeyCaps(keys, separator).withFont(PinFont::body()).withForeground(PinColor::textSecondary());
+  return ui::KeyCaps(keys, separator).withFont(tracked(PinFont::body())).withForeground(PinColor::textSecondary());
 }
 
 }  // namespace zelvora

@@ -282,6 +282,7 @@ TEST_F(RecorderTest, LooksAsItsStateSays) {
   const ui::ColorContext light;
   // Not set.
   EXPECT_EQ(field().node->title, texts.record());
+  EXPECT_DOUBLE_EQ(field().node->font->tracking, 0);
   EXPECT_EQ(field().node->foreground->resolved(light), colour(PinColor::textTertiary()));
   EXPECT_EQ(field().node->accessibilityLabel, texts.notSet());
   EXPECT_TRUE(field().overlays.empty()) << "no clear button";
@@ -304,6 +305,7 @@ TEST_F(RecorderTest, LooksAsItsStateSays) {
   hotkey.set(set);
   test.runUntilIdle();
   EXPECT_EQ(field().node->title, "⌥⌘P");
+  EXPECT_DOUBLE_EQ(field().node->font->tracking, 0.5) << "a hotkey's symbols are spread";
   EXPECT_EQ(field().node->foreground->resolved(light), colour(PinColor::textPrimary()));
   EXPECT_EQ(field().node->accessibilityLabel, texts.label("⌥⌘P"));
   ASSERT_EQ(field().overlays.size(), 1u);

@@ -73,6 +73,7 @@ TEST_F(PinKeyCapsTest, ShowsItsKeysJoinedAndReadsThemWithSpaces) {
     EXPECT_EQ(node.title, c.shown) << c.name;
     EXPECT_EQ(node.accessibilityLabel, c.read) << c.name;
     EXPECT_TRUE(node.fixedWidth && node.fixedHeight) << c.name << ": never cut or wrapped";
+    EXPECT_EQ(node.font, (ui::FontSpec{13, ui::FontWeight::regular, ui::FontDesign::standard, 0.5})) << c.name;
   }
 }
 

@@ -227,6 +227,7 @@ std::uint64_t LayoutEngine::fingerprint(const ViewNode& node) {
     print.add(node.font->size);
     print.add(node.font->weight ? static_cast<int>(*node.font->weight) : -1);
     print.add(static_cast<int>(node.font->design));
+    print.add(node.font->tracking);
   }
   print.add(node.spacing);
   print.add(node.alignment);

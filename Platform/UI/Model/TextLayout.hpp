@@ -47,6 +47,7 @@ class TextLayout {
     double size;
     int weight;
     int design;
+    double tracking;
     double width;  // -1: unwrapped
     friend bool operator==(const KeyView&, const KeyView&) = default;
   };
@@ -55,8 +56,9 @@ class TextLayout {
     double size;
     int weight;
     int design;
+    double tracking;
     double width;
-    KeyView view() const { return {text, size, weight, design, width}; }
+    KeyView view() const { return {text, size, weight, design, tracking, width}; }
   };
   struct KeyHash {
     using is_transparent = void;
