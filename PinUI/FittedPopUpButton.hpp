@@ -19,9 +19,6 @@ namespace zelvora {
 
 class FittedPopUpButton : public std::enable_shared_from_this<FittedPopUpButton> {
  public:
-  // The bezel of a regular square button.
-  static constexpr int kRegularSquareBezel = 2;
-
   // Measures titles (and learns the chrome) with `measurer`, which outlives the button.
   explicit FittedPopUpButton(const ui::TextMeasurer& measurer);
 
@@ -30,8 +27,6 @@ class FittedPopUpButton : public std::enable_shared_from_this<FittedPopUpButton>
   std::optional<std::size_t> indexOfSelectedItem() const { return selected_; }
   void selectItem(std::optional<std::size_t> index);
 
-  bool pullsDown = false;
-  int bezelStyle = 0;
   // With automatic enabling an item is enabled when it has an action; off, its own flag counts.
   bool autoenablesItems = true;
   bool isEnabled = true;
@@ -39,9 +34,6 @@ class FittedPopUpButton : public std::enable_shared_from_this<FittedPopUpButton>
   std::optional<ui::FontSpec> font;
   // Sent with the button when the user picks an item.
   std::function<void(FittedPopUpButton&)> action;
-  // 1000: the button takes exactly its intrinsic width, never more nor less.
-  double horizontalHuggingPriority = 250;
-  double horizontalCompressionResistance = 750;
 
   // The system's size (the widest title in the chrome) less the widest title plus the selected
   // one (0 when nothing is selected); always the form control height.
@@ -51,8 +43,8 @@ class FittedPopUpButton : public std::enable_shared_from_this<FittedPopUpButton>
   // action. A separator, a disabled item or an index past the items is not taken.
   void pick(std::size_t index);
 
-  // The button as a node of a declarative tree, at its intrinsic size; a choice made on it goes to
-  // pick() while the button lives.
+  // The button as a node of a declarative tree, framed at exactly its intrinsic size whatever it is
+  // offered; a choice made on it goes to pick() while the button lives.
   ui::ViewNode node();
 
  private:

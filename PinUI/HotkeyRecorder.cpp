@@ -67,7 +67,8 @@ ui::ViewNode field(const HotkeyRecorder& recorder, const std::shared_ptr<HotkeyR
                   .withBorder(recording ? PinColor::accent() : PinColor::strokeStrong(),
                               recording ? PinMetrics::recordingBorderWidth : PinMetrics::hairline)
                   .withClip(PinRadius::sm)
-                  .withAccessibilityLabel(recorder.hotkey ? texts.label(displayString(*recorder.hotkey, l10n)) : texts.notSet());
+                  .withAccessibilityLabel(recorder.hotkey ? texts.label(displayString(*recorder.hotkey, l10n)) : texts.notSet())
+                  .withAccessibilityHint(texts.hint());
   if (recorder.hotkey && !recording) {
     auto clear = ui::Button(texts.clear(),
                             [weak, onChange = recorder.onChange] {

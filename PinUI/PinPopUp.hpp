@@ -75,8 +75,6 @@ struct PinPopUp {
 
   std::shared_ptr<FittedPopUpButton> makeView(const ui::TextMeasurer& measurer, const std::shared_ptr<Coordinator>& coordinator) const {
     auto button = std::make_shared<FittedPopUpButton>(measurer);
-    button->pullsDown = false;
-    button->bezelStyle = FittedPopUpButton::kRegularSquareBezel;
     // Item enabling is exactly what isEnabled says.
     button->autoenablesItems = false;
     button->menu().autoenablesItems = false;
@@ -84,8 +82,6 @@ struct PinPopUp {
     button->action = [target](FittedPopUpButton& sender) {
       if (auto alive = target.lock()) alive->changed(sender);
     };
-    button->horizontalHuggingPriority = 1000;
-    button->horizontalCompressionResistance = 1000;
     return button;
   }
 

@@ -285,6 +285,7 @@ TEST_F(RecorderTest, LooksAsItsStateSays) {
   EXPECT_DOUBLE_EQ(field().node->font->tracking, 0);
   EXPECT_EQ(field().node->foreground->resolved(light), colour(PinColor::textTertiary()));
   EXPECT_EQ(field().node->accessibilityLabel, texts.notSet());
+  EXPECT_EQ(field().node->accessibilityHint, texts.hint());
   EXPECT_TRUE(field().overlays.empty()) << "no clear button";
   EXPECT_EQ(field().frame.size, (Size{132, 24}));
   EXPECT_EQ(field().node->border->resolved(light), colour(PinColor::strokeStrong()));

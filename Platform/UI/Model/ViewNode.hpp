@@ -198,6 +198,7 @@ struct ViewNode {
   Size shadowOffset;  // y up: negative is downward
   std::string help;
   std::string accessibilityLabel;
+  std::string accessibilityHint;  // what using the node does, for assistive tools
   bool disabled = false;
   ButtonStyle buttonStyle = ButtonStyle::plain;
   std::optional<ControlSize> controlSize;
@@ -318,6 +319,7 @@ struct ViewNode {
   }
   ViewNode withHelp(std::string value) && { help = std::move(value); return std::move(*this); }
   ViewNode withAccessibilityLabel(std::string value) && { accessibilityLabel = std::move(value); return std::move(*this); }
+  ViewNode withAccessibilityHint(std::string value) && { accessibilityHint = std::move(value); return std::move(*this); }
   ViewNode withDisabled(bool value) && { disabled = value; return std::move(*this); }
   ViewNode withOnTap(std::function<void()> value, int count = 1) && { onTap = std::move(value); tapCount = count; return std::move(*this); }
   ViewNode withOnHover(std::function<void(bool)> value) && { onHover = std::move(value); return std::move(*this); }

@@ -281,6 +281,7 @@ void QtDeclarativeView::syncControl(Control& control, const LaidOutNode& laid, c
   widget.setEnabled(host_.enabledNode(laid.identity) != nullptr);
   widget.setFont(declarativeFont(laid));
   widget.setAccessibleName(accessibleNameOf(node));
+  widget.setAccessibleDescription(QString::fromStdString(node.accessibilityHint));
   if (!node.help.empty()) widget.setToolTip(QString::fromStdString(node.help));
   const QSignalBlocker quiet(widget);
   switch (control.kind) {
