@@ -27,7 +27,8 @@ QtKeyGate::~QtKeyGate() {
 }
 
 bool QtKeyGate::isSeen(const QKeyEvent& event) const {
-  return &event == seen_ && event.type() == seenType_ && event.key() == seenKey_ && event.timestamp() == seenTime_;
+  return &event == seen_ && event.type() == seenType_ && event.key() == seenKey_ &&
+         event.modifiers() == seenModifiers_ && event.timestamp() == seenTime_;
 }
 
 std::optional<Event> QtKeyGate::takePassed(const QKeyEvent& event) {
@@ -43,6 +44,9 @@ bool QtKeyGate::eventFilter(QObject* receiver, QEvent* event) {
   const auto& key = *static_cast<QKeyEvent*>(event);
   // On its way up from a child: the monitors have had it.
   if (isSeen(key)) return false;
+  // A new key: what the monitors left of an earlier one is of no use any more.
+  seen_ = nullptr;
+  passed_.reset();
   // The window itself runs the monitors as it routes the key.
   auto* host = dynamic_cast<QtWindowHost*>(widget->window());
   if (!host || host == widget || !backend_.isHost(host)) return false;
@@ -51,6 +55,7 @@ bool QtKeyGate::eventFilter(QObject* receiver, QEvent* event) {
   seen_ = &key;
   seenType_ = key.type();
   seenKey_ = key.key();
+  seenModifiers_ = key.modifiers();
   seenTime_ = key.timestamp();
   passed_ = backend_.context().events().monitored(*model);
   if (passed_) return false;

@@ -45,6 +45,7 @@ class QtKeyGate final : public QObject {
   const QKeyEvent* seen_ = nullptr;
   QEvent::Type seenType_ = QEvent::None;
   int seenKey_ = 0;
+  Qt::KeyboardModifiers seenModifiers_;
   quint64 seenTime_ = 0;
   std::optional<Event> passed_;
 };
