@@ -421,11 +421,12 @@ bool DeclarativeHost::chooseLine(const std::string& identity, std::size_t index)
 }
 
 bool DeclarativeHost::chooseIn(const LaidOutNode& picker, std::size_t index) {
-  const auto* laid = &picker;
-  if (laid->node->kind != NodeKind::picker || !laid->node->onChoose) return false;
-  const auto& items = laid->node->pickerItems;
+  const ViewNode& node = *picker.node;
+  if (node.kind != NodeKind::picker || !node.onChoose) return false;
+  const auto& items = node.pickerItems;
   if (index >= items.size() || items[index].isSeparator || !items[index].isEnabled) return false;
-  auto report = laid->node->onChoose;
+  // Copy: the callback may render again and replace the tree.
+  auto report = node.onChoose;
   report(index);
   return true;
 }
