@@ -270,10 +270,14 @@ void QtDeclarativeView::syncControl(Control& control, const LaidOutNode& laid, c
   if (shown.isEmpty() || placement.opacity <= 0) {
     widget.hide();
   } else {
-    if (shown == area) {
+    // What the node lays over itself (the recorder's clear button) is painted by the body beneath
+    // and takes its own clicks: the widget leaves those places out.
+    QRegion visible(shown.translated(-placed.topLeft()).toAlignedRect());
+    for (const auto& overlay : laid.overlays) visible -= toQRectF(overlay.frame).translated(-placed.topLeft()).toAlignedRect();
+    if (shown == area && laid.overlays.empty()) {
       widget.clearMask();
     } else {
-      widget.setMask(shown.translated(-placed.topLeft()).toAlignedRect());
+      widget.setMask(visible);
     }
     widget.show();
   }

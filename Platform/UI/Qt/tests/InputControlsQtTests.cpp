@@ -181,5 +181,40 @@ TEST(InputControlsQt, ARecordingRecorderTakesControlKAndNoOtherWidgetSeesIt) {
   EXPECT_EQ(text.text(), "k");
 }
 
+const ui::LaidOutNode* recorderFieldIn(const ui::LaidOutNode& laid) {
+  if (laid.kind() == ui::NodeKind::hotkeyRecorder) return &laid;
+  for (const auto& child : laid.children) {
+    if (const auto* found = recorderFieldIn(child)) return found;
+  }
+  return nullptr;
+}
+
+TEST(InputControlsQt, TheClearButtonOverTheFieldTakesItsOwnClick) {
+  QtTestUi ui;
+  const L10n l10n{kSourceBundle, testing::preferring("en"), nullptr};
+  ui::Observed<std::optional<Hotkey>> hotkey(ui.context->observation(), Hotkey{35, Hotkey::Modifiers{Hotkey::Modifiers::command}});
+  std::vector<std::optional<Hotkey>> changes;
+  ShownBody shown(ui, [&](const ui::DeclarativeEnvironment&) {
+    const HotkeyRecorder recorder{hotkey.get(), [&](std::optional<Hotkey> change) -> std::optional<std::string> {
+                                    changes.push_back(change);
+                                    hotkey.set(change);
+                                    return std::nullopt;
+                                  }};
+    return ui::VStack({recorder.view(*ui.context, l10n)}).withPadding(20);
+  });
+  const auto* laid = recorderFieldIn(shown.host->layout());
+  ASSERT_TRUE(laid);
+  ASSERT_EQ(laid->overlays.size(), 1u);
+  const Rect clear = laid->overlays[0].frame;
+  const QPoint at(int(clear.midX()), int(clear.midY()));
+  auto& field = shown.only<ui::qt::RecorderField>();
+  EXPECT_FALSE(field.mask().contains(at - field.pos())) << "the field leaves the button's place to it";
+
+  QTest::mouseClick(shown.view, Qt::LeftButton, {}, at);
+  shown.settle();
+  EXPECT_EQ(changes, std::vector<std::optional<Hotkey>>{std::nullopt});
+  EXPECT_NE(field.text().toStdString(), L10n::HotkeyRecorder(l10n).recording()) << "the click did not start a recording";
+}
+
 }  // namespace
 }  // namespace zelvora
