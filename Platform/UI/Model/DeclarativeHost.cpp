@@ -102,6 +102,17 @@ void DeclarativeHost::layOut() {
   if (pruneAlternatives(tree_, engine.choices())) layout_ = engine.layOut(tree_, {width_, height_});
 }
 
+namespace {
+
+// Whether a scoped view lies in the tree: most bodies hold none, and then no identity is built.
+bool holdsScoped(const ViewNode& node) {
+  if (node.scopedContent) return true;
+  const auto holds = [](const std::vector<ViewNode>& nodes) { return std::any_of(nodes.begin(), nodes.end(), holdsScoped); };
+  return holds(node.children) || holds(node.overlays);
+}
+
+}  // namespace
+
 void DeclarativeHost::expandScoped(ViewNode& node, const std::string& identity, bool enabled,
                                    std::unordered_map<std::string, std::shared_ptr<void>>& next) {
   enabled = enabled && !node.disabled;
@@ -115,10 +126,12 @@ void DeclarativeHost::expandScoped(ViewNode& node, const std::string& identity, 
     next.insert_or_assign(identity, std::move(state));
   }
   for (std::size_t index = 0; index < node.children.size(); ++index) {
-    expandScoped(node.children[index], childIdentity(identity, node.children[index], index), enabled, next);
+    auto& child = node.children[index];
+    if (holdsScoped(child)) expandScoped(child, childIdentity(identity, child, index), enabled, next);
   }
   for (std::size_t index = 0; index < node.overlays.size(); ++index) {
-    expandScoped(node.overlays[index], overlayIdentity(identity, node.overlays[index], index), enabled, next);
+    auto& overlay = node.overlays[index];
+    if (holdsScoped(overlay)) expandScoped(overlay, overlayIdentity(identity, overlay, index), enabled, next);
   }
 }
 
@@ -128,7 +141,7 @@ void DeclarativeHost::render() {
   std::weak_ptr<bool> alive = alive_;
   const auto build = [&] {
     next = body_(environment_);
-    expandScoped(next, std::string(), true, scoped);
+    if (holdsScoped(next)) expandScoped(next, std::string(), true, scoped);
   };
   tracking_ = observation_.withObservationTracking(build, [this, alive] {
     if (!alive.expired()) setNeedsRender();
