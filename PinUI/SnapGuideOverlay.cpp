@@ -1,0 +1,66 @@
+#include "PinUI/SnapGuideOverlay.hpp"
+
+#include "PinUI/PinColors.hpp"
+
+namespace zelvora {
+
+using namespace ui;
+
+namespace {
+
+constexpr double kGuideLineWidth = 1.0;
+
+}  // namespace
+
+void SnapGuideView::draw(Canvas& canvas) {
+  if (guides.empty()) return;
+  Path path;
+  for (const auto& guide : guides) {
+    const bool isHorizontal = guide.axis == Snapping::Guide::Axis::horizontal;
+    const Point from = isHorizontal ? Point{guide.range.lower, guide.position} : Point{guide.position, guide.range.lower};
+    const Point to = isHorizontal ? Point{guide.range.upper, guide.position} : Point{guide.position, guide.range.upper};
+    path.move({from.x - origin.x, from.y - origin.y});
+    path.line({to.x - origin.x, to.y - origin.y});
+  }
+  canvas.stroke(std::move(path), PinNSColor::accent().resolved(ui_.colorContext()), kGuideLineWidth);
+}
+
+SnapGuideOverlay::SnapGuideOverlay(UiContext& ui) : ui_(ui), view_(std::make_shared<SnapGuideView>(ui)) {}
+
+Window& SnapGuideOverlay::ensurePanel() {
+  if (panel_) return *panel_;
+  WindowStyle style;
+  style.nonActivating = true;
+  style.keyPolicy = KeyPolicy::never;  // a borderless panel never becomes key
+  panel_ = ui_.windows().makeWindow({}, style);
+  panel_->setLevel(WindowLevel::aboveFloating);
+  panel_->setReleasedWhenClosed(false);
+  panel_->setOpaque(false);
+  panel_->setBackgroundColor(Color::clear());
+  panel_->setHasShadow(false);
+  panel_->setIgnoresMouseEvents(true);
+  panel_->setSharingType(SharingType::none);
+  panel_->setCollectionBehavior(CollectionBehavior::overlay);
+  panel_->setContentView(view_);
+  return *panel_;
+}
+
+void SnapGuideOverlay::show(const std::vector<Snapping::Guide>& guides, const Rect& screenFrame) {
+  if (guides.empty()) {
+    if (view_->guides.empty()) return;
+    view_->guides.clear();
+    view_->setNeedsDisplay();
+    if (panel_) panel_->orderOut();
+    return;
+  }
+  Window& panel = ensurePanel();
+  if (panel.frame() != screenFrame) panel.setFrame(screenFrame);
+  view_->origin = screenFrame.origin;
+  if (view_->guides != guides) {
+    view_->guides = guides;
+    view_->setNeedsDisplay();
+  }
+  if (!panel.isVisible()) panel.orderFrontRegardless();
+}
+
+}  // namespace zelvora
