@@ -27,13 +27,20 @@ std::optional<ImageRef> badgeIcon(const SymbolCatalog& symbols) {
 
 }  // namespace
 
-ClickThroughBadgeView::ClickThroughBadgeView(UiContext& ui, const L10n& l10n)
+std::shared_ptr<ClickThroughBadgeView> ClickThroughBadgeView::make(UiContext& ui, const L10n& l10n) {
+  auto badge = std::make_shared<ClickThroughBadgeView>(Passkey{}, ui, l10n);
+  badge->addSubview(badge->background_);
+  badge->addSubview(badge->iconView_);
+  badge->addSubview(badge->keyLabel_);
+  return badge;
+}
+
+ClickThroughBadgeView::ClickThroughBadgeView(Passkey, UiContext& ui, const L10n& l10n)
     : ui_(ui),
       background_(HUDSurface::makeBackground(ui, PinMetrics::keyCapMinSize / 2)),
       iconView_(std::make_shared<View>()),
       keyLabel_(std::make_shared<TextLabelView>(ui, "\u2325", PinNSFont::hudKeyCap(), PinNSColor::hudSecondary())) {
   setLayer(Layer::make(ui.compositor()));
-  addSubview(background_);
 
   auto icon = Layer::make(ui.compositor());
   if (auto image = badgeIcon(ui.symbols())) icon->contents = *image;
@@ -41,10 +48,7 @@ ClickThroughBadgeView::ClickThroughBadgeView(UiContext& ui, const L10n& l10n)
   icon->contentsTint = PinNSColor::hudForeground().resolved(ui.colorContext());
   iconView_->setLayer(icon);
   iconView_->accessibility().label = L10n::Menu(l10n).clickThrough();
-  addSubview(iconView_);
-
   keyLabel_->setAlignment(TextLabelView::Alignment::center);
-  addSubview(keyLabel_);
   setHidden(true);
 }
 

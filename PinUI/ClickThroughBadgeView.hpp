@@ -14,6 +14,10 @@
 namespace zelvora {
 
 class ClickThroughBadgeView final : public ui::View {
+  struct Passkey {
+    explicit Passkey() = default;
+  };
+
  public:
   // Pins narrower than this show the icon alone.
   static constexpr double compactThreshold = 80;
@@ -21,7 +25,10 @@ class ClickThroughBadgeView final : public ui::View {
   static constexpr const char* iconSymbol = "cursorarrow.slash";
   static constexpr const char* fallbackIconSymbol = "cursorarrow.motionlines";
 
-  ClickThroughBadgeView(ui::UiContext& ui, const L10n& l10n);
+  // Made hidden.
+  static std::shared_ptr<ClickThroughBadgeView> make(ui::UiContext& ui, const L10n& l10n);
+  // Use make(): a view takes subviews only once it is shared.
+  ClickThroughBadgeView(Passkey, ui::UiContext& ui, const L10n& l10n);
 
   // Hidden unless click-through is on; accent colours while the pin peeks.
   void update(bool clickThroughEnabled, bool temporarilyInteractive);

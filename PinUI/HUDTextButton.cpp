@@ -10,14 +10,19 @@ namespace zelvora {
 
 using namespace ui;
 
-HUDTextButton::HUDTextButton(UiContext& ui, std::string title)
+std::shared_ptr<HUDTextButton> HUDTextButton::make(UiContext& ui, std::string title) {
+  auto button = std::make_shared<HUDTextButton>(Passkey{}, ui, std::move(title));
+  button->addSubview(button->label_);
+  return button;
+}
+
+HUDTextButton::HUDTextButton(Passkey, UiContext& ui, std::string title)
     : ui_(ui), label_(std::make_shared<TextLabelView>(ui, title, PinNSFont::calloutMedium(), PinNSColor::accent())) {
   auto layer = Layer::make(ui.compositor());
   layer->update([](LayerState& state) { state.cornerRadius = PinMetrics::toolbarButton / 2; });
   setLayer(layer);
   accessibility().role = "button";
   accessibility().label = std::move(title);
-  addSubview(label_);
 }
 
 void HUDTextButton::layout() {

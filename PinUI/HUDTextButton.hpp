@@ -13,8 +13,14 @@
 namespace zelvora {
 
 class HUDTextButton final : public ui::View {
+  struct Passkey {
+    explicit Passkey() = default;
+  };
+
  public:
-  HUDTextButton(ui::UiContext& ui, std::string title);
+  static std::shared_ptr<HUDTextButton> make(ui::UiContext& ui, std::string title);
+  // Use make(): a view takes subviews only once it is shared.
+  HUDTextButton(Passkey, ui::UiContext& ui, std::string title);
 
   std::function<void()> onTap;
 

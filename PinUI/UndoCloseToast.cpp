@@ -26,18 +26,24 @@ double buttonWidth(const HUDTextButton& button) { return std::ceil(button.label(
 
 // --- UndoCapsuleView ---
 
-UndoCapsuleView::UndoCapsuleView(UiContext& ui, const L10n& l10n)
+std::shared_ptr<UndoCapsuleView> UndoCapsuleView::make(UiContext& ui, const L10n& l10n) {
+  auto capsule = std::make_shared<UndoCapsuleView>(Passkey{}, ui, l10n);
+  capsule->addSubview(capsule->background_);
+  capsule->addSubview(capsule->label_);
+  capsule->addSubview(capsule->undoButton_);
+  capsule->addSubview(capsule->countdownHost_);
+  return capsule;
+}
+
+UndoCapsuleView::UndoCapsuleView(Passkey, UiContext& ui, const L10n& l10n)
     : ui_(ui),
-      undoButton_(std::make_shared<HUDTextButton>(ui, L10n::UndoClose(l10n).undo())),
+      undoButton_(HUDTextButton::make(ui, L10n::UndoClose(l10n).undo())),
       background_(HUDSurface::makeBackground(ui, PinMetrics::toolbarHeight / 2)),
       label_(std::make_shared<TextLabelView>(ui, L10n::UndoClose(l10n).closed(), PinNSFont::calloutMedium(),
                                              PinNSColor::hudSecondary())),
       countdownHost_(std::make_shared<LayerHostView>()),
       countdown_(Layer::make(ui.compositor())) {
   setLayer(Layer::make(ui.compositor()));
-  addSubview(background_);
-  addSubview(label_);
-  addSubview(undoButton_);
 
   const Color accent = PinNSColor::accent().resolved(ui.colorContext());
   countdown_->name = "countdown";
@@ -48,7 +54,6 @@ UndoCapsuleView::UndoCapsuleView(UiContext& ui, const L10n& l10n)
   });
   countdownHost_->setLayer(Layer::make(ui.compositor()));
   countdownHost_->layer()->addSublayer(countdown_);
-  addSubview(countdownHost_);
 }
 
 Size UndoCapsuleView::preferredSize() const {
@@ -93,7 +98,7 @@ void UndoCapsuleView::startCountdown(double duration) {
 std::shared_ptr<UndoCloseToast> UndoCloseToast::make(UiContext& ui, const L10n& l10n) {
   std::shared_ptr<UndoCloseToast> toast(new UndoCloseToast());
   toast->floating_ = HUDFloatingPanel::make(ui, WindowLevel::floating);
-  toast->capsule_ = std::make_shared<UndoCapsuleView>(ui, l10n);
+  toast->capsule_ = UndoCapsuleView::make(ui, l10n);
   toast->floating_->setContent(toast->capsule_);
   std::weak_ptr<UndoCloseToast> weak = toast;
   toast->capsule_->undoButton()->onTap = [weak] {

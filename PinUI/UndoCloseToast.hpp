@@ -16,10 +16,16 @@
 namespace zelvora {
 
 class UndoCapsuleView final : public ui::View {
+  struct Passkey {
+    explicit Passkey() = default;
+  };
+
  public:
   static constexpr const char* countdownAnimationKey = "countdown";
 
-  UndoCapsuleView(ui::UiContext& ui, const L10n& l10n);
+  static std::shared_ptr<UndoCapsuleView> make(ui::UiContext& ui, const L10n& l10n);
+  // Use make(): a view takes subviews only once it is shared.
+  UndoCapsuleView(Passkey, ui::UiContext& ui, const L10n& l10n);
 
   // Wide enough for the label and the button, one toolbar high.
   Size preferredSize() const;

@@ -21,7 +21,7 @@ struct Fixture {
   std::shared_ptr<ClickThroughBadgeView> badge(std::vector<std::string> symbols = {ClickThroughBadgeView::iconSymbol,
                                                                                    ClickThroughBadgeView::fallbackIconSymbol}) {
     test.symbols().add(symbols);
-    return std::make_shared<ClickThroughBadgeView>(test.ui(), l10n);
+    return ClickThroughBadgeView::make(test.ui(), l10n);
   }
   Color resolved(const UiColor& color) { return color.resolved(test.ui().colorContext()); }
 };

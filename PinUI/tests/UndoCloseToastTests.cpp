@@ -34,10 +34,10 @@ struct Fixture {
   double textWidth(const std::string& text) const {
     return std::ceil(test.measurer().size(text, PinNSFont::calloutMedium()).width);
   }
-  // The button's centre on the screen.
+  // The button's centre on the screen: the capsule's place plus the button's frame in it.
   Point buttonCentre() const {
-    const auto& button = *toast->capsule()->undoButton();
-    return *button.convertToScreen({button.bounds().midX(), button.bounds().midY()});
+    const Rect button = toast->capsule()->undoButton()->frame();
+    return {120 + button.midX(), 320 + button.midY()};
   }
   double barScaleX() {
     const auto presented = toast->capsule()->countdown()->presentation(test.env().now());
@@ -126,7 +126,7 @@ TEST(HUDTextButton, TakesTheWholeFrameAndTheFirstClickAndLightsUpWhenHoveredOrPr
   auto window = test.showWindow({100, 100, 200, 100}, WindowStyle{});  // activates the application
   auto content = std::make_shared<View>(Rect{0, 0, 200, 100});
   window->setContentView(content);
-  auto button = std::make_shared<HUDTextButton>(test.ui(), "Undo");
+  auto button = HUDTextButton::make(test.ui(), "Undo");
   button->setFrame({50, 30, 60, 26});
   content->addSubview(button);
   test.runUntilIdle();
