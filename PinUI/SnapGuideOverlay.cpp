@@ -1,5 +1,7 @@
 #include "PinUI/SnapGuideOverlay.hpp"
 
+#include <cmath>
+
 #include "PinUI/PinColors.hpp"
 
 namespace zelvora {
@@ -9,6 +11,7 @@ using namespace ui;
 namespace {
 
 constexpr double kGuideLineWidth = 1.0;
+constexpr double kHalfPixel = 0.5;
 
 }  // namespace
 
@@ -16,11 +19,18 @@ void SnapGuideView::draw(Canvas& canvas) {
   if (guides.empty()) return;
   Path path;
   for (const auto& guide : guides) {
-    const bool isHorizontal = guide.axis == Snapping::Guide::Axis::horizontal;
-    const Point from = isHorizontal ? Point{guide.range.lower, guide.position} : Point{guide.position, guide.range.lower};
-    const Point to = isHorizontal ? Point{guide.range.upper, guide.position} : Point{guide.position, guide.range.upper};
-    path.move({from.x - origin.x, from.y - origin.y});
-    path.line({to.x - origin.x, to.y - origin.y});
+    // A 1-pt line on a whole coordinate would straddle two rows of pixels at half strength on a
+    // screen of one pixel a point: it runs through the middle of the pixel whose corner the guide
+    // names instead (the column to the right of a vertical guide, the row below a horizontal one).
+    if (guide.axis == Snapping::Guide::Axis::horizontal) {
+      const double y = std::ceil(guide.position - origin.y) - kHalfPixel;
+      path.move({guide.range.lower - origin.x, y});
+      path.line({guide.range.upper - origin.x, y});
+    } else {
+      const double x = std::floor(guide.position - origin.x) + kHalfPixel;
+      path.move({x, guide.range.lower - origin.y});
+      path.line({x, guide.range.upper - origin.y});
+    }
   }
   canvas.stroke(std::move(path), PinNSColor::accent().resolved(ui_.colorContext()), kGuideLineWidth);
 }

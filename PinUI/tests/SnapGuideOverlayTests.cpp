@@ -72,7 +72,7 @@ TEST(SnapGuideOverlay, RedrawsAndOrdersOnlyWhenSomethingChanged) {
   EXPECT_EQ(f.overlay.view()->origin, Point(0, 0));
 }
 
-TEST(SnapGuideOverlay, DrawsOneAccentPathOfSegmentsRelativeToThePanelsOrigin) {
+TEST(SnapGuideOverlay, DrawsOneAccentPathOfSegmentsRelativeToThePanelsOriginOnWholePixels) {
   Fixture f;
   f.overlay.show(guides, secondScreen);
   Canvas canvas;
@@ -83,10 +83,21 @@ TEST(SnapGuideOverlay, DrawsOneAccentPathOfSegmentsRelativeToThePanelsOrigin) {
   EXPECT_EQ(stroke->lineWidth, 1.0);
   EXPECT_TRUE(stroke->dash.empty());
   EXPECT_EQ(stroke->color, PinNSColor::accent().resolved(f.test.ui().colorContext()));
+  // Through the middle of the pixels right of x = 160 and below y = 500.
   Path expected;
-  expected.move({160, 100});
-  expected.line({160, 300});
-  expected.move({60, 500});
-  expected.line({460, 500});
+  expected.move({160.5, 100});
+  expected.line({160.5, 300});
+  expected.move({60, 499.5});
+  expected.line({460, 499.5});
   EXPECT_EQ(stroke->path, expected);
+
+  f.overlay.show({{Axis::horizontal, 500.5, {1500, 1600}}, {Axis::vertical, 1600.5, {10, 20}}}, secondScreen);
+  Canvas between;
+  f.overlay.view()->draw(between);
+  Path halves;
+  halves.move({60, 500.5});
+  halves.line({160, 500.5});
+  halves.move({160.5, 10});
+  halves.line({160.5, 20});
+  EXPECT_EQ(std::get<StrokeOp>(between.operations().front()).path, halves) << "already in the middle of a pixel";
 }
