@@ -2,7 +2,8 @@
 // driven by the sampling monitor over the system's pointer lets an XTest click through to the window
 // below, takes the mouse once Alt has been held over it for one sample, keeps it after Alt is let
 // go and takes a click, and lets clicks through again once the pointer has left; its panel is never
-// unmapped or made anew meanwhile. The snap guides show on the screen as 1-pt accent lines.
+// unmapped or made anew meanwhile. The snap guides show on the screen as 1-pt accent lines, and the
+// undo-close toast its countdown bar.
 #include <gtest/gtest.h>
 
 #include <QWindow>
@@ -12,6 +13,7 @@
 #include "PinUI/PinColors.hpp"
 #include "PinUI/SnapGuideOverlay.hpp"
 #include "PinUI/SymbolSet.hpp"
+#include "PinUI/UndoCloseToast.hpp"
 #include "Platform/UI/Qt/QtSystemSources.hpp"
 #include "Platform/UI/Qt/testing/PixelChecks.hpp"
 #include "Platform/UI/Qt/testing/QtTestUi.hpp"
@@ -172,6 +174,34 @@ TEST(X11SnapGuides, ShowAsOnePointAccentLinesOnTheScreen) {
                               horizontal - QPoint(0, 1), horizontal + QPoint(200, 0)}) {
     EXPECT_EQ(on.x.screenPixel(beside.x(), beside.y()), QColor(Qt::black)) << beside.x() << ", " << beside.y();
   }
+}
+
+TEST(X11UndoToast, ShowsItsCountdownBarOnTheScreen) {
+  OnX11 on;
+  on.x.setRootColour(Qt::black);
+  const Rect s = on.screen().frame;
+  auto pin = on.ui.show({s.minX() + 100, s.minY() + 300, 300, 200}, panel(KeyPolicy::panel), WindowLevel::normal,
+                        testing::filledView(on.ui, {300, 200}, Color{0.5, 0.5, 0.5, 1}));
+  auto toast = UndoCloseToast::make(*on.ui.context, on.l10n);
+  const Size size = toast->capsule()->preferredSize();
+  const Rect capsule{s.minX() + 120, s.minY() + 520, size.width, size.height};
+  toast->floating()->setContentFrame(capsule);
+  toast->floating()->show(pin, HUDFloatingPanel::Pivot::bottom);
+  on.ui.env.runUntilIdle();
+  toast->capsule()->startCountdown(3);
+  on.ui.env.advance(1500ms);
+  ASSERT_TRUE(waitUntil([&] { return on.x.isViewable(xid(on.ui, *toast->floating()->panel())); }));
+
+  const Color accent = PinNSColor::accent().resolved(on.ui.context->colorContext());
+  // The bar's row, 2 pt above the capsule's bottom: full from 12 pt in to half its width, then gone.
+  const double barWidth = size.width - 24;
+  const auto pixel = [&](double x) {
+    const QPoint at = on.onScreen({capsule.minX() + x, capsule.minY() + 2});
+    return on.x.screenPixel(at.x(), at.y());
+  };
+  EXPECT_TRUE(waitUntil([&] { return testing::isNear(pixel(14), accent, 40); }));
+  EXPECT_TRUE(testing::isNear(pixel(12 + barWidth / 2 - 3), accent, 40));
+  EXPECT_FALSE(testing::isNear(pixel(12 + barWidth / 2 + 3), accent, 40)) << "run out";
 }
 
 }  // namespace
