@@ -62,7 +62,8 @@ TEST(UndoCloseToast, SizesTheCapsuleForItsLabelAndButtonAndLaysThemOut) {
   EXPECT_EQ(capsule.label()->frame().minX(), 12);
   EXPECT_EQ(capsule.background()->frame(), capsule.bounds());
   EXPECT_EQ(capsule.background()->layer()->model().cornerRadius, 15);
-  EXPECT_EQ(capsule.countdown()->model().frame(), Rect(12, 1, width - 24, 2)) << "centred 2 pt above the bottom";
+  EXPECT_EQ(capsule.countdown()->model().position, Point(12, 2)) << "its left end, 2 pt above the bottom";
+  EXPECT_EQ(capsule.countdown()->model().frame(), Rect(12, 1, width - 24, 2));
   EXPECT_EQ(capsule.countdown()->model().backgroundColor, PinNSColor::accent().resolved(f.test.ui().colorContext()));
   EXPECT_EQ(f.toast->floating()->panel()->level(), WindowLevel::floating);
 
