@@ -43,9 +43,6 @@ struct Fixture {
     const auto presented = toast->capsule()->countdown()->presentation(test.env().now());
     return std::get<double>(readKeyPath(*presented, KeyPath::transformScaleX));
   }
-  void mouse(EventType type, Point at) {
-    if (auto event = makeMouseEvent(type, at)) test.ui().events().dispatch(*event);
-  }
 };
 
 }  // namespace
@@ -104,10 +101,10 @@ TEST(UndoCloseToast, TheUndoButtonTapsOnlyWhenReleasedInsideIt) {
   f.test.click(centre);
   EXPECT_EQ(f.undos, 1) << "the first click counts while the panel is not key";
 
-  f.mouse(EventType::leftMouseDown, centre);
+  f.test.sendMouse(EventType::leftMouseDown, centre);
   EXPECT_TRUE(button.isPressed());
-  f.mouse(EventType::leftMouseDragged, {centre.x, centre.y + 40});
-  f.mouse(EventType::leftMouseUp, {centre.x, centre.y + 40});
+  f.test.sendMouse(EventType::leftMouseDragged, {centre.x, centre.y + 40});
+  f.test.sendMouse(EventType::leftMouseUp, {centre.x, centre.y + 40});
   EXPECT_FALSE(button.isPressed());
   EXPECT_EQ(f.undos, 1) << "dragged out before release: no undo";
 }
@@ -147,9 +144,9 @@ TEST(HUDTextButton, TakesTheWholeFrameAndTheFirstClickAndLightsUpWhenHoveredOrPr
   test.moveMouse({180, 143});
   EXPECT_TRUE(button->isHovered());
   EXPECT_EQ(button->layer()->model().backgroundColor, PinNSColor::hudHoverFill().resolved(colors));
-  if (auto down = makeMouseEvent(EventType::leftMouseDown, {180, 143})) test.ui().events().dispatch(*down);
+  test.sendMouse(EventType::leftMouseDown, {180, 143});
   EXPECT_EQ(button->layer()->model().backgroundColor, PinNSColor::hudPressFill().resolved(colors));
-  if (auto up = makeMouseEvent(EventType::leftMouseUp, {180, 143})) test.ui().events().dispatch(*up);
+  test.sendMouse(EventType::leftMouseUp, {180, 143});
   test.moveMouse({10 + 100, 10 + 100});
   EXPECT_FALSE(button->isHovered());
   EXPECT_EQ(button->layer()->model().backgroundColor, std::nullopt);

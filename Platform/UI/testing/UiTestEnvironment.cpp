@@ -30,11 +30,15 @@ std::shared_ptr<Window> UiTestEnvironment::showWindow(const Rect& frame, WindowS
 }
 
 bool UiTestEnvironment::click(Point locationInScreen) {
-  pointer_.setLocation(locationInScreen);
-  bool handled = false;
-  if (auto down = makeMouseEvent(EventType::leftMouseDown, locationInScreen)) handled = context_->events().dispatch(*down);
-  if (auto up = makeMouseEvent(EventType::leftMouseUp, locationInScreen)) context_->events().dispatch(*up);
+  const bool handled = sendMouse(EventType::leftMouseDown, locationInScreen);
+  sendMouse(EventType::leftMouseUp, locationInScreen);
   return handled;
+}
+
+bool UiTestEnvironment::sendMouse(EventType type, Point locationInScreen) {
+  pointer_.setLocation(locationInScreen);
+  auto event = makeMouseEvent(type, locationInScreen);
+  return event && context_->events().dispatch(*event);
 }
 
 bool UiTestEnvironment::moveMouse(Point locationInScreen) {
