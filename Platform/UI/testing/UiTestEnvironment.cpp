@@ -30,21 +30,23 @@ std::shared_ptr<Window> UiTestEnvironment::showWindow(const Rect& frame, WindowS
 }
 
 bool UiTestEnvironment::click(Point locationInScreen) {
-  const bool handled = sendMouse(EventType::leftMouseDown, locationInScreen);
-  sendMouse(EventType::leftMouseUp, locationInScreen);
-  return handled;
-}
-
-bool UiTestEnvironment::sendMouse(EventType type, Point locationInScreen) {
   pointer_.setLocation(locationInScreen);
-  auto event = makeMouseEvent(type, locationInScreen);
-  return event && context_->events().dispatch(*event);
+  bool handled = false;
+  if (auto down = makeMouseEvent(EventType::leftMouseDown, locationInScreen)) handled = context_->events().dispatch(*down);
+  if (auto up = makeMouseEvent(EventType::leftMouseUp, locationInScreen)) context_->events().dispatch(*up);
+  return handled;
 }
 
 bool UiTestEnvironment::moveMouse(Point locationInScreen) {
   pointer_.setLocation(locationInScreen);
   auto moved = makeMouseEvent(EventType::mouseMoved, locationInScreen, 0);
   return moved && context_->events().dispatch(*moved);
+}
+
+bool UiTestEnvironment::sendMouse(EventType type, Point locationInScreen) {
+  pointer_.setLocation(locationInScreen);
+  auto event = makeMouseEvent(type, locationInScreen);
+  return event && context_->events().dispatch(*event);
 }
 
 bool UiTestEnvironment::pressKey(std::uint16_t keyCode, std::uint32_t modifierFlags) {
