@@ -1,8 +1,9 @@
 // What a dragged or closing pin shows besides itself, painted through the Qt backend offscreen: the
-// snap guides as 1-pt accent lines where the guides lie on Qt's screen, and the undo-close toast's
-// countdown bar running out from its right end.
+// snap guides as 1-pt accent lines where the guides lie on Qt's screen, the undo-close toast's
+// countdown bar running out from its right end, and a peeking pin's badge with its accent border.
 #include <gtest/gtest.h>
 
+#include "PinUI/ClickThroughBadgeView.hpp"
 #include "PinUI/DesignTokens.hpp"
 #include "PinUI/PinColors.hpp"
 #include "PinUI/SnapGuideOverlay.hpp"
@@ -81,6 +82,28 @@ TEST(QtUndoToast, ShowsItsCountdownBarShrinkingTowardsItsLeftEnd) {
   EXPECT_TRUE(shows(image, barStart + fullWidth / 2 - 3, barRow, accent, 40));
   EXPECT_FALSE(shows(image, barStart + fullWidth / 2 + 3, barRow, accent, 40)) << "the right half has run out";
   EXPECT_FALSE(shows(image, barStart + 2, barRow - 6, accent, 40)) << "2 pt high";
+}
+
+TEST(QtClickThroughBadge, APeekingPinsBadgeHasItsAccentBorderInThePinsTopRightCorner) {
+  PinUiOnQt on;
+  const Screen screen = on.screen();
+  auto content = std::make_shared<View>(Rect{0, 0, 200, 100});
+  content->setFlipped(true);
+  auto pin = on.ui.show({screen.frame.minX() + 100, 300, 200, 100}, WindowStyle{}, WindowLevel::floating, content);
+  auto badge = ClickThroughBadgeView::make(*on.ui.context, on.l10n);
+  content->addSubview(badge);
+  badge->layoutIn(content->bounds());
+  badge->update(true, true);
+  on.ui.env.runUntilIdle();
+
+  const QImage image = on.ui.grab(*pin);
+  const Rect frame = badge->frame();  // the content is flipped, as the image is
+  const Color accent = on.color(PinNSColor::accent());
+  const int middle = static_cast<int>(frame.midY());
+  EXPECT_TRUE(shows(image, static_cast<int>(frame.minX()), middle, accent, 60)) << "the left border";
+  EXPECT_TRUE(shows(image, static_cast<int>(frame.maxX()) - 1, middle, accent, 60)) << "the right border";
+  EXPECT_EQ(frame.maxX(), 192);
+  EXPECT_FALSE(shows(image, static_cast<int>(frame.minX()) - 3, middle, accent, 60)) << "nothing beside it";
 }
 
 }  // namespace
