@@ -78,7 +78,7 @@ struct FlexibleFrame {
 };
 
 // The size class of controls; a node's choice holds for every control below it.
-enum class ControlSize { regular, small, mini };
+enum class ControlSize { regular, small, mini, large };
 
 enum class ShapeKind { rectangle, roundedRectangle, capsule, circle, path };
 

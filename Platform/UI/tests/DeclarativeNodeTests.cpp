@@ -69,16 +69,17 @@ TEST(DeclarativeNodes, HitTestingFindsOverlaysFirstAndWidensNodesByTheirHitSlop)
   }
 }
 
-TEST(DeclarativeNodes, ControlSizeShrinksControlsBelowTheNodeThatSetsIt) {
+TEST(DeclarativeNodes, ControlSizeSizesControlsBelowTheNodeThatSetsIt) {
   struct Case {
     std::optional<ControlSize> size;
     Size button;
     Size toggle;
   };
-  // "Apply": 5 characters at 13, 11 or 9 pt, in a bezel 8, 7 or 6 pt wide each side.
+  // "Apply": 5 characters at 13, 11 or 9 pt, in a bezel 8, 7 or 6 pt wide each side (12 when large).
   for (const auto& [size, button, toggle] : {Case{std::nullopt, {51.75, 22}, {32, 18}},
                                              Case{ControlSize::small, {44.25, 19}, {26, 15}},
-                                             Case{ControlSize::mini, {36.75, 15}, {20, 12}}}) {
+                                             Case{ControlSize::mini, {36.75, 15}, {20, 12}},
+                                             Case{ControlSize::large, {59.75, 28}, {38, 22}}}) {
     auto stack = VStack({Button("Apply", [] {}, ButtonStyle::bordered).withId("button"), Toggle("", false, {}).withId("toggle")});
     if (size) stack = std::move(stack).withControlSize(*size);
     const LaidOutBody body(std::move(stack), {300, std::nullopt});
