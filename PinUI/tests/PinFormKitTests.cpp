@@ -106,6 +106,16 @@ TEST(PinSection, ARowKeepsItsViewStateWhenARowIsInsertedAboveIt) {
   EXPECT_EQ(host->layout().find(rowId(ID::positional(0, "Text"))), nullptr);
 }
 
+TEST(PinSection, ARowsOwnIdStaysInsideTheNodeOfItsResolvedIdentity) {
+  const PinSection section(std::nullopt, std::nullopt, [] {
+    return B::buildBlock(PinFormEntry(PinFormID("custom"), false, [] { return ui::Text("Custom").withId("mine"); }));
+  });
+  const LaidOutBody body(section.body({}), {400, std::nullopt});
+  const auto& row = body[rowId(ID::keyed("custom", 0))];
+  ASSERT_EQ(row.children.size(), 1u);
+  EXPECT_EQ(row.children[0].node->id, "mine");
+}
+
 TEST(PinSection, AnEmptyBodyShowsNothingAndEmptyTextsTakeNoSpace) {
   const PinSection empty("Browsers", "Nothing here", [] { return B::Entries{}; });
   const ViewNode shown = empty.body({});

@@ -213,6 +213,38 @@ TEST(PinSelectionRow, ForcedHoverDecidesWhatIsShownWhereverThePointerIs) {
   }
 }
 
+TEST(PinSelectionRow, HoverHighlightsFadeOverTheFastMotionUnlessMotionIsReduced) {
+  for (const bool reduceMotion : {false, true}) {
+    SCOPED_TRACE(reduceMotion);
+    PinList list(std::nullopt);
+    list.host->setEnvironment({.reduceMotion = reduceMotion});
+    list.test.runUntilIdle();
+    list.host->takeStartedAnimations();
+    ASSERT_TRUE(list.host->setHovered(list.identity(PinSelectionRow::rowId), true));
+    list.test.runUntilIdle();
+    const auto started = list.host->takeStartedAnimations();
+    ASSERT_EQ(started.size(), 1u);
+    EXPECT_EQ(started[0].first, list.identity(PinSelectionRow::backgroundId));
+    EXPECT_EQ(started[0].second, reduceMotion ? std::nullopt : std::optional(PinMotion::fast()));
+  }
+}
+
+TEST(PinInteractionStates, KeepsEachKeyApartAndHandlersOutlivingTheStoreChangeNothing) {
+  UiTestEnvironment test;
+  std::optional<PinInteractionStates> states(std::in_place, test.ui().observation());
+  const auto row = (*states)["row"];
+  row.onHover(true);
+  (*states)["button"].onPress(true);
+  EXPECT_TRUE((*states)["row"].isHovered);
+  EXPECT_FALSE((*states)["row"].isPressed);
+  EXPECT_TRUE((*states)["button"].isPressed);
+  EXPECT_FALSE((*states)["button"].isHovered);
+  row.onHover(false);
+  EXPECT_FALSE((*states)["row"].isHovered);
+  states.reset();
+  row.onHover(true);  // the node that holds it outlived the body's store
+}
+
 TEST(PinSelectionRow, OneTapSelectsAndTheSecondOfADoubleClickOpens) {
   PinList list(std::nullopt);
   const auto& row = *list.host->layout().find(PinSelectionRow::rowId);
