@@ -56,6 +56,9 @@ ViewNode PinSidebarRow::body(const DeclarativeEnvironment& environment) const {
                  .withHitSlop(kSidebarHitSlop)
                  .withOnHover(interaction.onHover)
                  .withOnPress(std::move(select))
+                 .withAccessibilityLabel(title)
+                 .withAccessibilitySelected(isSelected)
+                 .withAccessibilityAction(onSelect)
                  .withId(rowId);
   auto background = PinSelectionBackground{isSelected, interaction.isHovered}
                         .body(environment)
@@ -80,7 +83,11 @@ ViewNode PinSelectionRow::body(const DeclarativeEnvironment& environment) const 
   // Two taps are told apart from one only by the inner node; the single tap still selects.
   auto twice = ZStack({std::move(background), std::move(shown)}).withFixedSize(false, true).withId(doubleClickId);
   if (onDoubleClick) twice = std::move(twice).withOnTap(onDoubleClick, 2);
-  auto row = ZStack({std::move(twice)}).withOnHover(interaction.onHover).withId(rowId);
+  auto row = ZStack({std::move(twice)})
+                 .withOnHover(interaction.onHover)
+                 .withAccessibilitySelected(isSelected)
+                 .withAccessibilityAction(onSelect)
+                 .withId(rowId);
   if (onSelect) row = std::move(row).withOnTap(onSelect, 1);
   return insetHorizontally(std::move(row), PinMetrics::selectionRowInset);
 }

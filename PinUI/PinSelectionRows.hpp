@@ -2,7 +2,8 @@
 // sidebar entry (symbol, title and count; it selects as the button goes down, and takes clicks and
 // hovering 12 pt beside and 6 pt above and below itself), and a pin-list row around its owner's
 // content (52 pt high; a click selects, a double click also opens). Neither keeps selection: the
-// owner passes it in and hears onSelect. Hover changes fade over PinMotion::fast(), or at once
+// owner passes it in and hears onSelect. Assistive tools read either row as a selectable item whose
+// default action selects it, also when it is selected already. Hover changes fade over PinMotion::fast(), or at once
 // under Reduce Motion. Node builders; main actor only.
 #pragma once
 

@@ -86,6 +86,13 @@ TEST(PinSidebarRow, APressSelectsBeforeTheReleaseAndNotTheSelectedRowAgain) {
   ASSERT_TRUE(sidebar.host->setPressed(sidebar.row("General").identity, true));
   sidebar.host->setPressed(sidebar.row("General").identity, false);
   EXPECT_EQ(sidebar.selections, 1);
+  // Assistive tools read the selection, and their default action selects even the selected row.
+  sidebar.test.runUntilIdle();
+  EXPECT_EQ(sidebar.row("General").node->accessibilitySelected, true);
+  EXPECT_EQ(sidebar.row("Pins").node->accessibilitySelected, false);
+  EXPECT_EQ(sidebar.row("General").node->accessibilityLabel, "General");
+  EXPECT_TRUE(sidebar.host->performAccessibilityAction(sidebar.row("General").identity));
+  EXPECT_EQ(sidebar.selections, 2);
   // The selected row's title is in the accent colour.
   const ViewNode& label = *sidebar.row("General").node->children[0].children.rbegin();
   EXPECT_EQ(label.title, "General");
@@ -255,6 +262,11 @@ TEST(PinSelectionRow, OneTapSelectsAndTheSecondOfADoubleClickOpens) {
   EXPECT_TRUE(list.host->activate(row.identity));
   EXPECT_TRUE(list.host->activate(list.identity(PinSelectionRow::doubleClickId)));
   EXPECT_EQ(list.log, (std::vector<std::string>{"select", "open"}));
+
+  list.test.runUntilIdle();
+  EXPECT_EQ(list.host->layout().find(PinSelectionRow::rowId)->node->accessibilitySelected, true);
+  EXPECT_TRUE(list.host->performAccessibilityAction(list.identity(PinSelectionRow::rowId)));
+  EXPECT_EQ(list.log, (std::vector<std::string>{"select", "open", "select"}));
 
   PinList plain(std::nullopt, false);
   EXPECT_FALSE(plain.host->layout().find(PinSelectionRow::doubleClickId)->node->onTap);

@@ -152,6 +152,10 @@ struct ViewNode {
   Size shadowOffset;  // y up: negative is downward
   std::string help;
   std::string accessibilityLabel;
+  // For assistive tools: set on an item that can be selected (a row), whether it is; and what their
+  // default action on the node does. Either makes the node an accessible item of its own.
+  std::optional<bool> accessibilitySelected;
+  std::function<void()> accessibilityAction;
   bool disabled = false;
   ButtonStyle buttonStyle = ButtonStyle::plain;
   std::optional<ControlSize> controlSize;
@@ -264,6 +268,11 @@ struct ViewNode {
   }
   ViewNode withHelp(std::string value) && { help = std::move(value); return std::move(*this); }
   ViewNode withAccessibilityLabel(std::string value) && { accessibilityLabel = std::move(value); return std::move(*this); }
+  ViewNode withAccessibilitySelected(bool value) && { accessibilitySelected = value; return std::move(*this); }
+  ViewNode withAccessibilityAction(std::function<void()> value) && {
+    accessibilityAction = std::move(value);
+    return std::move(*this);
+  }
   ViewNode withDisabled(bool value) && { disabled = value; return std::move(*this); }
   ViewNode withOnTap(std::function<void()> value, int count = 1) && { onTap = std::move(value); tapCount = count; return std::move(*this); }
   ViewNode withOnHover(std::function<void(bool)> value) && { onHover = std::move(value); return std::move(*this); }

@@ -43,6 +43,27 @@ TEST(DeclarativeNodes, APressIsToldDownAndUpAndADisabledNodeTakesNone) {
   EXPECT_FALSE(host->isPressed("hold"));
 }
 
+TEST(DeclarativeNodes, AssistiveToolsActionRunsTheNodesOwnActionElseAClick) {
+  UiTestEnvironment test;
+  std::vector<std::string> log;
+  auto host = test.ui().makeDeclarativeHost(
+      [&](const DeclarativeEnvironment&) {
+        return VStack({Text("Row").withId("row").withOnTap([&] { log.push_back("tap row"); })
+                           .withAccessibilityAction([&] { log.push_back("select row"); })
+                           .withAccessibilitySelected(true),
+                       Button("Save", [&] { log.push_back("save"); }).withId("save"),
+                       Text("Off").withId("off").withAccessibilityAction([&] { log.push_back("off"); }).withDisabled(true),
+                       Text("Plain").withId("plain")});
+      },
+      200);
+  const auto identity = [&](const char* id) { return host->layout().find(id)->identity; };
+  EXPECT_TRUE(host->performAccessibilityAction(identity("row")));
+  EXPECT_TRUE(host->performAccessibilityAction(identity("save")));
+  EXPECT_FALSE(host->performAccessibilityAction(identity("off")));
+  EXPECT_FALSE(host->performAccessibilityAction(identity("plain")));
+  EXPECT_EQ(log, (std::vector<std::string>{"select row", "save"}));
+}
+
 TEST(DeclarativeNodes, HitTestingFindsOverlaysFirstAndWidensNodesByTheirHitSlop) {
   UiTestEnvironment test;
   auto host = test.ui().makeDeclarativeHost(

@@ -2,12 +2,16 @@
 // group backgrounds and its dividers from where the section says; a press beside a sidebar row,
 // within its enlarged hit area, selects it before the button comes up; a link hovered by the
 // pointer fades to its hover opacity over the fast motion on the project clock; a double click on
-// a pin row selects it and opens it; the switch's label is its accessible name and nothing shows it.
+// a pin row selects it and opens it; the switch's label is its accessible name and nothing shows it;
+// assistive tools read sidebar rows as selectable items whose action selects them.
 #include <gtest/gtest.h>
 
+#include <QAccessible>
+#include <QAccessibleActionInterface>
 #include <QTest>
 #include <algorithm>
 #include <chrono>
+#include <map>
 
 #include "PinUI/DesignTokens.hpp"
 #include "PinUI/PinButtonStyles.hpp"
@@ -142,6 +146,21 @@ TEST(QtFormControls, APressBesideASidebarRowWithinItsHitSlopSelectsItBeforeTheRe
   QTest::mouseRelease(shown.view, Qt::LeftButton, {}, beside);
   shown.ui.env.runUntilIdle();
   EXPECT_EQ(selected->get(), "General");
+
+  // Assistive tools see both rows as items, the selected one so, and select with their action.
+  QAccessibleInterface* pane = QAccessible::queryAccessibleInterface(shown.view);
+  ASSERT_NE(pane, nullptr);
+  std::map<QString, QAccessibleInterface*> items;
+  for (int index = 0; index < pane->childCount(); ++index) {
+    QAccessibleInterface* child = pane->child(index);
+    if (child && child->role() == QAccessible::ListItem) items[child->text(QAccessible::Name)] = child;
+  }
+  ASSERT_EQ(items.size(), 2u);
+  EXPECT_TRUE(items["General"]->state().selected);
+  EXPECT_FALSE(items["Pins"]->state().selected);
+  EXPECT_TRUE(items["Pins"]->state().selectable);
+  items["Pins"]->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+  EXPECT_EQ(selected->get(), "Pins");
 }
 
 TEST(QtFormControls, ALinkHoveredByThePointerDrawsAtItsHoverOpacityAfterTheFastMotion) {
