@@ -35,6 +35,7 @@ ViewNode PinIconButtonStyle::makeBody(PinButtonConfiguration configuration, cons
       .withFrame({side, side})
       .withBackground(backgroundColor(pressedLook, hovered, enabled))
       .withClip(side / 2)
+      .withContentShape(ShapeKind::circle)
       .withOpacity(enabled ? 1 : PinOpacity::disabledControl)
       .withOnHover(configuration.interaction.onHover)
       .withOnPress(configuration.interaction.onPress)

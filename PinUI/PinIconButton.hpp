@@ -1,6 +1,7 @@
-// Icon buttons: a symbol centred on a circle that shows hover and press (24 pt in ordinary windows,
-// 28 pt on the dark HUD surface), and PinIconButton, a symbol button with its tooltip and
-// accessibility label. An active button shows its pressed look all the time (a toggle that is on).
+// Icon buttons: a symbol centred on a circle that shows hover and press and alone takes clicks
+// (24 pt in ordinary windows, 28 pt on the dark HUD surface), and PinIconButton, a symbol button
+// with its tooltip and accessibility label. An active button shows its pressed look all the time
+// (a toggle that is on).
 // Node builders; main actor only.
 #pragma once
 

@@ -177,6 +177,18 @@ TEST(PinIconButtonStyle, LooksFollowTheTableOfVariantAndState) {
     EXPECT_EQ(node.help, "Pin it");
     EXPECT_EQ(node.accessibilityLabel, "Pin it");
   }
+  // Only the circle takes clicks: not the corners of its square.
+  const LaidOutBody body(
+      ui::VStack({PinIconButton{"pin", "Pin it"}.body({}).withId("icon")}).withAlignment(ui::Alignment::leading()),
+      {100, std::nullopt});
+  const Rect frame = body["icon"].frame;
+  const auto reaches = [&](Point point) {
+    const auto* hit = body.root().hitTest(point);
+    return hit && hit->identity.starts_with(body["icon"].identity);
+  };
+  EXPECT_TRUE(reaches({frame.midX(), frame.midY()}));
+  EXPECT_TRUE(reaches({frame.minX() + 1, frame.midY()}));
+  EXPECT_FALSE(reaches({frame.minX() + 1, frame.minY() + 1}));
 }
 
 TEST(PinButtonModifier, ChoosesTheLookByVariantAndSize) {

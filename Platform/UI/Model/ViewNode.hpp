@@ -160,6 +160,9 @@ struct ViewNode {
   ButtonStyle buttonStyle = ButtonStyle::plain;
   std::optional<ControlSize> controlSize;
   EdgeInsets hitSlop;  // widens the area that takes clicks and presses beyond the frame
+  // The shape of that area, for the node and all it holds: a circle or a capsule leaves the
+  // corners out. None: the whole rectangle.
+  std::optional<ShapeKind> contentShape;
 
   // Shapes: a filled and/or stroked outline of the frame.
   ShapeKind shapeKind = ShapeKind::rectangle;
@@ -248,6 +251,7 @@ struct ViewNode {
   }
   ViewNode withControlSize(ControlSize value) && { controlSize = value; return std::move(*this); }
   ViewNode withHitSlop(EdgeInsets value) && { hitSlop = value; return std::move(*this); }
+  ViewNode withContentShape(ShapeKind value) && { contentShape = value; return std::move(*this); }
   ViewNode withOnPress(std::function<void(bool)> value) && { onPress = std::move(value); return std::move(*this); }
   ViewNode withOnDropText(std::function<bool(const std::string&)> value) && { onDropText = std::move(value); return std::move(*this); }
   ViewNode withOnDropFileURLs(std::function<bool(const std::vector<std::string>&)> value) && {

@@ -64,6 +64,34 @@ TEST(DeclarativeNodes, AssistiveToolsActionRunsTheNodesOwnActionElseAClick) {
   EXPECT_EQ(log, (std::vector<std::string>{"select row", "save"}));
 }
 
+TEST(DeclarativeNodes, AContentShapeLeavesItsCornersOutForTheNodeAndWhatItHolds) {
+  struct Case {
+    ShapeKind shape;
+    Point point;
+    bool reaches;
+  };
+  // A 40 x 20 node at (0, 0) holding a text that fills it.
+  const Case cases[] = {
+      {ShapeKind::circle, {20, 10}, true},          {ShapeKind::circle, {1, 1}, false},
+      {ShapeKind::circle, {29.5, 10}, true},        {ShapeKind::circle, {30.5, 10}, false},
+      {ShapeKind::capsule, {2, 10}, true},          {ShapeKind::capsule, {1, 1}, false},
+      {ShapeKind::roundedRectangle, {1, 1}, false}, {ShapeKind::roundedRectangle, {4, 1}, true},
+      {ShapeKind::rectangle, {0.5, 0.5}, true},
+  };
+  for (const auto& [shape, point, reaches] : cases) {
+    SCOPED_TRACE(::testing::Message() << int(shape) << " at " << point.x << ", " << point.y);
+    auto held = ZStack({Text("Go").withFlexibleFrame(FlexibleFrame{.maxWidth = kUnbounded, .maxHeight = kUnbounded}).withId("label")})
+                    .withFrame(Size{40, 20})
+                    .withContentShape(shape)
+                    .withId("shaped");
+    held.shapeCornerRadius = 4;
+    const LaidOutBody body(ZStack({std::move(held)}).withFrame(Size{40, 20}).withId("root"), {40, 20});
+    const auto* hit = body.root().hitTest(point);
+    ASSERT_NE(hit, nullptr);
+    EXPECT_EQ(hit->node->id != "root", reaches) << hit->node->id;
+  }
+}
+
 TEST(DeclarativeNodes, HitTestingFindsOverlaysFirstAndWidensNodesByTheirHitSlop) {
   UiTestEnvironment test;
   auto host = test.ui().makeDeclarativeHost(
