@@ -20,7 +20,9 @@ class LayerHostView final : public View {
   std::shared_ptr<View> hitTest(Point) override { return nullptr; }
 };
 
-double buttonWidth(const HUDTextButton& button) { return std::ceil(button.label()->cellSize().width) + 2 * PinSpacing::sm; }
+double buttonWidth(const HUDTextButton& button) {
+  return std::ceil(button.label()->cellSize().width) + 2 * PinSpacing::sm;
+}
 
 }  // namespace
 
@@ -69,10 +71,12 @@ void UndoCapsuleView::layout() {
   background_->setFrame(box);
   background_->layer()->setFrame(box);
   const Size text = label_->cellSize();
-  label_->setFrame({PinMetrics::undoToastLeading, (box.height() - text.height) / 2, std::ceil(text.width), text.height});
+  label_->setFrame(
+      {PinMetrics::undoToastLeading, (box.height() - text.height) / 2, std::ceil(text.width), text.height});
   const double b = buttonWidth(*undoButton_);
-  undoButton_->setFrame({box.width() - PinMetrics::toolbarPadding - b, (box.height() - PinMetrics::toolbarButton) / 2, b,
-                         PinMetrics::toolbarButton});
+  const double buttonHeight = PinMetrics::toolbarButton;
+  undoButton_->setFrame(
+      {box.width() - PinMetrics::toolbarPadding - b, (box.height() - buttonHeight) / 2, b, buttonHeight});
   countdownHost_->setFrame(box);
   countdownHost_->layer()->setFrame(box);
   Transaction still(ui_.compositor());

@@ -18,8 +18,8 @@ struct Fixture {
   UiTestEnvironment test;
   L10n l10n{std::nullopt, zelvora::testing::preferring("en"), [](std::string_view) {}};
 
-  std::shared_ptr<ClickThroughBadgeView> badge(std::vector<std::string> symbols = {ClickThroughBadgeView::iconSymbol,
-                                                                                   ClickThroughBadgeView::fallbackIconSymbol}) {
+  std::shared_ptr<ClickThroughBadgeView> badge(
+      std::vector<std::string> symbols = {ClickThroughBadgeView::iconSymbol, ClickThroughBadgeView::fallbackIconSymbol}) {
     test.symbols().add(symbols);
     return ClickThroughBadgeView::make(test.ui(), l10n);
   }

@@ -20,8 +20,8 @@ void PrintTo(const Snapping::Result& result, std::ostream* out) {
   *out << "frame (" << result.frame.minX() << ", " << result.frame.minY() << ") x " << result.snappedX << " y "
        << result.snappedY << " guides";
   for (const auto& g : result.guides) {
-    *out << " [" << (g.axis == Snapping::Guide::Axis::vertical ? "v " : "h ") << g.position << ": " << g.range.lower << "..."
-         << g.range.upper << "]";
+    *out << " [" << (g.axis == Snapping::Guide::Axis::vertical ? "v " : "h ") << g.position << ": " << g.range.lower
+         << "..." << g.range.upper << "]";
   }
 }
 

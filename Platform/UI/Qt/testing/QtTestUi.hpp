@@ -1,7 +1,7 @@
 // The interface model over the Qt backend for tests: the runtime's manual clock (painting reads
 // it), the Qt backend and modal runner, the fake pointer (or a pointer the test gives, such as the
-// system's) and appearance, the Qt text measurer and a headless symbol catalogue. Declare it first in a test so it goes last. Also a plain coloured
-// widget to embed. Test (GUI) thread only.
+// system's) and appearance, the Qt text measurer and a headless symbol catalogue. Declare it first
+// in a test so it goes last. Also a plain coloured widget to embed. Test (GUI) thread only.
 #pragma once
 
 #include <QApplication>
@@ -23,7 +23,8 @@ namespace zelvora::ui::qt::testing {
 struct QtTestServices {
   // Reads `systemPointer` where one is given, else the fake pointer.
   UiServices services(Pointer* systemPointer = nullptr) {
-    return UiServices{backend, runner, systemPointer ? *systemPointer : pointer, appearance, appearance, measurer, symbols};
+    Pointer& used = systemPointer ? *systemPointer : pointer;
+    return UiServices{backend, runner, used, appearance, appearance, measurer, symbols};
   }
 
   QtBackend backend;

@@ -56,9 +56,9 @@ std::optional<xcb_keycode_t> X11Probe::keycodeOf(std::uint32_t keysym) {
   const xcb_setup_t* setup = xcb_get_setup(connection_);
   const int first = setup->min_keycode;
   const int count = setup->max_keycode - setup->min_keycode + 1;
-  auto* reply = xcb_get_keyboard_mapping_reply(
-      connection_, xcb_get_keyboard_mapping(connection_, static_cast<xcb_keycode_t>(first), static_cast<std::uint8_t>(count)),
-      nullptr);
+  const auto cookie =
+      xcb_get_keyboard_mapping(connection_, static_cast<xcb_keycode_t>(first), static_cast<std::uint8_t>(count));
+  auto* reply = xcb_get_keyboard_mapping_reply(connection_, cookie, nullptr);
   if (!reply) return std::nullopt;
   std::optional<xcb_keycode_t> found;
   const xcb_keysym_t* keysyms = xcb_get_keyboard_mapping_keysyms(reply);

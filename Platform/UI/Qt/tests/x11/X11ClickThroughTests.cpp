@@ -167,7 +167,9 @@ TEST(X11SnapGuides, ShowAsOnePointAccentLinesOnTheScreen) {
   const Color accent = PinNSColor::accent().resolved(on.ui.context->colorContext());
   const QPoint vertical = on.onScreen({s.minX() + 200, s.minY() + 200});
   const QPoint horizontal = on.onScreen({s.minX() + 250, s.minY() + 500});
-  const auto showsAccent = [&](QPoint point) { return testing::isNear(on.x.screenPixel(point.x(), point.y()), accent, 40); };
+  const auto showsAccent = [&](QPoint point) {
+    return testing::isNear(on.x.screenPixel(point.x(), point.y()), accent, 40);
+  };
   EXPECT_TRUE(waitUntil([&] { return showsAccent(vertical) && showsAccent(horizontal); }));
   // One pixel wide, and nothing of the panel elsewhere: the root shows beside the lines.
   for (const QPoint beside : {vertical + QPoint(1, 0), vertical - QPoint(1, 0), horizontal + QPoint(0, 1),
