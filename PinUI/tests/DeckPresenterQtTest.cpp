@@ -1,6 +1,6 @@
 // A docked deck through the Qt backend, offscreen: two pins docked at the right edge of a
 // 1440 x 900 screen show one handle panel and no member window; opening the deck shows both
-// members in a column beside the handle, each in its real window.
+// members in a column beside the handle, each in a plain window standing for its pin window.
 #include <gtest/gtest.h>
 
 #include "PinUI/DeckGeometry.hpp"
