@@ -125,6 +125,9 @@ class DeclarativeHost {
   bool activate(const std::string& identity);
   // The user chose the line at `index` of a pop-up picker (see choose()).
   bool chooseLine(const std::string& identity, std::size_t index);
+  // Assistive tools' default action on the node: its accessibility action when it has one, else a
+  // click (activate); false when it is disabled or does nothing.
+  bool performAccessibilityAction(const std::string& identity);
   // What a text field shows while it is edited; kept across renders until the field goes.
   void setDraft(const std::string& identity, std::string text);
   std::optional<std::string> draftOf(const std::string& identity) const;
