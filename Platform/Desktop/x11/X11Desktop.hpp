@@ -158,8 +158,9 @@ class X11Desktop final : public WindowServer,
   // --- Applications (X11DesktopApplications.cpp) ---
   // Every application learnt from the listed windows, ended ones included, by process id.
   std::vector<RunningApplication> runningApplications() override;
-  // The desktop entry of that id (XDG data folders), else where a running application of that
-  // identifier was started from.
+  // The desktop entry of that identifier (XDG data folders; a known browser's or this program's
+  // identifier by its packaged entry's id, see ApplicationIdentifiers), else where a running
+  // application of that identifier was started from.
   std::optional<std::string> applicationURL(const std::string& bundleID) override;
   // Opens `url` with the application whose desktop entry is at `applicationURL`: its command, the
   // URL as one argument. notFound for no such entry; refused for a URL that could pass for an

@@ -3,6 +3,7 @@
 
 #include <cstdlib>
 
+#include "Platform/Desktop/x11/ApplicationIdentifiers.hpp"
 #include "Platform/Desktop/x11/DesktopEntry.hpp"
 #include "Platform/Desktop/x11/X11Desktop.hpp"
 #include "Platform/Desktop/x11/X11DesktopCore.hpp"
@@ -54,7 +55,9 @@ std::vector<RunningApplication> X11Desktop::runningApplications() {
 }
 
 std::optional<std::string> X11Desktop::applicationURL(const std::string& bundleID) {
-  if (const auto entry = findDesktopEntry(core_->processes.applicationFolders(), bundleID)) return entry->path;
+  for (const auto& entryID : desktopEntryIDsOf(bundleID)) {
+    if (const auto entry = findDesktopEntry(core_->processes.applicationFolders(), entryID)) return entry->path;
+  }
   for (const auto& application : runningApplications()) {
     if (application.bundleID == bundleID && application.bundleURL) return application.bundleURL;
   }

@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <utility>
 
+#include "Platform/Desktop/x11/ApplicationIdentifiers.hpp"
 #include "Platform/Foundation/DescriptorWatcher.hpp"
 
 namespace zelvora::desktop::x11 {
@@ -304,7 +305,8 @@ void X11DesktopCore::learn(std::int32_t pid, const ClientWindow* window) {
   RunningApplication info;
   info.pid = pid;
   info.bundleURL = processes.executable(pid);
-  info.bundleID = processes.desktopFileID(pid, classNames);
+  // Known by the identifier the rest of the program uses for the entry it was started from.
+  if (const auto entryID = processes.desktopFileID(pid, classNames)) info.bundleID = bundleIDOfDesktopEntry(*entryID);
   if (!info.bundleID && info.bundleURL) info.bundleID = std::filesystem::path(*info.bundleURL).filename().string();
   info.localizedName = processes.name(pid);
   if (!info.localizedName && window != nullptr) info.localizedName = window->className;

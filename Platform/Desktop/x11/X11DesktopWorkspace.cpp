@@ -2,6 +2,7 @@
 #include <asio/post.hpp>
 #include <algorithm>
 
+#include "Platform/Desktop/x11/ApplicationIdentifiers.hpp"
 #include "Platform/Desktop/x11/DesktopEntry.hpp"
 #include "Platform/Desktop/x11/X11Desktop.hpp"
 #include "Platform/Desktop/x11/X11DesktopCore.hpp"
@@ -87,7 +88,7 @@ void X11Desktop::openApplication(std::string bundleURL, OpenConfiguration config
       if (!window.pid) continue;
       core_->learn(*window.pid, &window);
       const auto known = core_->knownApplication(*window.pid);
-      if (known && !known->isTerminated && (known->bundleURL == bundleURL || (entryID && known->bundleID == entryID))) {
+      if (known && !known->isTerminated && (known->bundleURL == bundleURL || (entryID && known->bundleID == bundleIDOfDesktopEntry(*entryID)))) {
         running = window.pid;
         break;
       }

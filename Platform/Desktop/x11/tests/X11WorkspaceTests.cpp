@@ -36,6 +36,22 @@ TEST_F(X11WorkspaceTest, TheLaunchersDesktopFileNamesTheApplication) {
   EXPECT_EQ(desktop->runningApplication(launched->pid())->bundleID, "org.example.Notes");
 }
 
+TEST_F(X11WorkspaceTest, ABrowserStartedFromItsPackagedEntryIsKnownByItsIdentifier) {
+  auto chrome = testing::X11TestWindows::start(*session, {"GIO_LAUNCHED_DESKTOP_FILE=/usr/share/applications/google-chrome.desktop"});
+  ASSERT_TRUE(chrome);
+  session->watch(chrome->open({.title = "chrome"}).value());
+  // openbox activates the new window: the browser is frontmost, as the bridge looks for it.
+  ASSERT_TRUE(waitFor([&] {
+    const auto front = desktop->frontmostApplication();
+    return front && front->pid == chrome->pid();
+  }));
+  EXPECT_EQ(desktop->frontmostApplication()->bundleID, "com.google.Chrome");
+  const auto byIdentifier = desktop->runningApplications("com.google.Chrome");
+  ASSERT_EQ(byIdentifier.size(), 1u);
+  EXPECT_EQ(byIdentifier.front().pid, chrome->pid());
+  EXPECT_TRUE(desktop->runningApplications("google-chrome").empty());
+}
+
 TEST_F(X11WorkspaceTest, ActivatingAnApplicationMakesItsWindowActiveAndTellsOnce) {
   std::vector<std::int32_t> activated;
   const auto subscriber = env.makeSerial("subscriber");
@@ -177,6 +193,14 @@ TEST_F(X11ApplicationsTest, AnApplicationThatDoesNotRunStartsFromItsDesktopEntry
   std::string told;
   std::getline(std::ifstream(made / "named"), told);
   EXPECT_EQ(told, named);
+}
+
+TEST_F(X11ApplicationsTest, AKnownIdentifierNamesItsPackagedEntry) {
+  const auto chrome = install("google-chrome", "/usr/bin/touch %u");
+  EXPECT_EQ(desktop->applicationURL("com.google.Chrome"), chrome);
+  // An entry named by the identifier itself (as Flatpak installs it) still counts.
+  const auto brave = install("com.brave.Browser", "/usr/bin/touch %u");
+  EXPECT_EQ(desktop->applicationURL("com.brave.Browser"), brave);
 }
 
 TEST_F(X11ApplicationsTest, AURLOpensWithANamedApplicationAsOneArgument) {
