@@ -2,10 +2,11 @@
 // new buffer: the read should stay within 3x of the copy. The read as the backend makes it (the
 // server draws the pixels into a segment the image then holds), and the read that copies them out
 // of the reader's own segment (servers without RENDER or shared pixmaps). Starts its own Xvfb with
-// openbox.
+// openbox. And the conversion alone that the copy out makes of the pixels of a depth-24 window.
 #include <benchmark/benchmark.h>
 #include <signal.h>
 
+#include <bit>
 #include <cstring>
 #include <memory>
 #include <vector>
@@ -13,6 +14,7 @@
 #include "Platform/Desktop/x11/X11Atoms.hpp"
 #include "Platform/Desktop/x11/X11ClientWindows.hpp"
 #include "Platform/Desktop/x11/X11Connection.hpp"
+#include "Platform/Desktop/x11/X11PixelFormat.hpp"
 #include "Platform/Desktop/x11/X11WindowPixels.hpp"
 #include "Platform/Desktop/x11/testing/X11Session.hpp"
 #include "Platform/Desktop/x11/testing/X11TestWindows.hpp"
@@ -61,6 +63,17 @@ void BM_ReadWindowCopiedOutOfTheReadersSegment(benchmark::State& state) {
   readWindow(state, {.rendersIntoSegments = false, .segments = {}});
 }
 BENCHMARK(BM_ReadWindowCopiedOutOfTheReadersSegment)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_ConvertPaddedPixelsIntoANewImage(benchmark::State& state) {
+  std::vector<std::uint8_t> source(kBytes, 0x5A);
+  const auto layout = PixelLayout::of(nullptr, 24, std::endian::native == std::endian::little);
+  for (auto _ : state) {
+    auto image = copyPixels(source.data(), std::size_t{kWidth} * 4, kWidth, kHeight, layout);
+    benchmark::DoNotOptimize(image.bytes().data());
+  }
+  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * kBytes));
+}
+BENCHMARK(BM_ConvertPaddedPixelsIntoANewImage)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_MemcpyOfTheSameBytes(benchmark::State& state) {
   std::vector<std::uint8_t> source(kBytes, 0x5A);

@@ -4,22 +4,15 @@
 #include <xcb/shm.h>
 
 #include <algorithm>
-#include <bit>
-#include <cstring>
 
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
+#include "Platform/Desktop/x11/X11PixelFormat.hpp"
 
 namespace zelvora::desktop::x11 {
 
 namespace {
 
 constexpr int kLargestCoordinate = 32767;
-
-
 constexpr std::uint32_t kAllPlanes = 0xFFFFFFFF;
-constexpr std::uint32_t kOpaque = 0xFF000000;
 // How deep a client may sit below the root (window managers nest a frame or two).
 constexpr int kMaximumNesting = 64;
 // How many windows' frames are remembered between reads.
@@ -28,8 +21,6 @@ constexpr std::size_t kRememberedWindows = 256;
 // this side copies the previous one out (measured: a 1920x1080 read in 4 bands takes about two
 // thirds of the time of one request for all of it).
 constexpr int kBands = 4;
-// Pictures of at least this many bytes are written past the cache.
-constexpr std::size_t kStreamingFrom = 1024 * 1024;
 
 bool pixelsAre32Bits(const X11Connection& connection, std::uint8_t depth) {
   const auto* setup = xcb_get_setup(connection.raw());
@@ -39,132 +30,7 @@ bool pixelsAre32Bits(const X11Connection& connection, std::uint8_t depth) {
   return false;
 }
 
-std::uint32_t channel(std::uint32_t pixel, std::uint32_t mask) {
-  if (mask == 0) return 0;
-  const auto shift = std::countr_zero(mask);
-  const auto bits = std::popcount(mask);
-  const std::uint32_t value = (pixel & mask) >> shift;
-  if (bits >= 8) return value >> (bits - 8);
-  // Fewer than 8 bits: spread them over the whole byte.
-  return (value * 255u) / ((1u << bits) - 1u);
-}
-
-// Copies `count` B, G, R, padding pixels to `destination`, making the padding opaque.
-void copyOpaque(const std::uint8_t* source, std::uint8_t* destination, std::size_t count) {
-  std::size_t index = 0;
-#if defined(__SSE2__)
-  // A large picture is written with stores that bypass the cache: it would only push out what
-  // the cache holds, and nobody reads all of it soon.
-  if (count * 4 >= kStreamingFrom) {
-    while (index < count && reinterpret_cast<std::uintptr_t>(destination + 4 * index) % 16 != 0) {
-      std::uint32_t pixel;
-      std::memcpy(&pixel, source + 4 * index, 4);
-      pixel |= kOpaque;
-      std::memcpy(destination + 4 * index, &pixel, 4);
-      ++index;
-    }
-    const __m128i opaque = _mm_set1_epi32(static_cast<int>(kOpaque));
-    for (; index + 4 <= count; index += 4) {
-      const __m128i pixels = _mm_loadu_si128(reinterpret_cast<const __m128i*>(source + 4 * index));
-      _mm_stream_si128(reinterpret_cast<__m128i*>(destination + 4 * index), _mm_or_si128(pixels, opaque));
-    }
-    _mm_sfence();
-  }
-#endif
-  // (A loop the compiler turns into vector instructions.)
-  for (; index < count; ++index) {
-    std::uint32_t pixel;
-    std::memcpy(&pixel, source + 4 * index, 4);
-    pixel |= kOpaque;
-    std::memcpy(destination + 4 * index, &pixel, 4);
-  }
-}
-
 }  // namespace
-
-PixelLayout PixelLayout::of(const xcb_visualtype_t* visual, std::uint8_t depth, bool sourceIsLSBFirst) {
-  PixelLayout layout;
-  layout.red = visual ? visual->red_mask : 0xFF0000;
-  layout.green = visual ? visual->green_mask : 0xFF00;
-  layout.blue = visual ? visual->blue_mask : 0xFF;
-  layout.hasAlpha = depth == 32;
-  layout.alpha = layout.hasAlpha ? ~(layout.red | layout.green | layout.blue) : 0;
-  layout.swapsBytes = sourceIsLSBFirst != (std::endian::native == std::endian::little);
-  layout.isBGRA = layout.red == 0xFF0000 && layout.green == 0xFF00 && layout.blue == 0xFF && !layout.swapsBytes &&
-                  (!layout.hasAlpha || layout.alpha == 0xFF000000);
-  return layout;
-}
-
-void convertRows(const std::uint8_t* source, std::size_t sourceBytesPerRow, std::size_t width, std::size_t rows,
-                 const PixelLayout& layout, std::uint8_t* destination) {
-  const std::size_t rowBytes = width * 4;
-  for (std::size_t y = 0; y < rows; ++y) {
-    const auto* from = source + y * sourceBytesPerRow;
-    auto* to = destination + y * rowBytes;
-    if (layout.isBGRA && layout.hasAlpha) {
-      std::memcpy(to, from, rowBytes);
-    } else if (layout.isBGRA) {
-      // The bytes are B, G, R and padding already: one pass copies them and makes the padding
-      // opaque (a loop the compiler turns into vector instructions).
-      for (std::size_t x = 0; x < width; ++x) {
-        std::uint32_t pixel;
-        std::memcpy(&pixel, from + 4 * x, 4);
-        pixel |= kOpaque;
-        std::memcpy(to + 4 * x, &pixel, 4);
-      }
-    } else {
-      for (std::size_t x = 0; x < width; ++x) {
-        std::uint32_t pixel;
-        std::memcpy(&pixel, from + 4 * x, 4);
-        if (layout.swapsBytes) pixel = __builtin_bswap32(pixel);
-        to[4 * x + 0] = static_cast<std::uint8_t>(channel(pixel, layout.blue));
-        to[4 * x + 1] = static_cast<std::uint8_t>(channel(pixel, layout.green));
-        to[4 * x + 2] = static_cast<std::uint8_t>(channel(pixel, layout.red));
-        to[4 * x + 3] = layout.hasAlpha ? static_cast<std::uint8_t>(channel(pixel, layout.alpha)) : 0xFF;
-      }
-    }
-  }
-}
-
-namespace {
-
-// Copies `rows` unpadded rows of 32-bit pixels of `width` into BGRA rows at `destination`.
-void copyRows(const std::uint8_t* source, std::size_t width, std::size_t rows, const PixelLayout& layout,
-              std::uint8_t* destination) {
-  if (layout.isBGRA && layout.hasAlpha) {
-    std::memcpy(destination, source, width * 4 * rows);
-  } else if (layout.isBGRA) {
-    copyOpaque(source, destination, width * rows);
-  } else {
-    convertRows(source, width * 4, width, rows, layout, destination);
-  }
-}
-
-}  // namespace
-
-PixelImage copyPixels(const std::uint8_t* source, std::size_t sourceBytesPerRow, std::size_t width, std::size_t height,
-                      const PixelLayout& layout) {
-  const std::size_t rowBytes = width * 4;
-  const std::size_t size = rowBytes * height;
-  PixelBytes bytes;
-  if (layout.isBGRA && sourceBytesPerRow == rowBytes && layout.hasAlpha) {
-    // The bytes are the picture already: one copy.
-    bytes.assign(source, source + size);
-  } else if (layout.isBGRA && sourceBytesPerRow == rowBytes) {
-    // Only the padding must become opaque: one pass copies and sets it.
-    bytes.resize(size);
-    copyOpaque(source, bytes.data(), width * height);
-  } else {
-    bytes.resize(size);
-    convertRows(source, sourceBytesPerRow, width, height, layout, bytes.data());
-  }
-  return std::move(*PixelImage::adopt(width, height, rowBytes, std::move(bytes)));
-}
-
-PixelImage convertPixels(const std::uint8_t* source, std::size_t sourceBytesPerRow, std::size_t width, std::size_t height,
-                         const xcb_visualtype_t* visual, std::uint8_t depth, bool sourceIsLSBFirst) {
-  return copyPixels(source, sourceBytesPerRow, width, height, PixelLayout::of(visual, depth, sourceIsLSBFirst));
-}
 
 X11WindowPixels::X11WindowPixels(const X11Connection& connection, const X11ClientWindows& windows,
                                  X11PixelReadOptions options)
@@ -427,7 +293,7 @@ Result<PixelImage, PixelReadError> X11WindowPixels::collectBands(const Area& are
   for (const auto& band : bands) {
     // Every reply is read, also after a failed band, so that none is left waiting.
     if (!connection_.reply(xcb_shm_get_image_reply, band.cookie)) complete = false;
-    if (complete) copyRows(segment_->memory + band.top * rowBytes, area.width, band.rows, layout, bytes.data() + band.top * rowBytes);
+    if (complete) convertRows(segment_->memory + band.top * rowBytes, rowBytes, area.width, band.rows, layout, bytes.data() + band.top * rowBytes);
   }
   if (!complete) return tl::unexpected(PixelReadError::failed);
   return std::move(*PixelImage::adopt(area.width, area.height, rowBytes, std::move(bytes)));

@@ -1,5 +1,5 @@
 // What the backend does with what clients and the server hand it, without a server: text of
-// properties, pixels of other layouts, damage rectangles, desktop-file names.
+// properties, damage rectangles, desktop-file names (pixels of other layouts: X11PixelFormatTests).
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -10,7 +10,6 @@
 #include "Platform/Desktop/x11/X11Pictures.hpp"
 #include "Platform/Desktop/x11/X11Processes.hpp"
 #include "Platform/Desktop/x11/X11Properties.hpp"
-#include "Platform/Desktop/x11/X11WindowPixels.hpp"
 
 namespace zelvora::desktop::x11 {
 namespace {
@@ -28,43 +27,6 @@ TEST(X11TextTest, Latin1BecomesUtf8AndBrokenUtf8IsReplaced) {
       {std::string("nul\0inside", 10), std::string("nul\0inside", 10)},
   };
   for (const auto& c : cases) EXPECT_EQ(validUtf8(c.in), c.out) << c.in;
-}
-
-TEST(X11PixelConversionTest, EveryLayoutBecomesPremultipliedBGRA) {
-  // One pixel, red 0x11, green 0x22, blue 0x33, as each layout stores it.
-  xcb_visualtype_t bgr{};
-  bgr.red_mask = 0xFF0000, bgr.green_mask = 0xFF00, bgr.blue_mask = 0xFF;
-  xcb_visualtype_t rgb{};
-  rgb.red_mask = 0xFF, rgb.green_mask = 0xFF00, rgb.blue_mask = 0xFF0000;
-  struct Case {
-    const char* layout;
-    std::uint32_t stored;
-    const xcb_visualtype_t* visual;
-    std::uint8_t depth;
-    bool lsbFirst;
-    std::array<std::uint8_t, 4> expected;
-  };
-  const Case cases[] = {
-      {"depth 24: the padding byte becomes opaque", 0x00112233, &bgr, 24, true, {0x33, 0x22, 0x11, 0xFF}},
-      {"depth 32: alpha is kept", 0x80112233, &bgr, 32, true, {0x33, 0x22, 0x11, 0x80}},
-      {"red in the low byte", 0x00332211, &rgb, 24, true, {0x33, 0x22, 0x11, 0xFF}},
-      {"most significant byte first", 0x33221100, &bgr, 24, false, {0x33, 0x22, 0x11, 0xFF}},
-  };
-  // Two pixels, and a row of over a megabyte whose length is no multiple of a vector step (large
-  // pictures are copied another way).
-  for (const std::size_t width : {std::size_t{2}, std::size_t{262147}}) {
-    for (const auto& c : cases) {
-      std::vector<std::uint8_t> source(width * 4);
-      for (std::size_t x = 0; x < width; ++x) std::memcpy(source.data() + 4 * x, &c.stored, 4);
-      const auto image = convertPixels(source.data(), width * 4, width, 1, c.visual, c.depth, c.lsbFirst);
-      ASSERT_EQ(image.width(), width);
-      for (const std::size_t x : {std::size_t{0}, width / 2, width - 2, width - 1}) {
-        const auto* pixel = image.row(0).data() + 4 * x;
-        EXPECT_EQ((std::array<std::uint8_t, 4>{pixel[0], pixel[1], pixel[2], pixel[3]}), c.expected)
-            << c.layout << " at " << x << " of " << width;
-      }
-    }
-  }
 }
 
 TEST(X11DamageTest, RectanglesHeldByOthersAreDropped) {
