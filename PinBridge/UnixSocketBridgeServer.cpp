@@ -25,17 +25,6 @@ namespace {
 
 constexpr std::size_t readChunk = 65'536;
 
-// Standard-error lines go out in one write so that lines of several threads never interleave.
-void writeStandardError(const std::string& line) {
-  std::size_t offset = 0;
-  while (offset < line.size()) {
-    ssize_t count = ::write(STDERR_FILENO, line.data() + offset, line.size() - offset);
-    if (count < 0 && errno == EINTR) continue;
-    if (count <= 0) return;
-    offset += static_cast<std::size_t>(count);
-  }
-}
-
 const Bytes& pingFrame() {
   static const Bytes frame = [] {
     auto payload = BridgeOutboundMessage{BridgeOutboundMessage::Ping{}}.encode();
@@ -147,9 +136,10 @@ struct UnixSocketBridgeServer::Core : std::enable_shared_from_this<Core> {
     if (!policy.allows(peer)) {
       ::close(fd);
       if (onRejectedPeer) onRejectedPeer(peer);
-      writeStandardError("[pin-bridge] rejected peer pid=" + std::to_string(peer ? peer->pid : -1) +
-                         " exe=" + (peer && peer->executablePath ? *peer->executablePath : "-") +
-                         " parent=" + (peer && peer->parentExecutablePath ? *peer->parentExecutablePath : "-") + "\n");
+      foundation::writeLineToStandardError(
+          "[pin-bridge] rejected peer pid=" + std::to_string(peer ? peer->pid : -1) +
+          " exe=" + (peer && peer->executablePath ? *peer->executablePath : "-") +
+          " parent=" + (peer && peer->parentExecutablePath ? *peer->parentExecutablePath : "-"));
       return;
     }
     const bool wasEmpty = clients.empty();
@@ -208,9 +198,9 @@ struct UnixSocketBridgeServer::Core : std::enable_shared_from_this<Core> {
     auto message = BridgeInboundMessage::decode(frame);
     if (!message) {
       // Frames carry cookies and page content: the line names the error, never the bytes.
-      writeStandardError("[pin-bridge] decode error: " + message.error().description +
-                         " length=" + std::to_string(frame.size()) +
-                         " type=" + message.error().messageType.value_or("-") + "\n");
+      foundation::writeLineToStandardError("[pin-bridge] decode error: " + message.error().description +
+                                           " length=" + std::to_string(frame.size()) +
+                                           " type=" + message.error().messageType.value_or("-"));
       postToMain("bridge.decodeError", [info = state->info, error = message.error()](Handlers& h) {
         if (h.onDecodeError) h.onDecodeError(info, error);
       });
