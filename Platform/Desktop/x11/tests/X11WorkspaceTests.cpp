@@ -203,6 +203,17 @@ TEST_F(X11ApplicationsTest, AKnownIdentifierNamesItsPackagedEntry) {
   EXPECT_EQ(desktop->applicationURL("com.brave.Browser"), brave);
 }
 
+TEST_F(X11ApplicationsTest, ABrowserStartedFromItsPackagedEntryIsReopenedNotStartedAgain) {
+  // Starting the entry would fail: only reaching the running browser opens it.
+  const auto chrome = install("google-chrome", "/usr/bin/no-such-program");
+  auto running = testing::X11TestWindows::start(*session, {"GIO_LAUNCHED_DESKTOP_FILE=" + chrome});
+  ASSERT_TRUE(running);
+  session->watch(running->open({.title = "chrome"}).value());
+  ASSERT_TRUE(waitFor([&] { return desktop->runningApplication(running->pid()).has_value(); }));
+  ASSERT_EQ(desktop->runningApplication(running->pid())->bundleID, "com.google.Chrome");
+  EXPECT_EQ(outcomeOf([&](auto completion) { desktop->openApplication(chrome, {}, env.mainActor(), completion); }), kOpened);
+}
+
 TEST_F(X11ApplicationsTest, AURLOpensWithANamedApplicationAsOneArgument) {
   const auto entry = install("org.example.Browser", "/usr/bin/touch %u");
   const std::string url = (made / "a b;c$(id)").string();
