@@ -52,6 +52,15 @@ Registration EventRouter::addLocalMonitor(EventMask mask, LocalMonitor monitor) 
 }
 
 bool EventRouter::dispatch(Event event) {
+  auto filtered = filterThroughMonitors(std::move(event));
+  if (!filtered) return true;
+  if (filtered->isKey()) return routeKey(*filtered);
+  if (filtered->isMouse()) return routeMouse(*filtered);
+  return false;
+}
+
+std::optional<Event> EventRouter::filterThroughMonitors(Event event) {
+  locate(event);
   std::vector<std::uint64_t> keys;
   for (const auto& [key, entry] : monitors_) keys.push_back(key);
   for (auto key : keys) {
@@ -59,12 +68,32 @@ bool EventRouter::dispatch(Event event) {
     if (found == monitors_.end() || !(found->second.mask & eventMask(event.type))) continue;
     auto monitor = found->second.monitor;  // it may remove itself while it runs
     auto answer = monitor(event);
-    if (answer.kind == MonitorAnswer::Kind::swallow) return true;
-    if (answer.kind == MonitorAnswer::Kind::replace) event = std::move(answer.replacement);
+    if (answer.kind == MonitorAnswer::Kind::swallow) return std::nullopt;
+    if (answer.kind == MonitorAnswer::Kind::replace) {
+      event = std::move(answer.replacement);
+      locate(event);
+    }
   }
-  if (event.isKey()) return routeKey(event);
-  if (event.isMouse()) return routeMouse(event);
-  return false;
+  return event;
+}
+
+void EventRouter::locate(Event& event) const {
+  std::shared_ptr<Window> window;
+  if (event.isKey()) {
+    window = server_.keyWindow();
+  } else if (event.isMouse()) {
+    const bool continuesPress = event.type == EventType::leftMouseDragged || event.type == EventType::leftMouseUp ||
+                                event.type == EventType::rightMouseDragged;
+    if (continuesPress) window = pressedWindow_.lock();
+    if (window && window->isClosed()) window.reset();
+    if (!window) window = server_.windowForPointer(event.locationInScreen);
+  }
+  if (!window) {
+    event.windowNumber.reset();
+    return;
+  }
+  event.windowNumber = window->windowNumber();
+  if (event.isMouse()) event.locationInWindow = contentPoint(*window, event.locationInScreen);
 }
 
 bool EventRouter::routeMouse(Event& event) {

@@ -10,6 +10,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <set>
 #include <utility>
 
@@ -44,8 +45,13 @@ class EventRouter {
       : server_(server), menus_(menus), cursor_(cursor) {}
 
   [[nodiscard]] Registration addLocalMonitor(EventMask mask, LocalMonitor monitor);
-  // Routes one event; true when someone took it (a swallowing monitor counts).
+  // Routes one event; true when someone took it (a swallowing monitor counts). Monitors already
+  // see the window the event goes to and the location in it.
   bool dispatch(Event event);
+  // Runs only the local monitors, for input that a backend hands to a widget of its own (an
+  // embedded body): the event to deliver, possibly a monitor's replacement, or none when a monitor
+  // swallowed it.
+  std::optional<Event> filterThroughMonitors(Event event);
 
  private:
   struct MonitorEntry {
@@ -54,6 +60,8 @@ class EventRouter {
   };
   using AreaKey = std::pair<std::uint64_t, std::uint64_t>;  // (view key, area identifier)
 
+  // Fills in the window the event is headed for and its location there, as routing will find them.
+  void locate(Event& event) const;
   bool routeMouse(Event& event);
   bool routeKey(Event& event);
   bool deliverUpChain(Responder* responder, const Event& event);
