@@ -456,7 +456,8 @@ std::optional<QPointF> QtDeclarativeView::throughMonitors(QMouseEvent* event) {
   // or keep it from the body.
   const QScreen* primary = QGuiApplication::primaryScreen();
   const QtCoordinateMapper mapper(primary ? primary->geometry() : QRect());
-  auto press = makeMouseEvent(EventType::leftMouseDown, mapper.fromQt(event->globalPosition()), 1,
+  auto press = makeMouseEvent(EventType::leftMouseDown, mapper.fromQt(event->globalPosition()),
+                              event->type() == QEvent::MouseButtonDblClick ? 2 : 1,
                               modifierFlagsForQt(static_cast<unsigned>(event->modifiers())));
   if (!press) return event->position();
   const auto filtered = context_.events().filterThroughMonitors(*press);
@@ -501,14 +502,17 @@ void QtDeclarativeView::mouseDoubleClickEvent(QMouseEvent* event) {
     event->ignore();
     return;
   }
-  // The second press: a node that waits for two taps takes it now, the others as a new click.
-  if (auto target = targetAt(event->position(), 2)) {
+  // The second press, which the monitors see as well: a node that waits for two taps takes it
+  // now, the others as a new click.
+  const auto position = throughMonitors(event);
+  event->accept();
+  if (!position) return;
+  if (auto target = targetAt(*position, 2)) {
     perform(*target);
     pressed_.reset();
   } else {
-    pressed_ = targetAt(event->position(), 1);
+    pressed_ = targetAt(*position, 1);
   }
-  event->accept();
 }
 
 void QtDeclarativeView::keyPressEvent(QKeyEvent* event) {
