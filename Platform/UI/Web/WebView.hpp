@@ -39,6 +39,8 @@ class WebView {
   // Shows `html` as the document of `baseURL` (its origin is the base's), whatever its length.
   virtual void loadHTML(const std::string& html, const std::string& baseURL) = 0;
   virtual void stopLoading() = 0;
+  // From a load's start until its finish or failure.
+  virtual bool isLoading() const = 0;
   // The URL of the current document; empty before the first commit.
   virtual std::string url() const = 0;
 

@@ -28,12 +28,16 @@ Result<void, WebError> FakeWebView::load(const WebURLRequest& request) {
   calls_.push_back("load " + request.url);
   if (!isLoadableURL(request.url)) return make_unexpected(WebError::schemeRefused);
   failPending(WebError::navigatedAway);
+  url_ = request.url;
+  loading_ = true;
   return {};
 }
 
 void FakeWebView::loadHTML(const std::string& html, const std::string& baseURL) {
   calls_.push_back("loadHTML " + baseURL + " " + std::to_string(html.size()));
   failPending(WebError::navigatedAway);
+  url_ = baseURL;
+  loading_ = true;
 }
 
 void FakeWebView::stopLoading() { calls_.push_back("stopLoading"); }
@@ -137,6 +141,10 @@ void FakeWebView::emit(WebViewEvent event) {
   std::visit([&](auto& value) { value.generation = generation_; }, event);
   if (std::holds_alternative<web_event::DidCommit>(event)) failPending(WebError::navigatedAway);
   if (std::holds_alternative<web_event::ProcessTerminated>(event)) failPending(WebError::processTerminated);
+  if (std::holds_alternative<web_event::DidFinish>(event) || std::holds_alternative<web_event::DidFail>(event) ||
+      std::holds_alternative<web_event::ProcessTerminated>(event)) {
+    loading_ = false;
+  }
   if (handler_) handler_(event);
 }
 

@@ -44,6 +44,7 @@ class FakeWebView final : public WebView {
   Result<void, WebError> load(const WebURLRequest& request) override;
   void loadHTML(const std::string& html, const std::string& baseURL) override;
   void stopLoading() override;
+  bool isLoading() const override { return loading_; }
   std::string url() const override { return url_; }
   void evaluate(const std::string& script, const WebContentWorld& world, WebScriptCompletion completion) override;
   void callAsync(const std::string& body, const std::string& argumentsJSON, const WebContentWorld& world,
@@ -59,7 +60,8 @@ class FakeWebView final : public WebView {
 
   // --- Scripting ---
   // Delivers `event` with this view's generation (whatever the event carried). A commit of a new
-  // document fails the pending script calls, as does the end of the content process.
+  // document fails the pending script calls, as does the end of the content process; a finish or
+  // a failure ends the load.
   void emit(WebViewEvent event);
   // A page posts `body` (JSON text) to handler `name` from `world`; delivered only when a handler
   // of that name is registered in that world. Answers whether it was delivered.
@@ -92,6 +94,7 @@ class FakeWebView final : public WebView {
   std::function<void(const WebViewEvent&)> handler_;
   std::string url_;
   double zoom_ = 1;
+  bool loading_ = false;
   bool mediaSuspended_ = false;
   std::vector<FakeScriptCall> scriptCalls_;
   std::map<std::size_t, WebScriptCompletion> pending_;

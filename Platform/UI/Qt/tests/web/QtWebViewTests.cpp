@@ -1,0 +1,225 @@
+// The web port on the real engine, offscreen: the port's contract, then each emulation of what the
+// engine lacks, over pages of a loopback HTTP server.
+#include <gtest/gtest.h>
+
+#include <QTcpServer>
+#include <QWebEngineView>
+#include <csignal>
+
+#include "Platform/UI/Qt/testing/QtWebTestHarness.hpp"
+
+namespace zelvora::ui::qt {
+namespace {
+
+using namespace contract;
+using testing::HttpAnswer;
+using testing::QtWebHarness;
+
+using QtBackends = ::testing::Types<QtWebHarness>;
+INSTANTIATE_TYPED_TEST_SUITE_P(QtWebEngine, WebPortContract, QtBackends);
+
+const WebContentWorld kWorld = WebContentWorld::named("Zelvora");
+
+std::vector<std::string> eventNames(const RecordedEvents& recorded) {
+  std::vector<std::string> names;
+  for (const auto& event : recorded.events) {
+    if (const auto* policy = std::get_if<web_event::ResponsePolicy>(&event)) {
+      names.push_back("policy " + std::to_string(policy->status));
+    } else if (std::holds_alternative<web_event::DidCommit>(event)) {
+      names.push_back("commit");
+    } else if (std::holds_alternative<web_event::DidFinish>(event)) {
+      names.push_back("finish");
+    } else if (const auto* failure = std::get_if<web_event::DidFail>(&event)) {
+      names.push_back("fail " + std::to_string(failure->code));
+    } else if (std::holds_alternative<web_event::ProcessTerminated>(event)) {
+      names.push_back("terminated");
+    }
+  }
+  return names;
+}
+
+WebUserScript worldScript(std::string source, bool mainFrameOnly = true) {
+  return WebUserScript{std::move(source), WebScriptInjectionTime::documentEnd, mainFrameOnly, kWorld};
+}
+
+class QtWebViewTest : public ::testing::Test {
+ protected:
+  std::shared_ptr<WebView> makeView(WebViewConfiguration configuration = contractConfiguration()) {
+    auto view = harness.webEngine.makeWebView(configuration);
+    view->setEventHandler(recorded.sink());
+    return view;
+  }
+
+  QtWebHarness harness;
+  RecordedEvents recorded;
+};
+
+TEST_F(QtWebViewTest, AWorldScriptReachesTheHandlerFromTheMainFrameOnlyAndThePageWorldCannot) {
+  harness.server.serve("/framed", {200, "<!DOCTYPE html><p>outer</p><iframe src=\"/inner\"></iframe>"
+                                        "<script>window.webkit && window.webkit.messageHandlers.pinLayout"
+                                        ".postMessage({status: 'page'});</script>"});
+  harness.server.serve("/inner", {200, "<!DOCTYPE html><p>inner</p>"});
+  auto configuration = contractConfiguration();
+  configuration.userScripts = {worldScript(
+      "window.webkit.messageHandlers.pinLayout.postMessage({status: 'ok', path: location.pathname});", false)};
+  auto view = makeView(configuration);
+  harness.loadAndWait(*view, harness.server.url("/framed"));
+  ASSERT_TRUE(harness.runUntil([&] { return !recorded.all<web_event::ScriptMessage>().empty(); }));
+  // The inner frame's document has loaded by now too.
+  ASSERT_TRUE(harness.runUntil([&] {
+    return std::count(harness.server.requests().begin(), harness.server.requests().end(), "/inner") > 0;
+  }));
+  harness.evaluateAndWait(*view, "true", kWorld);
+  const auto messages = recorded.all<web_event::ScriptMessage>();
+  ASSERT_EQ(messages.size(), 1u);
+  EXPECT_EQ(messages[0].body, R"({"status":"ok","path":"/framed"})");
+  EXPECT_TRUE(messages[0].isMainFrame);
+  EXPECT_EQ(messages[0].world, kWorld);
+  EXPECT_EQ(harness.evaluateAndWait(*view, "typeof window.webkit", WebContentWorld::page()), "\"undefined\"");
+}
+
+TEST_F(QtWebViewTest, WorldScriptsRunWithThePagesScriptsOff) {
+  harness.server.serve("/scripted", {200, "<!DOCTYPE html><title>before</title><script>document.title = 'page ran';</script>"});
+  auto configuration = contractConfiguration();
+  configuration.pageJS = false;
+  configuration.userScripts = {worldScript("window.webkit.messageHandlers.pinLayout.postMessage({status: document.title});")};
+  auto view = makeView(configuration);
+  harness.loadAndWait(*view, harness.server.url("/scripted"));
+  ASSERT_TRUE(harness.runUntil([&] { return !recorded.all<web_event::ScriptMessage>().empty(); }));
+  EXPECT_EQ(recorded.all<web_event::ScriptMessage>()[0].body, R"({"status":"before"})");
+}
+
+TEST_F(QtWebViewTest, AnHttpErrorStatusCommitsAndFinishesAndNeverFails) {
+  for (int status : {403, 503}) {
+    recorded.events.clear();
+    harness.server.serve("/denied", {status, "<!DOCTYPE html><h1>Access denied</h1>"});
+    auto view = makeView();
+    harness.loadAndWait(*view, harness.server.url("/denied"));
+    EXPECT_EQ(eventNames(recorded), (std::vector<std::string>{"policy " + std::to_string(status), "commit", "finish"}));
+  }
+}
+
+TEST_F(QtWebViewTest, ARefusedConnectionFailsWithoutACommit) {
+  QTcpServer closed;
+  closed.listen(QHostAddress::LocalHost, 0);
+  const auto port = closed.serverPort();
+  closed.close();
+  auto view = makeView();
+  harness.loadAndWait(*view, "http://127.0.0.1:" + std::to_string(port) + "/");
+  const auto names = eventNames(recorded);
+  ASSERT_EQ(names.size(), 1u);
+  EXPECT_TRUE(names[0].starts_with("fail ")) << names[0];
+}
+
+TEST_F(QtWebViewTest, ALoadThatDoesNotAnswerStopsAtItsTimeOutOnTheProjectClock) {
+  QTcpServer silent;
+  silent.listen(QHostAddress::LocalHost, 0);
+  auto view = makeView();
+  ASSERT_TRUE(view->load({"http://127.0.0.1:" + std::to_string(silent.serverPort()) + "/slow", std::chrono::seconds(60)}));
+  harness.settle();
+  EXPECT_TRUE(view->isLoading());
+  harness.ui.env.advance(std::chrono::seconds(60));
+  ASSERT_TRUE(harness.runUntil([&] { return !view->isLoading(); }));
+  EXPECT_EQ(eventNames(recorded), (std::vector<std::string>{"fail -1001"}));
+}
+
+TEST_F(QtWebViewTest, ALargeDocumentArrivesWithTheBaseOriginAndItsScriptsInert) {
+  std::string html = "<!DOCTYPE html><html><head><script>window.pageRan = true;</script></head><body>"
+                     "<p id=\"last\">end</p><img src=\"x\" onerror=\"window.handlerRan = true\">";
+  const std::string filler = "<div class=\"row\">" + std::string(1000, 'x') + "</div>\n";
+  while (html.size() < (16u << 20)) html += filler;
+  html += "<p id=\"marker\">mirror</p></body></html>";
+  auto configuration = contractConfiguration();
+  configuration.pageJS = false;
+  auto view = makeView(configuration);
+  view->loadHTML(html, "https://mirror.example/page");
+  ASSERT_TRUE(harness.runUntil([&] { return !view->isLoading(); }));
+  EXPECT_EQ(eventNames(recorded), (std::vector<std::string>{"policy 200", "commit", "finish"}));
+  EXPECT_EQ(harness.evaluateAndWait(*view, "location.origin", kWorld), "\"https://mirror.example\"");
+  EXPECT_EQ(harness.evaluateAndWait(*view, "document.getElementById('marker').textContent", kWorld), "\"mirror\"");
+  EXPECT_EQ(harness.evaluateAndWait(*view, "[typeof window.pageRan, typeof window.handlerRan]", kWorld),
+            R"(["undefined","undefined"])");
+}
+
+TEST_F(QtWebViewTest, ZoomBelowTheEnginesMinimumReadsBackAsTheMinimum) {
+  auto view = makeView();
+  harness.loadPlainPage(*view);
+  view->setPageZoom(1.5);
+  view->setPageZoom(0.2);
+  EXPECT_DOUBLE_EQ(view->pageZoom(), 0.25);
+}
+
+TEST_F(QtWebViewTest, AKilledRenderProcessIsReportedAndFailsPendingCalls) {
+  auto view = makeView();
+  harness.loadPlainPage(*view);
+  auto& qtView = dynamic_cast<QtWebView&>(*view);
+  ASSERT_TRUE(harness.runUntil([&] { return qtView.renderProcessId() > 0; }));
+  CompletionProbe<std::string> pending;
+  view->callAsync("return await new Promise(() => {});", "{}", kWorld, pending.completion());
+  ASSERT_EQ(::kill(static_cast<pid_t>(qtView.renderProcessId()), SIGKILL), 0);
+  ASSERT_TRUE(harness.runUntil([&] { return !recorded.all<web_event::ProcessTerminated>().empty(); }));
+  ASSERT_TRUE(harness.runUntil([&] { return pending.calls > 0; }));
+  EXPECT_EQ(pending.result->error(), WebError::processTerminated);
+}
+
+TEST_F(QtWebViewTest, APageCannotNavigateToFilesOrOtherSchemes) {
+  harness.server.serve("/links", {200, "<!DOCTYPE html><a id=\"file\" href=\"file:///etc/hostname\">f</a>"
+                                       "<a id=\"mail\" href=\"mailto:someone@example.com\">m</a>"});
+  auto view = makeView();
+  harness.loadAndWait(*view, harness.server.url("/links"));
+  const std::string start = view->url();
+  recorded.events.clear();
+  for (const char* target : {"file:///etc/hostname", "mailto:someone@example.com", "chrome://version"}) {
+    harness.evaluateAndWait(*view, std::string("location.href = '") + target + "'; true", WebContentWorld::page());
+    harness.evaluateAndWait(*view, "document.getElementById('file').click(); document.getElementById('mail').click(); true",
+                            WebContentWorld::page());
+  }
+  harness.settle();
+  EXPECT_EQ(view->url(), start);
+  EXPECT_TRUE(recorded.all<web_event::DidCommit>().empty());
+  EXPECT_EQ(harness.evaluateAndWait(*view, "document.getElementById('file') !== null", kWorld), "true");
+}
+
+TEST_F(QtWebViewTest, CookiesWrittenTogetherAreAllReadBack) {
+  const Uuid store = Uuid::random();
+  auto& jar = harness.webEngine.cookies(store);
+  int written = 0;
+  for (const char* name : {"a", "b", "c"}) {
+    WebHTTPCookie cookie;
+    cookie.name = name;
+    cookie.value = "1";
+    cookie.domain = "example.test";
+    jar.set(cookie, [&](Result<void, WebError> result) { written += result.has_value(); });
+  }
+  CompletionProbe<std::vector<WebHTTPCookie>> read;
+  jar.getAll(read.completion());
+  ASSERT_TRUE(harness.runUntil([&] { return read.calls > 0 && written == 3; }));
+  ASSERT_TRUE(read.result->has_value());
+  std::vector<std::string> names;
+  for (const auto& cookie : **read.result) names.push_back(cookie.name);
+  std::sort(names.begin(), names.end());
+  EXPECT_EQ(names, (std::vector<std::string>{"a", "b", "c"}));
+  EXPECT_TRUE(std::filesystem::is_directory(harness.webEngine.storeFolder(store)));
+  EXPECT_EQ(std::filesystem::status(harness.webEngine.storeFolder(store)).permissions() & std::filesystem::perms::all,
+            std::filesystem::perms::owner_all);
+}
+
+TEST_F(QtWebViewTest, ASnapshotAfterUpdatesShowsThePaintedPageScaled) {
+  harness.server.serve("/red", {200, "<!DOCTYPE html><style>html,body{margin:0;background:#ff0000}</style>"});
+  auto view = makeView();
+  auto window = harness.show(*view, {400, 300});
+  harness.loadAndWait(*view, harness.server.url("/red"));
+  CompletionProbe<Image> shot;
+  view->snapshot(Rect{0, 0, 200, 100}, 100, true, shot.completion());
+  ASSERT_TRUE(harness.runUntil([&] { return shot.calls > 0; }));
+  ASSERT_TRUE(shot.result->has_value());
+  const Image& image = **shot.result;
+  EXPECT_EQ(image.pixelWidth, 100);
+  EXPECT_EQ(image.pixelHeight, 50);
+  const std::size_t middle = (static_cast<std::size_t>(25) * image.pixelWidth + 50) * 4;
+  EXPECT_GT(image.rgba[middle], 200);
+  EXPECT_LT(image.rgba[middle + 1], 50);
+}
+
+}  // namespace
+}  // namespace zelvora::ui::qt
