@@ -41,7 +41,8 @@ QtWebCookieJar::~QtWebCookieJar() {
 
 QNetworkCookie QtWebCookieJar::toQt(const WebHTTPCookie& cookie) {
   QNetworkCookie converted(QByteArray::fromStdString(cookie.name), QByteArray::fromStdString(cookie.value));
-  converted.setDomain(QString::fromStdString(cookie.domain));
+  // A domain without its leading dot is the host's alone: the store takes that from the origin.
+  if (cookie.domain.starts_with(".")) converted.setDomain(QString::fromStdString(cookie.domain));
   converted.setPath(QString::fromStdString(cookie.path.empty() ? "/" : cookie.path));
   if (cookie.expiresAt) {
     converted.setExpirationDate(QDateTime::fromMSecsSinceEpoch(static_cast<qint64>(*cookie.expiresAt * 1000), Qt::UTC));
@@ -93,17 +94,20 @@ void QtWebCookieJar::getAll(std::function<void(Result<std::vector<WebHTTPCookie>
 void QtWebCookieJar::set(const WebHTTPCookie& cookie, WebDoneCompletion completion) {
   const std::uint64_t id = nextId_++;
   const QNetworkCookie converted = toQt(cookie);
+  QNetworkCookie identity = converted;
+  identity.setDomain(QString::fromStdString(cookie.domain));
   std::weak_ptr<int> alive = alive_;
   auto fallback = queue_.after(echoFallback, [this, alive, id] {
     if (alive.lock()) finishWaiting(id);
   });
-  waiting_.emplace(id, Waiting{converted, false, std::move(completion), std::move(fallback)});
+  waiting_.emplace(id, Waiting{identity, false, std::move(completion), std::move(fallback)});
   const QString host = QString::fromStdString(cookie.domain).remove(0, cookie.domain.starts_with(".") ? 1 : 0);
-  store_.setCookie(converted, QUrl((cookie.isSecure ? "https://" : "http://") + host + "/"));
+  store_.setCookie(converted, QUrl(QString(cookie.isSecure ? "https://" : "http://") + host + "/"));
 }
 
 void QtWebCookieJar::remove(const WebHTTPCookie& cookie, WebDoneCompletion completion) {
-  const QNetworkCookie converted = toQt(cookie);
+  QNetworkCookie converted = toQt(cookie);
+  converted.setDomain(QString::fromStdString(cookie.domain));
   const bool known = std::any_of(shadow_.begin(), shadow_.end(),
                                  [&](const QNetworkCookie& kept) { return sameIdentity(kept, converted); });
   if (!known) {

@@ -2,6 +2,7 @@
 
 #include <QWebEngineCookieStore>
 #include <QWebEngineDownloadRequest>
+#include <QWebEnginePage>
 #include <QWebEngineProfile>
 #include <QWebEngineSettings>
 #include <QWebEngineView>
@@ -39,6 +40,14 @@ class UnavailableCookieStore final : public WebCookieStore {
 
 }  // namespace
 
+QtWebEngine::Store::Store() = default;
+QtWebEngine::Store::Store(Store&&) noexcept = default;
+QtWebEngine::Store::~Store() {
+  jar.reset();
+  starter.reset();
+  profile.reset();
+}
+
 QtWebEngine::~QtWebEngine() {
   ZELVORA_CHECK(!std::any_of(views_.begin(), views_.end(), [](const auto& weak) { return !weak.expired(); }),
                 "web views must go before their engine");
@@ -50,6 +59,8 @@ std::filesystem::path QtWebEngine::storeFolder(const Uuid& store) const { return
 QtWebEngine::Store* QtWebEngine::open(const Uuid& store) {
   auto found = stores_.find(store.text());
   if (found != stores_.end()) return &found->second;
+  // A store used again is kept.
+  removing_.erase(store.text());
   const auto folder = storeFolder(store);
   std::error_code error;
   std::filesystem::create_directories(folder, error);
@@ -74,9 +85,12 @@ QtWebEngine::Store* QtWebEngine::open(const Uuid& store) {
                        if (view && view->widget() && view->widget()->page() == download->page()) view->downloadRefused();
                      }
                    });
+  auto starter = std::make_unique<QWebEnginePage>(profile.get());
+  starter->load(QUrl("about:blank"));
   auto jar = std::make_unique<QtWebCookieJar>(queue_, *profile->cookieStore());
   auto& entry = stores_[store.text()];
   entry.profile = std::move(profile);
+  entry.starter = std::move(starter);
   entry.jar = std::move(jar);
   return &entry;
 }
@@ -100,8 +114,6 @@ std::shared_ptr<WebView> QtWebEngine::makeWebView(const WebViewConfiguration& co
 void QtWebEngine::close(const Uuid& store) {
   auto found = stores_.find(store.text());
   if (found == stores_.end()) return;
-  found->second.jar.reset();
-  found->second.profile.reset();
   stores_.erase(found);
 }
 
@@ -109,7 +121,8 @@ void QtWebEngine::list(std::function<void(Result<std::vector<Uuid>, WebError>)> 
   std::vector<Uuid> stores;
   std::error_code error;
   for (const auto& entry : std::filesystem::directory_iterator(storesFolder_, error)) {
-    if (auto uuid = Uuid::parse(entry.path().filename().string()); uuid && entry.is_directory()) stores.push_back(*uuid);
+    auto uuid = Uuid::parse(entry.path().filename().string());
+    if (uuid && entry.is_directory() && !removing_.contains(uuid->text())) stores.push_back(*uuid);
   }
   for (const auto& [name, store] : stores_) {
     auto uuid = Uuid::parse(name);
@@ -124,13 +137,23 @@ void QtWebEngine::remove(const Uuid& store, WebDoneCompletion completion) {
     return;
   }
   close(store);
+  removing_[store.text()] = {};
   // The profile lets go of its files once it is gone; the folder follows on the next turn.
-  queue_.post([folder = storeFolder(store), completion = std::move(completion)] {
-    std::error_code error;
-    std::filesystem::remove_all(folder, error);
-    if (error) return completion(make_unexpected(WebError::storeFailed));
-    completion({});
-  });
+  queue_.post([this, store] { removeFolder(store, 0); });
+  queue_.post([completion = std::move(completion)] { completion({}); });
+}
+
+void QtWebEngine::removeFolder(const Uuid& store, int attempt) {
+  auto removing = removing_.find(store.text());
+  if (removing == removing_.end()) return;
+  std::error_code error;
+  std::filesystem::remove_all(storeFolder(store), error);
+  if (!error || attempt + 1 >= folderRemovalAttempts) {
+    removing_.erase(removing);
+    return;
+  }
+  // The engine may still be writing into it while it winds the profile down.
+  removing->second = queue_.after(folderRemovalRetry, [this, store, attempt] { removeFolder(store, attempt + 1); });
 }
 
 void QtWebEngine::clear(const Uuid& store, WebDoneCompletion completion) {

@@ -14,6 +14,7 @@
 #include "Platform/UI/Web/WebStores.hpp"
 
 class QWebEngineProfile;
+class QWebEnginePage;
 
 namespace zelvora::ui::qt {
 
@@ -40,13 +41,23 @@ class QtWebEngine final : public WebEngine, public WebDataStoreRegistry {
 
  private:
   struct Store {
+    Store();
+    Store(Store&&) noexcept;
+    ~Store();
     std::unique_ptr<QWebEngineProfile> profile;
+    // The engine starts a profile's storage (its cookie store included) with its first page; this
+    // empty page starts it at once, so that cookies can be written before any page loads.
+    std::unique_ptr<QWebEnginePage> starter;
     std::unique_ptr<QtWebCookieJar> jar;
   };
 
   Store* open(const Uuid& store);
   bool isInUse(const Uuid& store) const;
   void close(const Uuid& store);
+  void removeFolder(const Uuid& store, int attempt);
+
+  static constexpr int folderRemovalAttempts = 10;
+  static constexpr runtime::Duration folderRemovalRetry = std::chrono::seconds(1);
 
   MainQueue& queue_;
   std::filesystem::path storesFolder_;
@@ -55,6 +66,8 @@ class QtWebEngine final : public WebEngine, public WebDataStoreRegistry {
   std::map<std::string, Store> stores_;
   std::vector<std::weak_ptr<QtWebView>> views_;
   std::unique_ptr<WebCookieStore> unavailable_;
+  // Stores removed whose folders are still being deleted.
+  std::map<std::string, ScheduledWork> removing_;
 };
 
 }  // namespace zelvora::ui::qt

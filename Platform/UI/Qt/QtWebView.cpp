@@ -279,7 +279,7 @@ Result<void, WebError> QtWebView::load(const WebURLRequest& request) {
   loadTimeout_ = queue_.after(request.timeout, [this, alive] {
     if (!alive.lock() || !loads_.isLoading()) return;
     loads_.timedOut();
-    page_->triggerAction(QWebEnginePage::Stop);
+    stopLoading();
   });
   return {};
 }
@@ -299,7 +299,13 @@ void QtWebView::loadHTML(const std::string& html, const std::string& baseURL) {
   page_->setHtml("<!DOCTYPE html><html><head></head><body></body></html>", base);
 }
 
-void QtWebView::stopLoading() { page_->triggerAction(QWebEnginePage::Stop); }
+void QtWebView::stopLoading() {
+  // A load still waiting for its response has not started for the engine, which then reports
+  // nothing when stopped: the failure goes out here, and the engine's later report is ignored.
+  page_->triggerAction(QWebEnginePage::Stop);
+  pendingHTML_.reset();
+  emitLoadEvents(loads_.stopped());
+}
 
 std::string QtWebView::url() const { return page_->url().toString().toStdString(); }
 

@@ -212,7 +212,7 @@ TYPED_TEST_P(WebPortContract, AStoreInUseCannotBeRemovedUntilItsViewGoes) {
   CompletionProbe<void> removed;
   stores.remove(store, removed.completion());
   ASSERT_TRUE(this->harness.runUntil([&] { return removed.calls > 0; }));
-  EXPECT_TRUE(removed.result->has_value());
+  EXPECT_TRUE(removed.result->has_value()) << describe(removed.result->error());
   CompletionProbe<std::vector<Uuid>> listed;
   stores.list(listed.completion());
   ASSERT_TRUE(this->harness.runUntil([&] { return listed.calls > 0; }));
