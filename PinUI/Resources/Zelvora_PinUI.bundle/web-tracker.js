@@ -211,7 +211,8 @@
 
   window.addEventListener('scroll', function () { schedule(); }, true);
   window.addEventListener('resize', function () { schedule(); });
-  new MutationObserver(function () { schedule(); }).observe(document.documentElement || document, {
+  // The document itself, so that a root swapped in later (a long mirror document) is still followed.
+  new MutationObserver(function () { schedule(); }).observe(document, {
     subtree: true, childList: true, attributes: true, characterData: true
   });
   setInterval(function () { schedule(); }, POLL_MS);

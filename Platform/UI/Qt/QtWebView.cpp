@@ -217,7 +217,13 @@ QtWebView::~QtWebView() {
   failPending(WebError::viewClosed);
   if (widget_) {
     widget_->setPage(nullptr);
-    delete widget_.data();
+    // An embedded widget belongs to its window's host, which still lists it: it stays there,
+    // hidden, until the window goes.
+    if (widget_->parentWidget()) {
+      widget_->hide();
+    } else {
+      delete widget_.data();
+    }
   }
   page_.reset();
 }

@@ -8,6 +8,7 @@
 #pragma once
 
 #include <QPointer>
+#include <QWebEngineView>
 #include <map>
 #include <memory>
 #include <optional>
@@ -18,7 +19,6 @@
 #include "Platform/UI/Web/WebView.hpp"
 
 class QWebEngineProfile;
-class QWebEngineView;
 class QWebEngineLoadingInfo;
 class QWebChannel;
 

@@ -17,7 +17,7 @@
 #include "Platform/UI/Qt/QtWebView.hpp"
 #include "Platform/UI/Qt/testing/LoopbackHttpServer.hpp"
 #include "Platform/UI/Qt/testing/QtTestUi.hpp"
-#include "Platform/UI/Web/tests/WebPortContract.hpp"
+#include "Platform/UI/Web/tests/WebPortTestSupport.hpp"
 
 namespace zelvora::ui::qt::testing {
 

@@ -8,6 +8,7 @@
 #include <csignal>
 
 #include "Platform/UI/Qt/testing/QtWebTestHarness.hpp"
+#include "Platform/UI/Web/tests/WebPortContract.hpp"
 
 namespace zelvora::ui::qt {
 namespace {

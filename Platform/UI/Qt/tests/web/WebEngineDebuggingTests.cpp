@@ -8,6 +8,7 @@
 #include <cerrno>
 #include <cstdlib>
 
+#include "Platform/UI/Qt/QtWebEngineStartup.hpp"
 #include "Platform/UI/Qt/testing/QtWebTestHarness.hpp"
 
 namespace zelvora::ui::qt {
