@@ -29,6 +29,10 @@ bool isIdentifier(std::string_view name) {
 
 }  // namespace
 
+std::string safariApplicationName() {
+  return "Version/" + std::string(kUserAgentBrowserVersion) + " Safari/605.1.15";
+}
+
 bool isLoadableURL(std::string_view url) {
   const auto colon = url.find(':');
   if (colon == std::string_view::npos) return false;

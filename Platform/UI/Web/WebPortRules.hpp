@@ -13,6 +13,11 @@
 
 namespace zelvora::ui {
 
+// The application name web pins add to the engine's user agent, "Version/<v> Safari/605.1.15":
+// there is no browser here to read v from, so v is fixed.
+inline constexpr std::string_view kUserAgentBrowserVersion = "18.0";
+std::string safariApplicationName();
+
 // Only http and https (any letter case): other schemes (file, chrome, javascript, data, mailto,
 // custom handlers) are never loaded by the application itself.
 bool isLoadableURL(std::string_view url);

@@ -8,6 +8,7 @@
 #include <csignal>
 
 #include "Platform/UI/Qt/testing/QtWebTestHarness.hpp"
+#include "Platform/UI/Web/WebPortRules.hpp"
 #include "Platform/UI/Web/tests/WebPortContract.hpp"
 
 namespace zelvora::ui::qt {
@@ -143,6 +144,16 @@ TEST_F(QtWebViewTest, ALargeDocumentArrivesWithTheBaseOriginAndItsScriptsInert) 
             R"(["undefined","undefined"])");
 }
 
+TEST_F(QtWebViewTest, TheApplicationNameFollowsTheEnginesOwnUserAgent) {
+  auto configuration = contractConfiguration();
+  configuration.uaSuffix = safariApplicationName();
+  auto view = makeView(configuration);
+  harness.loadPlainPage(*view);
+  const std::string agent = harness.evaluateAndWait(*view, "navigator.userAgent", kWorld);
+  EXPECT_TRUE(agent.ends_with(" Version/18.0 Safari/605.1.15\"")) << agent;
+  EXPECT_NE(agent.find("Chrome/"), std::string::npos) << agent;
+}
+
 TEST_F(QtWebViewTest, ZoomBelowTheEnginesMinimumReadsBackAsTheMinimum) {
   auto view = makeView();
   harness.loadPlainPage(*view);
@@ -233,6 +244,23 @@ TEST_F(QtWebViewTest, ASnapshotShowsThePaintedPageScaledToItsWidth) {
   const Snapshot shot = takeSnapshot(harness, *view, true);
   EXPECT_EQ(shot.width, 100);
   EXPECT_EQ(shot.height, 50);
+}
+
+TEST_F(QtWebViewTest, AtAlphaZeroThePageIsHiddenButKeepsRunning) {
+  harness.server.serve("/red", {200, "<!DOCTYPE html><style>html,body{margin:0;height:100%;background:#ff0000}</style>"});
+  auto view = makeView();
+  auto window = harness.show(*view, {400, 300});
+  harness.loadAndWait(*view, harness.server.url("/red"));
+  ASSERT_TRUE(harness.runUntil([&] { return takeSnapshot(harness, *view, false).middle == std::array<int, 3>{255, 0, 0}; }));
+  auto middleOfWindow = [&] { return harness.ui.grab(*window).pixelColor(200, 150); };
+  ASSERT_TRUE(harness.runUntil([&] { return middleOfWindow() == QColor(255, 0, 0); }));
+
+  view->setAlpha(0);
+  harness.ui.env.runUntilIdle();
+  EXPECT_NE(middleOfWindow(), QColor(255, 0, 0));
+  auto* widget = dynamic_cast<QtWebView&>(*view).widget();
+  EXPECT_TRUE(widget->isVisible());
+  EXPECT_EQ(harness.evaluateAndWait(*view, "document.visibilityState", kWorld), "\"visible\"");
 }
 
 }  // namespace
