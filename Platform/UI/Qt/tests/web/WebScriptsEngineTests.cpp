@@ -3,7 +3,11 @@
 // writes only on its origin; the mirror applies inert patches. Small pages of a loopback server.
 #include <gtest/gtest.h>
 
+#include <QTest>
 #include <nlohmann/json.hpp>
+
+#include "PinCore/Coding/Document.hpp"
+#include "PinCore/WebMirrorMessages.hpp"
 
 #include "PinUI/WebScripts.hpp"
 #include "Platform/UI/Qt/testing/QtWebTestHarness.hpp"
@@ -82,6 +86,12 @@ class WebScriptsEngineTest : public ::testing::Test {
       return false;
     });
     return found;
+  }
+
+  // Whether a report `accept` takes has come in already.
+  bool waitForReportNow(const std::function<bool(const nlohmann::json&)>& accept) const {
+    const auto all = reports();
+    return std::any_of(all.begin(), all.end(), accept);
   }
 
   static std::function<bool(const nlohmann::json&)> status(std::string wanted) {
@@ -245,6 +255,62 @@ TEST_F(WebScriptsEngineTest, ThePagesOwnWorldSeesNoneOfTheScriptsGlobals) {
   EXPECT_EQ(harness.evaluateAndWait(*view, "[typeof window.__zelvoraTrackNow, typeof window.__pinMirrorApply]",
                                     WebScripts::world()),
             R"(["function","function"])");
+}
+
+// A left click of the user at `point` (the page's coordinates) through the engine's input widget.
+void clickAt(WebView& view, QPoint point) {
+  QWidget* input = dynamic_cast<ui::qt::QtWebView&>(view).widget()->focusProxy();
+  ASSERT_NE(input, nullptr);
+  QTest::mouseClick(input, Qt::LeftButton, Qt::NoModifier, point);
+}
+
+TEST_F(WebScriptsEngineTest, TheUsersClicksReachTheApplicationAsMirrorInputAndLinksToOpenOutside) {
+  const std::string base = harness.server.url("/mirror");
+  auto mirror = makeView({scripts.makeMirrorApplierScript()}, false);
+  mirror->loadHTML("<!DOCTYPE html><style>body{margin:0}</style>"
+                   "<button data-pin-mid=\"7\" style=\"width:200px;height:100px\">Go</button>", base);
+  ASSERT_TRUE(harness.runUntil([&] { return !mirror->isLoading(); }));
+  ASSERT_TRUE(harness.runUntil([&] { return dynamic_cast<ui::qt::QtWebView&>(*mirror).widget()->focusProxy(); }));
+  const auto report = [&]() -> std::optional<nlohmann::json> {
+    for (int attempt = 0; attempt < 20; ++attempt) {
+      clickAt(*mirror, QPoint(50, 40));
+      auto found = waitForReport([](const nlohmann::json& candidate) {
+        return candidate.value("status", "") == "mirrorInput" && candidate["input"].value("kind", "") == "click";
+      });
+      if (found) return found;
+    }
+    return std::nullopt;
+  }();
+  ASSERT_TRUE(report);
+  EXPECT_EQ((*report)["mid"], 7);
+  const auto input = decode<WebMirrorInput>((*report)["input"]);
+  ASSERT_TRUE(input.has_value()) << report->dump();
+  EXPECT_EQ(input->kind, WebMirrorInput::Kind::click);
+  EXPECT_EQ(input->x, 50.0);
+
+  recorded.events.clear();
+  harness.server.serve("/linked", {200, "<!DOCTYPE html><style>body{margin:0}</style>"
+                                        "<div id=\"feed\">feed</div>"
+                                        "<a id=\"out\" href=\"/article\" style=\"display:block;width:200px;height:100px\">read</a>"});
+  const std::string url = harness.server.url("/linked");
+  auto page = makeView({scripts.makeTrackerScript(target("#feed"), url, false, false)});
+  harness.loadAndWait(*page, url);
+  const auto external = [&]() -> std::optional<nlohmann::json> {
+    for (int attempt = 0; attempt < 20; ++attempt) {
+      clickAt(*page, QPoint(50, 60));
+      if (auto found = waitForReport(status("openExternal"))) return found;
+    }
+    return std::nullopt;
+  }();
+  ASSERT_TRUE(external);
+  EXPECT_EQ((*external)["url"], harness.server.url("/article"));
+  EXPECT_EQ(page->url(), url);
+
+  // A click the page makes itself is no request of the user's.
+  recorded.events.clear();
+  harness.evaluateAndWait(*page, "document.getElementById('out').click(); true", WebContentWorld::page());
+  harness.settle();
+  EXPECT_FALSE(waitForReportNow(status("openExternal")));
 }
 
 }  // namespace
