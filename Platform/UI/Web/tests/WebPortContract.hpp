@@ -162,6 +162,33 @@ TYPED_TEST_P(WebPortContract, AStoreInUseCannotBeRemovedUntilItsViewGoes) {
   EXPECT_EQ(std::count((*listed.result)->begin(), (*listed.result)->end(), store), 0);
 }
 
+TYPED_TEST_P(WebPortContract, ClearingAStoreEmptiesItsJarAndAnUnusedOneGoes) {
+  auto& stores = this->harness.engine().dataStores();
+  const Uuid store = Uuid::random();
+  WebHTTPCookie cookie;
+  cookie.name = "session";
+  cookie.value = "one";
+  cookie.domain = "example.test";
+  CompletionProbe<void> written;
+  stores.cookies(store).set(cookie, written.completion());
+  ASSERT_TRUE(this->harness.runUntil([&] { return written.calls > 0; }));
+  CompletionProbe<void> cleared;
+  stores.clear(store, cleared.completion());
+  ASSERT_TRUE(this->harness.runUntil([&] { return cleared.calls > 0; }));
+  ASSERT_TRUE(cleared.result->has_value());
+  CompletionProbe<std::vector<Uuid>> listed;
+  stores.list(listed.completion());
+  ASSERT_TRUE(this->harness.runUntil([&] { return listed.calls > 0; }));
+  ASSERT_TRUE(listed.result->has_value());
+  EXPECT_EQ(std::count((*listed.result)->begin(), (*listed.result)->end(), store), 0);
+
+  CompletionProbe<std::vector<WebHTTPCookie>> read;
+  stores.cookies(store).getAll(read.completion());
+  ASSERT_TRUE(this->harness.runUntil([&] { return read.calls > 0; }));
+  ASSERT_TRUE(read.result->has_value());
+  EXPECT_TRUE((*read.result)->empty());
+}
+
 TYPED_TEST_P(WebPortContract, ZoomInTheEnginesRangeReadsBack) {
   auto view = this->harness.engine().makeWebView(contractConfiguration());
   this->harness.loadPlainPage(*view);
@@ -176,6 +203,7 @@ REGISTER_TYPED_TEST_SUITE_P(WebPortContract, LoadRefusesEverySchemeButHttpAndHtt
                             CallAsyncAnswersOnceAndRefusesArgumentsThatAreNotNames,
                             APendingCallFailsWhenThePageNavigatesAndWhenTheViewGoes,
                             TwoStoresKeepTheirCookiesApart, AStoreInUseCannotBeRemovedUntilItsViewGoes,
+                            ClearingAStoreEmptiesItsJarAndAnUnusedOneGoes,
                             ZoomInTheEnginesRangeReadsBack);
 
 }  // namespace zelvora::ui::contract
