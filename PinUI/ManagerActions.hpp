@@ -18,8 +18,8 @@
 
 namespace zelvora {
 
-// A pin window's command and a deck's command; their own modules define them. The callbacks
-// below only pass them on.
+// A pin's command (PinUI/PinAction.hpp) and a deck's command (the deck interface's own). The
+// callbacks below only pass them on.
 class PinAction;
 class DeckCommand;
 

@@ -1,5 +1,6 @@
 #include "Platform/UI/Qt/LayerPainter.hpp"
 
+#include <QBrush>
 #include <QLinearGradient>
 #include <QPen>
 #include <algorithm>
@@ -51,11 +52,33 @@ std::optional<Image> croppedContents(const Image& image, const Rect& unit) {
   return image.cropped(pixels);
 }
 
+// The line a gradient layer's colours run along, in its bounds; no stops yet.
+QLinearGradient gradientLine(const GradientLayer& gradient, const LayerState& state) {
+  const Rect& b = state.bounds;
+  return QLinearGradient(b.minX() + gradient.startPoint.x * b.width(), b.minY() + gradient.startPoint.y * b.height(),
+                         b.minX() + gradient.endPoint.x * b.width(), b.minY() + gradient.endPoint.y * b.height());
+}
+
+// What a shadow is cast with: its colour, except that a gradient layer with neither a shadow path
+// nor a background casts it from what it draws, so its transparent stops cast none.
+QBrush shadowBrush(const Layer& layer, const LayerState& state, const QColor& color) {
+  const auto* gradient = dynamic_cast<const GradientLayer*>(&layer);
+  if (!gradient || gradient->stops.empty() || layer.shadowPath || state.backgroundColor) return color;
+  QLinearGradient cast = gradientLine(*gradient, state);
+  for (const auto& stop : gradient->stops) {
+    QColor shade = color;
+    shade.setAlphaF(static_cast<float>(color.alphaF() * std::clamp(stop.color.alpha, 0.0, 1.0)));
+    cast.setColorAt(std::clamp(stop.location, 0.0, 1.0), shade);
+  }
+  return cast;
+}
+
 void paintShadow(QPainter& painter, const Layer& layer, const LayerState& state, const QPainterPath& outline) {
   if (!state.shadowColor || state.shadowOpacity <= 0) return;
   const QPainterPath shape = layer.shadowPath ? toQPainterPath(*layer.shadowPath) : outline;
   QColor color = toQColor(*state.shadowColor);
   color.setAlphaF(static_cast<float>(color.alphaF() * state.shadowOpacity / kShadowSteps));
+  const QBrush brush = shadowBrush(layer, state, color);
   painter.save();
   painter.translate(state.shadowOffset.width, state.shadowOffset.height);
   for (int step = kShadowSteps; step >= 1; --step) {
@@ -63,7 +86,7 @@ void paintShadow(QPainter& painter, const Layer& layer, const LayerState& state,
     QPainterPathStroker stroker;
     stroker.setWidth(2 * grow);
     stroker.setJoinStyle(Qt::RoundJoin);
-    painter.fillPath(shape.united(stroker.createStroke(shape)), color);
+    painter.fillPath(shape.united(stroker.createStroke(shape)), brush);
   }
   painter.restore();
 }
@@ -71,9 +94,7 @@ void paintShadow(QPainter& painter, const Layer& layer, const LayerState& state,
 void paintGradient(QPainter& painter, const GradientLayer& gradient, const LayerState& state,
                    const QPainterPath& outline) {
   if (gradient.stops.empty()) return;
-  const Rect& b = state.bounds;
-  QLinearGradient fill(b.minX() + gradient.startPoint.x * b.width(), b.minY() + gradient.startPoint.y * b.height(),
-                       b.minX() + gradient.endPoint.x * b.width(), b.minY() + gradient.endPoint.y * b.height());
+  QLinearGradient fill = gradientLine(gradient, state);
   for (const auto& stop : gradient.stops) fill.setColorAt(std::clamp(stop.location, 0.0, 1.0), toQColor(stop.color));
   painter.fillPath(outline, fill);
 }
@@ -124,15 +145,28 @@ QPainterPath roundedOutline(const LayerState& state) {
   const double maxXMinY = radius(CornerMask::maxXMinY);
   const double maxXMaxY = radius(CornerMask::maxXMaxY);
   const double minXMaxY = radius(CornerMask::minXMaxY);
+  // A circular corner is a quarter circle (a round layer is a circle); a continuous one eases
+  // into its edges.
+  const bool circular = state.cornerCurve == CornerCurve::circular;
+  const auto turn = [&](QPointF corner, QPointF end) {
+    if (!circular) {
+      path.quadTo(corner, end);
+      return;
+    }
+    // How far along the tangents a cubic curve's handles reach, per radius, to draw a quarter circle.
+    constexpr double kQuarterCircleHandle = 0.5522847498307936;
+    const QPointF start = path.currentPosition();
+    path.cubicTo(start + (corner - start) * kQuarterCircleHandle, end + (corner - end) * kQuarterCircleHandle, end);
+  };
   path.moveTo(b.minX() + minXMinY, b.minY());
   path.lineTo(b.maxX() - maxXMinY, b.minY());
-  if (maxXMinY > 0) path.quadTo(b.maxX(), b.minY(), b.maxX(), b.minY() + maxXMinY);
+  if (maxXMinY > 0) turn({b.maxX(), b.minY()}, {b.maxX(), b.minY() + maxXMinY});
   path.lineTo(b.maxX(), b.maxY() - maxXMaxY);
-  if (maxXMaxY > 0) path.quadTo(b.maxX(), b.maxY(), b.maxX() - maxXMaxY, b.maxY());
+  if (maxXMaxY > 0) turn({b.maxX(), b.maxY()}, {b.maxX() - maxXMaxY, b.maxY()});
   path.lineTo(b.minX() + minXMaxY, b.maxY());
-  if (minXMaxY > 0) path.quadTo(b.minX(), b.maxY(), b.minX(), b.maxY() - minXMaxY);
+  if (minXMaxY > 0) turn({b.minX(), b.maxY()}, {b.minX(), b.maxY() - minXMaxY});
   path.lineTo(b.minX(), b.minY() + minXMinY);
-  if (minXMinY > 0) path.quadTo(b.minX(), b.minY(), b.minX() + minXMinY, b.minY());
+  if (minXMinY > 0) turn({b.minX(), b.minY()}, {b.minX() + minXMinY, b.minY()});
   path.closeSubpath();
   return path;
 }

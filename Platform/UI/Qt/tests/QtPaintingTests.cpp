@@ -1,9 +1,12 @@
 // Offscreen: every panel kind shows with the flags of its kind, its fill in the middle and a
 // transparent rounded corner; the layer painter draws borders, cropped contents and gradients
-// the right way up; an embedded widget sits under the layers painted above it.
+// the right way up, and a gradient's shadow only where it draws; an embedded widget sits under the
+// layers painted above it.
 #include <gtest/gtest.h>
 
 #include <QWindow>
+#include <cmath>
+#include <utility>
 
 #include "Platform/UI/Model/Layer.hpp"
 #include "Platform/UI/Qt/QtSymbolCatalog.hpp"
@@ -145,6 +148,31 @@ TEST(QtLayerPainter, DrawsBorderCroppedContentsAndGradientAsTheTreeSays) {
   EXPECT_GT(qGray(image.pixel(150, 20)), qGray(image.pixel(150, 40)));
 }
 
+TEST(QtLayerPainter, AGradientCastsItsShadowOnlyWhereItDraws) {
+  QtTestUi ui;
+  auto root = Layer::make(ui.context->compositor());
+  root->update([](LayerState& s) { s.backgroundColor = Color::white(); });
+  // A 20 x 100 strip, opaque blue in its upper half and transparent in its lower half, casting a
+  // black shadow 10 pt around it.
+  auto strip = GradientLayer::make(ui.context->compositor());
+  strip->setFrame({20, 0, 20, 100});
+  strip->stops = {{kBlue.withAlpha(0), 0}, {kBlue.withAlpha(0), 0.45}, {kBlue, 0.55}, {kBlue, 1}};
+  strip->update([](LayerState& s) {
+    s.shadowColor = Color::black();
+    s.shadowOpacity = 1;
+    s.shadowRadius = 10;
+    s.shadowOffset = {0, 0};
+  });
+  root->addSublayer(strip);
+  auto window = ui.show({50, 50, 60, 100}, borderless(KeyPolicy::panel, true), 0, viewWithLayer(ui, {60, 100}, root));
+  const QImage image = ui.grab(*window);
+  ASSERT_EQ(image.size(), QSize(60, 100));
+  // Beside the opaque half (widget rows run downward): shaded. Beside the transparent half: white.
+  EXPECT_LT(qGray(image.pixel(16, 25)), 200);
+  EXPECT_TRUE(near(image.pixel(16, 75), Qt::white));
+  EXPECT_TRUE(near(image.pixel(30, 75), Qt::white));
+}
+
 TEST(QtLayerPainter, RoundsOnlyTheMaskedCornersAndHidesTransparentLayers) {
   QtTestUi ui;
   auto layer = Layer::make(ui.context->compositor());
@@ -170,6 +198,28 @@ TEST(QtLayerPainter, RoundsOnlyTheMaskedCornersAndHidesTransparentLayers) {
   EXPECT_TRUE(near(image.pixel(1, 98), Qt::blue));
   EXPECT_TRUE(near(image.pixel(98, 98), Qt::blue));
   EXPECT_TRUE(near(image.pixel(50, 50), Qt::blue));
+}
+
+TEST(QtLayerPainter, ALayerRoundedToHalfItsSideIsACircle) {
+  QtTestUi ui;
+  auto layer = Layer::make(ui.context->compositor());
+  layer->update([](LayerState& s) {
+    s.backgroundColor = kRed;
+    s.cornerRadius = 100;
+  });
+  auto window = ui.show({50, 50, 200, 200}, borderless(KeyPolicy::panel, true), 0, viewWithLayer(ui, {200, 200}, layer));
+  window->setOpaque(false);
+  window->setBackgroundColor(Color{0, 0, 0, 0});
+  const QImage image = ui.grab(*window);
+  // Along each diagonal, 3 pixels inside the circle and 3 outside it.
+  for (const auto& [dx, dy] : {std::pair{1, 1}, std::pair{1, -1}, std::pair{-1, 1}, std::pair{-1, -1}}) {
+    const auto at = [&](double distance) {
+      const double step = distance / std::sqrt(2.0);
+      return image.pixel(static_cast<int>(100 + dx * step), static_cast<int>(100 + dy * step));
+    };
+    EXPECT_TRUE(near(at(97), Qt::red)) << dx << ", " << dy;
+    EXPECT_EQ(qAlpha(at(103)), 0) << dx << ", " << dy;
+  }
 }
 
 TEST(QtEmbeds, AnEmbeddedWidgetSitsUnderTheLayersPaintedAboveIt) {
