@@ -10,12 +10,14 @@
   var SETTLE_MS = 16;
   var POLL_MS = 1000;
   var MAX_CANDIDATES = 5000;
+  var SEARCH_INTERVAL_MS = 250;
 
   var element = null;
   var lastReport = '';
   var searchStartedAt = Date.now();
   var measureTimer = null;
   var lockedScroll = false;
+  var lastSearchAt = 0;
 
   if (typeof window.__zelvoraExpanded !== 'boolean') window.__zelvoraExpanded = !!config.isExpanded;
 
@@ -165,6 +167,11 @@
       if (widget) { reportChallenge(widget); return; }
     }
     if (!element || !element.isConnected || !isVisible(element)) {
+      // Looking through the page costs more than measuring: a busy page is searched a few times a
+      // second at most.
+      var sinceSearch = Date.now() - lastSearchAt;
+      if (lastSearchAt !== 0 && sinceSearch < SEARCH_INTERVAL_MS) { schedule(SEARCH_INTERVAL_MS - sinceSearch); return; }
+      lastSearchAt = Date.now();
       var found = findElement();
       if (found !== element) element = found;
     }
@@ -203,6 +210,7 @@
 
   window.__zelvoraTrackNow = function () {
     lastReport = '';
+    lastSearchAt = 0;
     if (!element || !element.isConnected) searchStartedAt = Date.now();
     if (measureTimer !== null) { clearTimeout(measureTimer); measureTimer = null; }
     measure();

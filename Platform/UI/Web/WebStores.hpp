@@ -39,6 +39,8 @@ class WebDataStoreRegistry {
 class WebEngine {
  public:
   virtual ~WebEngine() = default;
+  // A new view on the configuration's store; none when the store cannot be opened (its folder
+  // cannot be made).
   virtual std::shared_ptr<class WebView> makeWebView(const WebViewConfiguration& configuration) = 0;
   virtual WebDataStoreRegistry& dataStores() = 0;
 };

@@ -3,25 +3,12 @@
 
 #include <gtest/gtest.h>
 
+#include "Platform/UI/Web/tests/WebPortTestSupport.hpp"
+
 namespace zelvora::ui {
 namespace {
 
-// The events as short texts: "policy 403", "commit", "finish", "fail <domain> <code>".
-std::vector<std::string> described(const std::vector<WebViewEvent>& events) {
-  std::vector<std::string> texts;
-  for (const auto& event : events) {
-    if (const auto* policy = std::get_if<web_event::ResponsePolicy>(&event)) {
-      texts.push_back("policy " + std::to_string(policy->status));
-    } else if (std::holds_alternative<web_event::DidCommit>(event)) {
-      texts.push_back("commit");
-    } else if (std::holds_alternative<web_event::DidFinish>(event)) {
-      texts.push_back("finish");
-    } else if (const auto* failure = std::get_if<web_event::DidFail>(&event)) {
-      texts.push_back("fail " + failure->domain + " " + std::to_string(failure->code));
-    }
-  }
-  return texts;
-}
+using contract::navigationLines;
 
 constexpr int kEngineAborted = -3;
 
@@ -68,7 +55,7 @@ TEST(WebLoadSequencer, EngineReportsInEitherOrderGiveTheViewsOrder) {
       auto more = apply(loads, report);
       events.insert(events.end(), more.begin(), more.end());
     }
-    EXPECT_EQ(described(events), entry.events) << entry.name;
+    EXPECT_EQ(navigationLines(events), entry.events) << entry.name;
     EXPECT_FALSE(loads.isLoading()) << entry.name;
   }
 }
@@ -80,7 +67,7 @@ TEST(WebLoadSequencer, ANewLoadDropsWhatTheOldOneAwaited) {
   loads.started();
   EXPECT_TRUE(loads.ended(200).empty());
   EXPECT_TRUE(loads.isLoading());
-  EXPECT_EQ(described(loads.documentCreated()), (std::vector<std::string>{"policy 200", "commit", "finish"}));
+  EXPECT_EQ(navigationLines(loads.documentCreated()), (std::vector<std::string>{"policy 200", "commit", "finish"}));
 }
 
 TEST(WebLoadSequencer, NothingIsReportedWithoutALoad) {

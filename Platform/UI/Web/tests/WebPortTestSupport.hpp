@@ -40,6 +40,26 @@ inline WebViewConfiguration contractConfiguration(Uuid store = Uuid::random()) {
   return configuration;
 }
 
+// Navigation events as short lines: "policy 403", "commit", "finish", "fail <domain> <code>",
+// "terminated"; other events are left out.
+inline std::vector<std::string> navigationLines(const std::vector<WebViewEvent>& events) {
+  std::vector<std::string> lines;
+  for (const auto& event : events) {
+    if (const auto* policy = std::get_if<web_event::ResponsePolicy>(&event)) {
+      lines.push_back("policy " + std::to_string(policy->status));
+    } else if (std::holds_alternative<web_event::DidCommit>(event)) {
+      lines.push_back("commit");
+    } else if (std::holds_alternative<web_event::DidFinish>(event)) {
+      lines.push_back("finish");
+    } else if (const auto* failure = std::get_if<web_event::DidFail>(&event)) {
+      lines.push_back("fail " + failure->domain + " " + std::to_string(failure->code));
+    } else if (std::holds_alternative<web_event::ProcessTerminated>(event)) {
+      lines.push_back("terminated");
+    }
+  }
+  return lines;
+}
+
 struct RecordedEvents {
   std::vector<WebViewEvent> events;
   std::function<void(const WebViewEvent&)> sink() {

@@ -23,23 +23,7 @@ INSTANTIATE_TYPED_TEST_SUITE_P(QtWebEngine, WebPortContract, QtBackends);
 
 const WebContentWorld kWorld = WebContentWorld::named("Zelvora");
 
-std::vector<std::string> eventNames(const RecordedEvents& recorded) {
-  std::vector<std::string> names;
-  for (const auto& event : recorded.events) {
-    if (const auto* policy = std::get_if<web_event::ResponsePolicy>(&event)) {
-      names.push_back("policy " + std::to_string(policy->status));
-    } else if (std::holds_alternative<web_event::DidCommit>(event)) {
-      names.push_back("commit");
-    } else if (std::holds_alternative<web_event::DidFinish>(event)) {
-      names.push_back("finish");
-    } else if (const auto* failure = std::get_if<web_event::DidFail>(&event)) {
-      names.push_back("fail " + std::to_string(failure->code));
-    } else if (std::holds_alternative<web_event::ProcessTerminated>(event)) {
-      names.push_back("terminated");
-    }
-  }
-  return names;
-}
+std::vector<std::string> eventNames(const RecordedEvents& recorded) { return navigationLines(recorded.events); }
 
 WebUserScript worldScript(std::string source, bool mainFrameOnly = true) {
   return WebUserScript{std::move(source), WebScriptInjectionTime::documentEnd, mainFrameOnly, kWorld};
@@ -123,7 +107,7 @@ TEST_F(QtWebViewTest, ALoadThatDoesNotAnswerStopsAtItsTimeOutOnTheProjectClock) 
   EXPECT_TRUE(view->isLoading());
   harness.ui.env.advance(std::chrono::seconds(60));
   ASSERT_TRUE(harness.runUntil([&] { return !view->isLoading(); }));
-  EXPECT_EQ(eventNames(recorded), (std::vector<std::string>{"fail -1001"}));
+  EXPECT_EQ(eventNames(recorded), (std::vector<std::string>{"fail NSURLErrorDomain -1001"}));
 }
 
 TEST_F(QtWebViewTest, ALargeDocumentArrivesWithTheBaseOriginAndItsScriptsInert) {
@@ -234,24 +218,31 @@ Snapshot takeSnapshot(QtWebHarness& harness, WebView& view, bool afterUpdates) {
   return {image.pixelWidth, image.pixelHeight, {image.rgba[middle], image.rgba[middle + 1], image.rgba[middle + 2]}};
 }
 
-TEST_F(QtWebViewTest, ASnapshotShowsThePaintedPageScaledToItsWidth) {
+// A red page shown in a window of its own, once its first frame has reached the widget (it does in
+// its own time); no view when it never did.
+std::pair<std::shared_ptr<WebView>, std::shared_ptr<Window>> showRedPage(QtWebHarness& harness, RecordedEvents& recorded) {
   harness.server.serve("/red", {200, "<!DOCTYPE html><style>html,body{margin:0;height:100%;background:#ff0000}</style>"});
-  auto view = makeView();
+  auto view = harness.webEngine.makeWebView(contractConfiguration());
+  view->setEventHandler(recorded.sink());
   auto window = harness.show(*view, {400, 300});
   harness.loadAndWait(*view, harness.server.url("/red"));
-  // The first frame of a new page reaches the widget in its own time.
-  ASSERT_TRUE(harness.runUntil([&] { return takeSnapshot(harness, *view, false).middle == std::array<int, 3>{255, 0, 0}; }));
+  if (!harness.runUntil([&] { return takeSnapshot(harness, *view, false).middle == std::array<int, 3>{255, 0, 0}; })) {
+    return {};
+  }
+  return {view, window};
+}
+
+TEST_F(QtWebViewTest, ASnapshotShowsThePaintedPageScaledToItsWidth) {
+  auto [view, window] = showRedPage(harness, recorded);
+  ASSERT_TRUE(view);
   const Snapshot shot = takeSnapshot(harness, *view, true);
   EXPECT_EQ(shot.width, 100);
   EXPECT_EQ(shot.height, 50);
 }
 
 TEST_F(QtWebViewTest, AtAlphaZeroThePageIsHiddenButKeepsRunning) {
-  harness.server.serve("/red", {200, "<!DOCTYPE html><style>html,body{margin:0;height:100%;background:#ff0000}</style>"});
-  auto view = makeView();
-  auto window = harness.show(*view, {400, 300});
-  harness.loadAndWait(*view, harness.server.url("/red"));
-  ASSERT_TRUE(harness.runUntil([&] { return takeSnapshot(harness, *view, false).middle == std::array<int, 3>{255, 0, 0}; }));
+  auto [view, window] = showRedPage(harness, recorded);
+  ASSERT_TRUE(view);
   auto middleOfWindow = [&] { return harness.ui.grab(*window).pixelColor(200, 150); };
   ASSERT_TRUE(harness.runUntil([&] { return middleOfWindow() == QColor(255, 0, 0); }));
 
