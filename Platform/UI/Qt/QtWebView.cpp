@@ -505,7 +505,7 @@ void QtWebView::setMediaSuspended(bool suspended) {
     paused.forEach(function (media) { var playing = media.play(); if (playing && playing.catch) playing.catch(function () {}); });
   }
   return true;
-})()JS") + (suspended ? "(true);" : "(false);");
+}))JS") + (suspended ? "(true);" : "(false);");
   page_->runJavaScript(QString::fromStdString(script), QWebEngineScript::ApplicationWorld);
 }
 

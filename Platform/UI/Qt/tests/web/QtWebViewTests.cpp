@@ -218,6 +218,29 @@ Snapshot takeSnapshot(QtWebHarness& harness, WebView& view, bool afterUpdates) {
   return {image.pixelWidth, image.pixelHeight, {image.rgba[middle], image.rgba[middle + 1], image.rgba[middle + 2]}};
 }
 
+TEST_F(QtWebViewTest, SuspendingMediaMutesThePageAndResumesOnlyWhatItPaused) {
+  harness.server.serve("/media", {200, R"(<!DOCTYPE html><canvas id="c" width="8" height="8"></canvas>
+<video id="playing" muted></video><video id="stopped" muted></video>)"});
+  auto configuration = contractConfiguration();
+  configuration.mediaNeedsUserAction = false;
+  auto view = makeView(configuration);
+  auto window = harness.show(*view, {400, 300});
+  harness.loadAndWait(*view, harness.server.url("/media"));
+  harness.evaluateAndWait(*view, "var stream = document.getElementById('c').captureStream();"
+                                 "for (var id of ['playing', 'stopped']) document.getElementById(id).srcObject = stream;"
+                                 "document.getElementById('playing').play(); true", WebContentWorld::page());
+  const std::string states = "[document.getElementById('playing').paused, document.getElementById('stopped').paused]";
+  ASSERT_TRUE(harness.runUntil([&] { return harness.evaluateAndWait(*view, states, kWorld) == "[false,true]"; }));
+
+  view->setMediaSuspended(true);
+  ASSERT_TRUE(harness.runUntil([&] { return harness.evaluateAndWait(*view, states, kWorld) == "[true,true]"; }));
+  EXPECT_TRUE(dynamic_cast<QtWebView&>(*view).widget()->page()->isAudioMuted());
+
+  view->setMediaSuspended(false);
+  ASSERT_TRUE(harness.runUntil([&] { return harness.evaluateAndWait(*view, states, kWorld) == "[false,true]"; }));
+  EXPECT_FALSE(dynamic_cast<QtWebView&>(*view).widget()->page()->isAudioMuted());
+}
+
 // A red page shown in a window of its own, once its first frame has reached the widget (it does in
 // its own time); no view when it never did.
 std::pair<std::shared_ptr<WebView>, std::shared_ptr<Window>> showRedPage(QtWebHarness& harness, RecordedEvents& recorded) {
