@@ -65,6 +65,20 @@ TEST_F(QtWebViewTest, AWorldScriptReachesTheHandlerFromTheMainFrameOnlyAndThePag
   EXPECT_EQ(harness.evaluateAndWait(*view, "typeof window.webkit", WebContentWorld::page()), "\"undefined\"");
 }
 
+TEST_F(QtWebViewTest, ScriptsAddedAfterRemovingAllStillReachTheHandler) {
+  auto configuration = contractConfiguration();
+  configuration.userScripts = {worldScript("window.webkit.messageHandlers.pinLayout.postMessage({status: 'first'});")};
+  auto view = makeView(configuration);
+  view->removeAllUserScripts();
+  view->addUserScript(worldScript("window.webkit.messageHandlers.pinLayout.postMessage({status: 'second'});"));
+  harness.loadPlainPage(*view);
+  ASSERT_TRUE(harness.runUntil([&] { return !recorded.all<web_event::ScriptMessage>().empty(); }));
+  harness.evaluateAndWait(*view, "true", kWorld);
+  const auto messages = recorded.all<web_event::ScriptMessage>();
+  ASSERT_EQ(messages.size(), 1u);
+  EXPECT_EQ(messages[0].body, R"({"status":"second"})");
+}
+
 TEST_F(QtWebViewTest, WorldScriptsRunWithThePagesScriptsOff) {
   harness.server.serve("/scripted", {200, "<!DOCTYPE html><title>before</title><script>document.title = 'page ran';</script>"});
   auto configuration = contractConfiguration();
