@@ -269,6 +269,28 @@ std::pair<std::shared_ptr<WebView>, std::shared_ptr<Window>> showRedPage(QtWebHa
   return {view, window};
 }
 
+TEST_F(QtWebViewTest, AServersCookieReadsBackHttpOnlyButWithoutItsSameSite) {
+  HttpAnswer withCookie(200, "<!DOCTYPE html><p>cookie</p>");
+  withCookie.headers = {{"Set-Cookie", "server=1; Path=/; HttpOnly; SameSite=Lax"}};
+  harness.server.serve("/cookie", withCookie);
+  const Uuid store = Uuid::random();
+  auto view = makeView(contractConfiguration(store));
+  harness.loadAndWait(*view, harness.server.url("/cookie"));
+  std::optional<WebHTTPCookie> server;
+  ASSERT_TRUE(harness.runUntil([&] {
+    CompletionProbe<std::vector<WebHTTPCookie>> read;
+    harness.webEngine.cookies(store).getAll(read.completion());
+    if (!harness.runUntil([&] { return read.calls > 0; }) || !read.result->has_value()) return false;
+    for (const auto& cookie : **read.result) {
+      if (cookie.name == "server") server = cookie;
+    }
+    return server.has_value();
+  }));
+  EXPECT_TRUE(server->isHTTPOnly);
+  EXPECT_EQ(server->sameSite, std::nullopt);
+  EXPECT_EQ(server->domain, "127.0.0.1");
+}
+
 TEST_F(QtWebViewTest, ASnapshotShowsThePaintedPageScaledToItsWidth) {
   auto [view, window] = showRedPage(harness, recorded);
   ASSERT_TRUE(view);
