@@ -90,9 +90,9 @@ void DeckHandleView::build() {
   dotHost_->layer()->addSublayer(dot_);
 
   icon_ = std::make_shared<DeckImageView>(ui_.compositor(), PinRadius::xs);
-  titleLabel_ = std::make_shared<DeckLabel>(ui_.measurer(), PinNSFont::calloutMedium(),
+  titleLabel_ = std::make_shared<PinTextLabel>(ui_.measurer(), PinNSFont::calloutMedium(),
                                             PinNSColor::hudForeground().resolved(colors));
-  countLabel_ = std::make_shared<DeckLabel>(ui_.measurer(), PinNSFont::calloutMedium(),
+  countLabel_ = std::make_shared<PinTextLabel>(ui_.measurer(), PinNSFont::calloutMedium(),
                                             PinNSColor::hudSecondary().resolved(colors));
   keepHereButton_ = std::make_shared<DeckActionButton>(ui_, kKeepHereSymbol, actionSize);
   std::weak_ptr<DeckHandleView> weak = std::static_pointer_cast<DeckHandleView>(shared_from_this());
@@ -280,7 +280,7 @@ DeckHintCapsule::DeckHintCapsule(UiContext& ui, const std::string& symbol) {
   background_->layer()->addSublayer(tint_);
   icon_ = std::make_shared<DeckImageView>(ui.compositor(), 0);
   icon_->setImage(ui.symbols().image(symbol, {PinMetrics::toolbarIcon, FontWeight::medium}), foreground);
-  label_ = std::make_shared<DeckLabel>(ui.measurer(), PinNSFont::calloutMedium(), foreground);
+  label_ = std::make_shared<PinTextLabel>(ui.measurer(), PinNSFont::calloutMedium(), foreground);
   addSubview(background_);
   addSubview(icon_);
   addSubview(label_);
