@@ -18,16 +18,20 @@ constexpr double labelHeight = 18;
 constexpr const char* fadeKey = "zoomHUD.fade";
 }  // namespace
 
-std::shared_ptr<ZoomHUDView> ZoomHUDView::make(UiContext& ui) { return std::make_shared<ZoomHUDView>(ui, MadeByMake{}); }
+std::shared_ptr<ZoomHUDView> ZoomHUDView::make(UiContext& ui) {
+  auto hud = std::make_shared<ZoomHUDView>(ui, MadeByMake{});
+  // A backing layer and subviews know their view only once it is shared.
+  hud->setLayer(Layer::make(ui.compositor()));
+  hud->addSubview(hud->background_);
+  hud->addSubview(hud->label_);
+  return hud;
+}
 
 ZoomHUDView::ZoomHUDView(UiContext& ui, MadeByMake) : ui_(ui) {
-  setLayer(Layer::make(ui.compositor()));
   background_ = HUDSurface::makeBackground(ui, PinMetrics::capsuleHeight / 2);
   label_ = std::make_shared<PinTextLabel>(ui.measurer(), PinNSFont::zoomValue(),
                                           PinNSColor::hudForeground().resolved(ui.colorContext()),
                                           PinTextLabel::Alignment::center, PinTextLabel::LineBreak::clipping);
-  addSubview(background_);
-  addSubview(label_);
   setHidden(true);
   setAlphaValue(0);
 }
@@ -38,7 +42,9 @@ void ZoomHUDView::layoutIn(const Rect& hostBounds) {
   const double textWidth = label_->naturalSize().width;
   const double width = std::min(available, std::max(minWidth, std::ceil(textWidth) + 2 * horizontalPadding));
   setFrame({std::round((hostBounds.width() - width) / 2), std::round((hostBounds.height() - height) / 2), width, height});
+  layer()->setFrame(bounds());
   background_->setFrame({0, 0, width, height});
+  background_->layer()->setFrame(background_->bounds());
   label_->setFrame({0, (height - labelHeight) / 2, width, labelHeight});
 }
 
