@@ -194,6 +194,8 @@ TEST(PinContentView, TheCapsuleSitsCentredAboveTheBottomEdgeAndKeepsItsInsetsWhe
   EXPECT_EQ(capsule.background()->frame(), Rect(0, 0, width, 28));
   EXPECT_EQ(capsule.dotHost()->frame(), Rect(12, 10.5, 7, 7));
   EXPECT_EQ(capsule.label()->frame(), Rect(25, 6, labelWidth, 16));
+  // Placed through the flipped content: the label's top-left corner in the window (y up).
+  EXPECT_EQ(capsule.label()->convertTo({0, 16}, nullptr), (Point{(400 - width) / 2 + 25, 100 - 60 - 6}));
 
   f.resize({200, 100});  // the text is cut to the room there is
   EXPECT_EQ(capsule.label()->frame().width(), 200 - 48 - 13);
