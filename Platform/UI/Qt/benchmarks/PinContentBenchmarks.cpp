@@ -13,11 +13,9 @@
 
 #include "PinUI/LanguageInputs.hpp"
 #include "PinUI/PinContentView.hpp"
-#include "Platform/Runtime/ProductionEnv.hpp"
-#include "Platform/UI/Model/UiContext.hpp"
-#include "Platform/UI/Qt/QtApplication.hpp"
 #include "Platform/UI/Qt/QtBackend.hpp"
 #include "Platform/UI/Qt/QtWindowHost.hpp"
+#include "Platform/UI/Qt/benchmarks/OffscreenBenchmarkUi.hpp"
 
 namespace {
 
@@ -27,13 +25,6 @@ using namespace zelvora::ui;
 constexpr int kSourceWidth = 2880;
 constexpr int kSourceHeight = 1800;
 const Rect kCrop(1200, 700, 400, 300);
-
-// The program's name only: Qt takes no arguments of ours.
-struct Arguments {
-  int argc = 1;
-  char name[16] = "bench";
-  char* argv[2] = {name, nullptr};
-};
 
 std::shared_ptr<const PixelImage> surface(std::uint8_t shade) {
   auto image = std::make_shared<PixelImage>(kSourceWidth, kSourceHeight);
@@ -49,12 +40,8 @@ CapturedFrame liveFrame(std::shared_ptr<const PixelImage> pixels) {
 // A 400 x 300 pin window of the Qt backend showing a content view; `body` runs with them.
 template <class Body>
 void withPinWindow(benchmark::State& state, Body body) {
-  qputenv("QT_QPA_PLATFORM", "offscreen");
-  Arguments arguments;
-  qt::QtApplication application(arguments.argc, arguments.argv, {});
-  runtime::ProductionEnv env(application.mainLoop());
-  UiContext ui(env, application.services());
-  application.attach(ui);
+  qt::benchmarks::OffscreenBenchmarkUi offscreen;
+  UiContext& ui = offscreen.ui;
   L10n l10n(std::nullopt, [] { return LanguageInputs{std::nullopt, std::vector<std::string>{"en"}, {}}; },
             [](std::string_view) {});
   auto window = ui.windows().makeWindow({100, 100, kCrop.width(), kCrop.height()}, WindowStyle{.nonActivating = true});
@@ -62,7 +49,7 @@ void withPinWindow(benchmark::State& state, Body body) {
   window->setContentView(content);
   window->orderFrontRegardless();
   QCoreApplication::processEvents();
-  body(state, *content, application.backend().host(window->windowNumber()));
+  body(state, *content, offscreen.application.backend().host(window->windowNumber()));
   content->teardown();
   window->close();
 }
