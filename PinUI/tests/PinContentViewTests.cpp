@@ -50,10 +50,9 @@ struct Fixture {
   bool capsuleShown() const { return !content->capsule()->isHidden(); }
   std::string capsuleText() const { return content->capsule()->label()->text(); }
 
-  bool dispatch(Event event) { return test.ui().events().dispatch(std::move(event)); }
   bool mouse(EventType type, Point at, int clickCount = 1, std::uint32_t modifiers = 0) {
     test.pointer().setLocation(at);
-    return dispatch(*makeMouseEvent(type, at, clickCount, modifiers));
+    return test.send(*makeMouseEvent(type, at, clickCount, modifiers));
   }
 };
 
@@ -382,7 +381,7 @@ TEST(PinContentView, ScrollsAndPinchesBecomeZoomSteps) {
     event.hasPreciseScrollingDeltas = row.precise;
     event.isDirectionInvertedFromDevice = row.inverted;
     (row.type == EventType::magnify ? event.magnification : event.scrollingDeltaY) = row.amount;
-    f.dispatch(event);
+    f.test.send(event);
     if (!row.expected) {
       EXPECT_TRUE(steps.empty()) << row.name;
       continue;
