@@ -16,8 +16,6 @@ namespace {
 constexpr double labelHeight = 16;
 }  // namespace
 
-static_assert(StatusCapsule::dotRoom == PinMetrics::statusDotMedium + 6);
-
 std::shared_ptr<StatusCapsule> StatusCapsule::make(UiContext& ui) {
   auto capsule = std::make_shared<StatusCapsule>(ui, MadeByMake{});
   // Subviews know their superview only once it is shared.

@@ -7,6 +7,7 @@
 #include <optional>
 #include <string>
 
+#include "PinUI/DesignTokens.hpp"
 #include "PinUI/PinStatusDotLayer.hpp"
 #include "PinUI/PinTextLabel.hpp"
 #include "PinUI/StatusIndicator.hpp"
@@ -20,7 +21,7 @@ class StatusCapsule final : public ui::View {
 
  public:
   // The room the dot takes beside the text: the dot and a 6 pt gap.
-  static constexpr double dotRoom = 7 + 6;
+  static constexpr double dotRoom = PinMetrics::statusDotMedium + 6;
 
   // Hidden until a message comes. `ui` outlives the capsule.
   static std::shared_ptr<StatusCapsule> make(ui::UiContext& ui);

@@ -6,6 +6,7 @@
 
 #include <memory>
 
+#include "PinUI/DesignTokens.hpp"
 #include "PinUI/PinTextLabel.hpp"
 #include "Platform/UI/Model/UiContext.hpp"
 #include "Platform/UI/Model/VisualEffectView.hpp"
@@ -17,7 +18,7 @@ class ZoomHUDView final : public ui::View {
 
  public:
   static constexpr double minWidth = 58;
-  static constexpr double horizontalPadding = 12;  // PinSpacing::sm
+  static constexpr double horizontalPadding = PinSpacing::sm;
   // How long the HUD stays after the last show, and how long it then fades.
   static constexpr runtime::Duration fadeDelay = std::chrono::seconds(1);
   static constexpr double fadeDuration = 0.25;

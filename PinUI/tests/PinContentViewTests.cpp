@@ -41,7 +41,6 @@ struct Fixture {
 
   void resize(Size size) {
     content->setFrame(Rect(Point{0, 0}, size));
-    content->setNeedsLayout();
     test.runUntilIdle();
   }
   Rect imageFrame() const { return content->imageLayer()->model().frame(); }
