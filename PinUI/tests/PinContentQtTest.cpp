@@ -1,15 +1,23 @@
-// A capture pin's content painted by the Qt backend offscreen: a 400 x 200 pin shows the simulated
-// desktop's capture of a drawn window cropped to the pinned region, pixel for pixel; a troubled
-// state puts the capsule at the bottom centre and a zoom step the HUD in the middle.
+// A capture pin's content painted by the Qt backend offscreen: a 400 x 200 pin shows the frames of
+// the simulated desktop's live capture of a drawn window's pinned region, pixel for pixel, from the
+// stream's own surface; a troubled state puts the capsule at the bottom centre and a zoom step the
+// HUD in the middle.
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <array>
+#include <chrono>
 #include <cstdlib>
 
 #include "PinCore/testing/RunInTest.hpp"
+#include "PinSystem/AppInfoCache.hpp"
+#include "PinSystem/CaptureLiveBindings.hpp"
+#include "PinSystem/CaptureServices.hpp"
+#include "PinSystem/ScreenCaptureProvider.hpp"
+#include "PinSystem/WindowOcclusion.hpp"
+#include "PinSystem/WindowServerDirectory.hpp"
 #include "PinUI/PinContentView.hpp"
 #include "PinUI/tests/L10nTestSupport.hpp"
+#include "Platform/Runtime/Runtime.hpp"
 #include "Platform/Desktop/sim/Sim.hpp"
 #include "Platform/Desktop/sim/SimScreenCapture.hpp"
 #include "Platform/UI/Qt/testing/QtTestUi.hpp"
@@ -56,24 +64,32 @@ struct CapturePinOnQt {
                   WindowStyle{.nonActivating = true}, WindowLevel::normal, content);
   }
 
-  // One capture of the source window, shown cropped to the target as a live frame shows it.
-  bool showCapturedFrame() {
-    const auto listed = zelvora::testing::runInTest(ui.env, capture.shareableContent({}));
-    if (!listed || !*listed) return false;
-    const auto& windows = (*listed)->windows;
-    const auto window = std::find_if(windows.begin(), windows.end(), [&](const auto& w) { return w.windowID == source; });
-    if (window == windows.end()) return false;
-    const auto filter = capture.makeWindowFilter(*window);
-    if (!filter) return false;
-    const desktop::ScreenshotConfiguration whole{.sourceRect = {0, 0, sourceWidth, sourceHeight}, .width = sourceWidth,
-                                        .height = sourceHeight};
-    const auto picture = zelvora::testing::runInTest(ui.env, capture.captureImage(*filter, whole));
-    if (!picture || !*picture) return false;
-    surface = **picture;
-    content->show(CapturedFrame(FrameContents::surface(surface), Size{sourceWidth, sourceHeight}, target, target, 0,
-                                std::nullopt));
+  ~CapturePinOnQt() {
+    if (stream) zelvora::testing::runInTest(ui.env, stream->stop());
+  }
+
+  // Starts a live capture of the target region and shows its first frame, as the window feeds it.
+  bool showStreamedFrame() {
+    const auto window = liveBindings::listedWindow(directory, source);
+    if (!window) return false;
+    const auto started = zelvora::testing::runInTest(ui.env, provider->startCapture(*window, target, RefreshMode::live));
+    if (!started || !*started) return false;
+    stream = **started;
+    ui.env.advance(std::chrono::milliseconds(100));
+    auto frame = std::make_shared<std::optional<CapturedFrame>>();
+    runtime::TaskBody read = [frame, frames = stream->frames()]() -> runtime::Async<void> {
+      auto next = co_await frames.next();
+      if (next) frame->emplace(std::move(*next));
+    };
+    auto task = runtime::spawn(ui.env, ui.env.mainActor(), "read a frame", std::move(read));
     ui.env.runUntilIdle();
-    return true;
+    task.cancel();
+    ui.env.runUntilIdle();
+    if (!*frame) return false;
+    content->show(**frame);
+    ui.env.runUntilIdle();
+    surface = (*frame)->contents.pixelSurface();
+    return surface != nullptr;
   }
 
   QColor shown(const QImage& image, Point inContent) const {
@@ -90,6 +106,12 @@ struct CapturePinOnQt {
   L10n l10n{std::nullopt, zelvora::testing::preferring("en"), [](std::string_view) {}};
   desktop::Sim sim{1};
   desktop::SimScreenCapture capture{sim, ui.env};
+  AppInfoCache appInfo{sim, ui.env.concurrent()};
+  WindowOcclusion occlusion{sim};
+  WindowServerDirectory directory{ui.env, sim, appInfo, occlusion, 1};
+  CaptureServices services{&ui.env, &capture, &occlusion, &directory};
+  std::shared_ptr<ScreenCaptureProvider> provider = ScreenCaptureProvider::create(services, sim);
+  CaptureStreamRef stream;
   desktop::WindowNumber source = 0;
   std::shared_ptr<const PixelImage> surface;
   std::shared_ptr<PinContentView> content;
@@ -98,8 +120,9 @@ struct CapturePinOnQt {
 
 TEST(PinContentOnQt, ThePinShowsTheTargetRegionOfTheCapturedWindow) {
   CapturePinOnQt f;
-  ASSERT_TRUE(f.showCapturedFrame());
-  EXPECT_EQ(f.content->imageLayer()->surface.get(), f.surface) << "the captured surface itself";
+  ASSERT_TRUE(f.showStreamedFrame());
+  EXPECT_EQ(f.content->imageLayer()->surface.get(), f.surface) << "the stream's surface itself";
+  EXPECT_FALSE(f.content->currentFrame()->contents.bitmap()) << "a stream frame, not a picture cut from it";
   const QImage image = f.ui.grab(*f.pin);
   ASSERT_EQ(image.width(), 400);
   // Sampled in the middle of the source's blocks, but for the rounded corners.
@@ -116,7 +139,7 @@ TEST(PinContentOnQt, ThePinShowsTheTargetRegionOfTheCapturedWindow) {
 
 TEST(PinContentOnQt, AStaleStateShowsTheCapsuleAtTheBottomAndAZoomStepTheHUDInTheMiddle) {
   CapturePinOnQt f;
-  ASSERT_TRUE(f.showCapturedFrame());
+  ASSERT_TRUE(f.showStreamedFrame());
   f.content->setState(PinState::sourceHidden);
   f.content->showZoomHUD(1.25);
   f.ui.env.runUntilIdle();
