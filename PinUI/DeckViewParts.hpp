@@ -1,14 +1,14 @@
-// The small views the deck furniture is made of, beside the shared one-line PinTextLabel: an image
-// view that scales its picture proportionally inside rounded, clipping corners, a round symbol
-// button that acts on a click released over it, and a view that lets every click pass. Made in
-// code only. Main actor only.
+// The small views the deck furniture is made of, beside the interface's one-line TextLabelView: an
+// image view that scales its picture proportionally inside rounded, clipping corners, a round
+// symbol button that acts on a click released over it, and a view that lets every click pass. Made
+// in code only. Main actor only.
 #pragma once
 
 #include <functional>
 #include <optional>
 #include <string>
 
-#include "PinUI/PinTextLabel.hpp"
+#include "PinUI/TextLabelView.hpp"
 #include "Platform/UI/Model/UiContext.hpp"
 
 namespace zelvora {

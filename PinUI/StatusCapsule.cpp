@@ -33,8 +33,8 @@ StatusCapsule::StatusCapsule(UiContext& ui, MadeByMake) {
   dotLayer_->setFrame({0, 0, PinMetrics::statusDotMedium, PinMetrics::statusDotMedium});
   dotHost_->layer()->addSublayer(dotLayer_);
   dotHost_->setHidden(true);
-  label_ = std::make_shared<PinTextLabel>(ui.measurer(), PinNSFont::calloutMedium(),
-                                          PinNSColor::hudForeground().resolved(ui.colorContext()));
+  label_ = std::make_shared<TextLabelView>(ui, "", PinNSFont::calloutMedium(), PinNSColor::hudForeground());
+  label_->setLineBreak(TextLabelView::LineBreak::truncatingTail);
   setHidden(true);
 }
 
@@ -50,7 +50,7 @@ void StatusCapsule::update(const std::optional<std::string>& message, std::optio
 void StatusCapsule::layoutIn(const Rect& hostBounds) {
   const double room = showsDot_ ? dotRoom : 0;
   const double labelRoom = std::max(hostBounds.width() - 4 * PinSpacing::sm - room, 0.0);
-  const double labelWidth = std::min(labelRoom, std::ceil(label_->naturalSize().width));
+  const double labelWidth = std::min(labelRoom, std::ceil(label_->cellSize().width));
   const double width = room + 2 * PinSpacing::sm + labelWidth;
   const double height = PinMetrics::capsuleHeight;
   setFrame({(hostBounds.width() - width) / 2, hostBounds.height() - PinSpacing::sm - height, width, height});

@@ -9,7 +9,7 @@
 
 #include "PinUI/DesignTokens.hpp"
 #include "PinUI/PinStatusDotLayer.hpp"
-#include "PinUI/PinTextLabel.hpp"
+#include "PinUI/TextLabelView.hpp"
 #include "PinUI/StatusIndicator.hpp"
 #include "Platform/UI/Model/UiContext.hpp"
 #include "Platform/UI/Model/VisualEffectView.hpp"
@@ -30,7 +30,7 @@ class StatusCapsule final : public ui::View {
   const std::shared_ptr<ui::VisualEffectView>& background() const { return background_; }
   const std::shared_ptr<ui::View>& dotHost() const { return dotHost_; }
   const std::shared_ptr<PinStatusDotLayer>& dotLayer() const { return dotLayer_; }
-  const std::shared_ptr<PinTextLabel>& label() const { return label_; }
+  const std::shared_ptr<TextLabelView>& label() const { return label_; }
   bool showsDot() const { return showsDot_; }
 
   // Shows the message, with a still dot of the indicator when there is one; no message hides the
@@ -46,7 +46,7 @@ class StatusCapsule final : public ui::View {
   std::shared_ptr<ui::VisualEffectView> background_;
   std::shared_ptr<ui::View> dotHost_;
   std::shared_ptr<PinStatusDotLayer> dotLayer_;
-  std::shared_ptr<PinTextLabel> label_;
+  std::shared_ptr<TextLabelView> label_;
   bool showsDot_ = false;
 };
 

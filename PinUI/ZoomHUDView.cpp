@@ -29,9 +29,8 @@ std::shared_ptr<ZoomHUDView> ZoomHUDView::make(UiContext& ui) {
 
 ZoomHUDView::ZoomHUDView(UiContext& ui, MadeByMake) : ui_(ui) {
   background_ = HUDSurface::makeBackground(ui, PinMetrics::capsuleHeight / 2);
-  label_ = std::make_shared<PinTextLabel>(ui.measurer(), PinNSFont::zoomValue(),
-                                          PinNSColor::hudForeground().resolved(ui.colorContext()),
-                                          PinTextLabel::Alignment::center, PinTextLabel::LineBreak::clipping);
+  label_ = std::make_shared<TextLabelView>(ui, "", PinNSFont::zoomValue(), PinNSColor::hudForeground());
+  label_->setAlignment(TextLabelView::Alignment::center);
   setHidden(true);
   setAlphaValue(0);
 }
@@ -39,7 +38,7 @@ ZoomHUDView::ZoomHUDView(UiContext& ui, MadeByMake) : ui_(ui) {
 void ZoomHUDView::layoutIn(const Rect& hostBounds) {
   const double height = PinMetrics::capsuleHeight;
   const double available = std::max(0.0, hostBounds.width() - PinSpacing::md);
-  const double textWidth = label_->naturalSize().width;
+  const double textWidth = label_->cellSize().width;
   const double width = std::min(available, std::max(minWidth, std::ceil(textWidth) + 2 * horizontalPadding));
   setFrame({std::round((hostBounds.width() - width) / 2), std::round((hostBounds.height() - height) / 2), width, height});
   layer()->setFrame(bounds());

@@ -7,7 +7,7 @@
 #include <memory>
 
 #include "PinUI/DesignTokens.hpp"
-#include "PinUI/PinTextLabel.hpp"
+#include "PinUI/TextLabelView.hpp"
 #include "Platform/UI/Model/UiContext.hpp"
 #include "Platform/UI/Model/VisualEffectView.hpp"
 
@@ -28,7 +28,7 @@ class ZoomHUDView final : public ui::View {
   ZoomHUDView(ui::UiContext& ui, MadeByMake);
 
   const std::shared_ptr<ui::VisualEffectView>& background() const { return background_; }
-  const std::shared_ptr<PinTextLabel>& label() const { return label_; }
+  const std::shared_ptr<TextLabelView>& label() const { return label_; }
   int generation() const { return generation_; }
   bool isFadePending() const { return fadeWork_.isPending(); }
 
@@ -47,7 +47,7 @@ class ZoomHUDView final : public ui::View {
 
   ui::UiContext& ui_;
   std::shared_ptr<ui::VisualEffectView> background_;
-  std::shared_ptr<PinTextLabel> label_;
+  std::shared_ptr<TextLabelView> label_;
   ui::ScheduledWork fadeWork_;
   int generation_ = 0;
 };

@@ -185,7 +185,7 @@ TEST(PinContentView, TheCapsuleSitsCentredAboveTheBottomEdgeAndKeepsItsInsetsWhe
   f.content->setState(PinState::outOfView);
   f.test.runUntilIdle();
   auto& capsule = *f.content->capsule();
-  const double labelWidth = std::ceil(capsule.label()->naturalSize().width);
+  const double labelWidth = std::ceil(capsule.label()->cellSize().width);
   ASSERT_LT(labelWidth, 400 - 48 - 13) << "fits the view";
   const double width = 13 + 24 + labelWidth;
   EXPECT_EQ(capsule.frame(), Rect((400 - width) / 2, 100 - 40, width, 28));
@@ -205,7 +205,7 @@ TEST(PinContentView, TheCapsuleSitsCentredAboveTheBottomEdgeAndKeepsItsInsetsWhe
 
   f.content->showNotice("No dot");
   f.resize({400, 100});
-  const double noticeWidth = std::ceil(capsule.label()->naturalSize().width);
+  const double noticeWidth = std::ceil(capsule.label()->cellSize().width);
   EXPECT_EQ(capsule.frame().width(), 24 + noticeWidth) << "no room for a dot";
   EXPECT_EQ(capsule.label()->frame().minX(), 12);
   EXPECT_EQ(capsule.hitTest({200, 75}), nullptr) << "clicks fall through";

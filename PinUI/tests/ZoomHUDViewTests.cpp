@@ -122,6 +122,6 @@ TEST(ZoomHUDView, SitsCentredAtLeastMinimumWideButInsideANarrowHost) {
   Fixture f;
   f.hud->label()->setText("1234567890%");
   f.hud->layoutIn(f.host->bounds());
-  const double text = std::ceil(f.hud->label()->naturalSize().width);
+  const double text = std::ceil(f.hud->label()->cellSize().width);
   EXPECT_EQ(f.hud->frame().width(), text + 24);
 }
