@@ -378,9 +378,12 @@ void DeckPresenter::checkLeave() {
     collapse();
     return;
   }
-  std::vector<std::shared_ptr<DeckPinWindow>> controllers;
-  for (const auto& pin : members(expanded_->deck)) {
-    if (auto window = windowOf(pin)) controllers.push_back(std::move(window));
+  std::vector<std::shared_ptr<DeckPinWindow>> controllers;  // the open deck's member windows
+  for (auto& entry : windows()) {
+    const auto member = deckOf_.find(entry.pin);
+    if (entry.window && member != deckOf_.end() && member->second == expanded_->deck) {
+      controllers.push_back(std::move(entry.window));
+    }
   }
   const bool busy = panel->second->isMenuOpen ||
                     std::any_of(controllers.begin(), controllers.end(), [](const auto& w) { return w->isInteracting(); });
