@@ -168,6 +168,17 @@ TEST(DeckHover, ADeckWhoseWindowsWentOpensEmptyAndClosesAtTheNextTick) {
   EXPECT_FALSE(f.presenter.isLeaveCheckRunning());
 }
 
+TEST(DeckHover, TheLeaveCheckStopsAtItsNextTickOnceTheOpenDeckIsNoLongerDocked) {
+  HoverFixture f;
+  f.enter(f.side);
+  f.side.mode = DeckMode::pinned();
+  f.updateSide();
+  EXPECT_FALSE(f.presenter.expanded());
+  EXPECT_TRUE(f.presenter.isLeaveCheckRunning());
+  f.test.advance(30ms);
+  EXPECT_FALSE(f.presenter.isLeaveCheckRunning());
+}
+
 // --- Dragging a handle along its edge ---
 
 TEST(DeckHandleDrag, AHandleStaysWithinTheMarginsOfItsScreenAndItsReleaseStoresTheRatio) {
