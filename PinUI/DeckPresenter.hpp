@@ -190,7 +190,8 @@ class DeckPresenter {
   std::optional<PinDeckID> gripDeck_;
   ui::Registration screenObserver_;
   LanguageObservation languageObserver_;
-  // Timers and delayed work hold this weakly: once it is gone they do nothing.
+  // Timers and delayed work hold this weakly: once it is gone they do nothing. Declared last, it
+  // goes first.
   std::shared_ptr<const bool> alive_ = std::make_shared<const bool>(true);
 };
 
