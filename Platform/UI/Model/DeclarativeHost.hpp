@@ -76,6 +76,9 @@ class DeclarativeHost {
   void setWidth(double width);
   // Offers the body a size (a window's content); laid out again on the next turn.
   void setSize(Size size);
+  // The size the body takes when offered nothing on either axis: its ideal size, the fitting size
+  // of a view that shows it.
+  Size fittingSize();
   // Where pull-down menus pop up: `view` shows the body (its coordinates are the body's when it
   // is flipped), `menus` runs them.
   void setMenuPresenter(Menus& menus, std::weak_ptr<View> view);
