@@ -3,6 +3,7 @@
 #include <chrono>
 #include <vector>
 
+#include "PinUI/DesignTokens.hpp"
 #include "PinUI/PermissionGuidePlacement.hpp"
 #include "PinUI/PinColors.hpp"
 
@@ -14,6 +15,7 @@ namespace {
 
 // The product's name, whatever the environment calls the application.
 constexpr const char* kPanelTitle = "Zelvora";
+constexpr const char* kApplicationSymbol = "pin.fill";
 
 }  // namespace
 
@@ -25,7 +27,10 @@ std::shared_ptr<PermissionGuideController> PermissionGuideController::make(UiCon
 
 PermissionGuideController::PermissionGuideController(UiContext& ui, const L10n& l10n, Environment environment,
                                                      std::optional<ImageRef> icon)
-    : ui_(ui), l10n_(l10n), environment_(std::move(environment)), icon_(std::move(icon)), model_(ui.observation()) {}
+    : ui_(ui), l10n_(l10n), environment_(std::move(environment)), icon_(std::move(icon)), model_(ui.observation()) {
+  // Without a picture of its own the application shows its mark.
+  if (!icon_) icon_ = ui.symbols().image(kApplicationSymbol, {PinMetrics::guideIconSize * 0.6, FontWeight::semibold});
+}
 
 PermissionGuideController::~PermissionGuideController() { stopTimer(); }
 

@@ -19,16 +19,15 @@ constexpr double kBadgeShift = 3;
 // The window-coloured disc behind the badge reaches this far beyond the symbol.
 constexpr double kBadgeRim = 1.5;
 
-// Palette rendering in two colours: the mark in the on-accent colour inside a circle of the tint.
-// The symbol draws the circle with the mark cut out; a disc of the mark's colour fills the cut.
+// In palette rendering: the mark in the on-accent colour inside a circle of the tint, on a disc of
+// the window's colour that sets it off from the icon.
 ViewNode badgeNode(const PermissionGuideView::Badge& badge) {
   const double side = PinFontSize::guideBadge;
   const double disc = side + 2 * kBadgeRim;
   return ZStack({Circle().withFill(PinColor::bgWindow()).withFrame({disc, disc}),
-                 Circle().withFill(PinColor::onAccent()).withFrame({side * 0.8, side * 0.8}),
                  SymbolImage(badge.symbol)
                      .withFont(PinFont::guideBadge())
-                     .withForeground(badge.tint)
+                     .withPalette(badge.tint, PinColor::onAccent())
                      .withFrame({side, side})})
       .withFrame({disc, disc})
       .withId(PermissionGuideView::badgeId)
@@ -79,9 +78,13 @@ ViewNode PermissionGuideView::body(const DeclarativeEnvironment&) const {
                         .withFixedSize(false, true)
                         .withId(noteId));
   }
-  auto textColumn = VStack(std::move(lines), kTextSpacing).withAlignment(Alignment::leading());
+  // The column takes the row's remaining width and keeps its texts leading, as a trailing spacer
+  // would: the texts wrap at the full width, the space goes after them.
+  auto textColumn = VStack(std::move(lines), kTextSpacing)
+                        .withAlignment(Alignment::leading())
+                        .withFlexibleFrame(FlexibleFrame{.maxWidth = kUnbounded, .alignment = Alignment::leading()});
 
-  return HStack({std::move(icon), std::move(textColumn), Spacer()}, PinSpacing::sm)
+  return HStack({std::move(icon), std::move(textColumn)}, PinSpacing::sm)
       .withAlignment(Alignment::center())
       .withPadding(EdgeInsets{PinSpacing::sm, kHorizontalPadding, PinSpacing::sm, kHorizontalPadding})
       .withFlexibleFrame(FlexibleFrame{.minWidth = width, .maxWidth = width});

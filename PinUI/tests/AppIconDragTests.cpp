@@ -37,10 +37,7 @@ class FileDropView final : public ui::View, public ui::DropTarget {
 
 struct DragFixture : testing::GuideFixture {
   explicit DragFixture(std::optional<std::string> url) {
-    outside.settingsWindow = Rect{420, 300, 600, 500};
-    guide = make(outside.make(std::move(url)));
-    guide->start(Permission::accessibility, PermissionGuideStage::waiting);
-    test.advance(PermissionGuideController::pollInterval);
+    guide = startWithSettingsWindow(Permission::accessibility, PermissionGuideStage::waiting, std::move(url));
     content = static_cast<PermissionGuideHostingView*>(guide->panelIfMade()->contentView().get());
     content->layoutSubtreeIfNeeded();
   }

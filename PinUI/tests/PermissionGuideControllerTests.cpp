@@ -117,10 +117,7 @@ TEST(PermissionGuideControllerTest, StartingTwiceRunsOneGuideAndReportsOnlyItsGr
 
 TEST(PermissionGuideControllerTest, TheGrantWhileShownTurnsTheBadgeAndClosesTwoSecondsLater) {
   testing::GuideFixture fixture;
-  fixture.outside.settingsWindow = kSettingsWindow;
-  auto guide = fixture.make(fixture.outside.make());
-  guide->start(Permission::screenRecording, Stage::stale);
-  fixture.test.advance(kTick);
+  auto guide = fixture.startWithSettingsWindow(Permission::screenRecording, Stage::stale);
   ASSERT_TRUE(isShown(*guide));
   EXPECT_EQ(badgeSymbol(*guide), "exclamationmark.circle.fill");
   const L10n::PermissionGuide texts(fixture.l10n);
@@ -144,10 +141,7 @@ TEST(PermissionGuideControllerTest, TheGrantWhileShownTurnsTheBadgeAndClosesTwoS
 
 TEST(PermissionGuideControllerTest, TheCloseButtonStopsWithoutAGrantAndALaterStartShowsTheSamePanel) {
   testing::GuideFixture fixture;
-  fixture.outside.settingsWindow = kSettingsWindow;
-  auto guide = fixture.make(fixture.outside.make());
-  guide->start(Permission::accessibility, Stage::waiting);
-  fixture.test.advance(kTick);
+  auto guide = fixture.startWithSettingsWindow(Permission::accessibility, Stage::waiting);
   const auto panel = guide->panelIfMade();
   ASSERT_TRUE(panel && panel->isVisible());
 
@@ -167,10 +161,7 @@ TEST(PermissionGuideControllerTest, TheCloseButtonStopsWithoutAGrantAndALaterSta
 
 TEST(PermissionGuideControllerTest, ThePanelFollowsTheSettingsWindowAcrossScreensAndLingersAtTheBottomCentre) {
   testing::GuideFixture fixture;
-  fixture.outside.settingsWindow = kSettingsWindow;
-  auto guide = fixture.make(fixture.outside.make());
-  guide->start(Permission::accessibility, Stage::waiting);
-  fixture.test.advance(kTick);
+  auto guide = fixture.startWithSettingsWindow(Permission::accessibility, Stage::waiting);
   const auto panel = guide->panelIfMade();
   ASSERT_TRUE(panel);
   const Rect first = panel->frame();

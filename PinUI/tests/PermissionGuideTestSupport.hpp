@@ -45,6 +45,16 @@ struct GuideFixture {
     return guide;
   }
 
+  // A guide started with the settings window open, after its first poll.
+  std::shared_ptr<PermissionGuideController> startWithSettingsWindow(Permission permission, PermissionGuideStage stage,
+                                                                     std::optional<std::string> url = std::nullopt) {
+    outside.settingsWindow = Rect{420, 300, 600, 500};
+    auto guide = make(outside.make(std::move(url)));
+    guide->start(permission, stage);
+    test.advance(PermissionGuideController::pollInterval);
+    return guide;
+  }
+
   ui::testing::UiTestEnvironment test;
   RecordedLog log;
   L10n l10n{std::filesystem::path(ZELVORA_SOURCE_BUNDLE_DIR), preferring("en"), log.sink()};

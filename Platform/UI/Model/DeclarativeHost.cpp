@@ -61,7 +61,7 @@ void DeclarativeHost::setSize(Size size) {
 
 Size DeclarativeHost::fittingSize() {
   LayoutEngine engine(text_, layoutCache_, scrollTargets_);
-  return engine.sizeThatFits(tree_, {});
+  return engine.sizeThatFits(tree_, {width_, std::nullopt});
 }
 
 void DeclarativeHost::setMenuPresenter(Menus& menus, std::weak_ptr<View> view) {
