@@ -8,6 +8,7 @@
 #include "PinUI/L10nAccessors.hpp"
 #include "PinUI/PinColors.hpp"
 #include "PinUI/PinFonts.hpp"
+#include "PinUI/PinStatusDotLayer.hpp"
 #include "PinUI/PinStatusViews.hpp"
 
 namespace zelvora {
@@ -36,12 +37,6 @@ std::shared_ptr<Layer> makeTint(UiContext& ui) {
     state.opacity = 0;
   });
   return tint;
-}
-
-// The status dot: the core in the indicator's colour. The dot never pulses on a handle.
-void showStatus(Layer& dot, StatusIndicator indicator, const ColorContext& colors) {
-  const Color core = PinStatusTone(indicator).color().resolved(colors);
-  dot.update([&](LayerState& state) { state.backgroundColor = core; });
 }
 
 // Fills `view` and its backing layer with `frame`.
@@ -88,7 +83,7 @@ void DeckHandleView::build() {
   ringHost_ = std::make_shared<PassThroughView>();
   ringHost_->setLayer(ring_);
 
-  dot_ = Layer::make(ui_.compositor());
+  dot_ = PinStatusDotLayer::make(ui_, PinMetrics::statusDotForm, false);
   dot_->name = "statusDot";
   dotHost_ = std::make_shared<View>();
   dotHost_->setLayer(Layer::make(ui_.compositor()));
@@ -143,7 +138,7 @@ void DeckHandleView::refresh() {
   if (const auto* status = std::get_if<StatusLeading>(&content_.leading)) {
     dotHost_->setHidden(false);
     icon_->setHidden(true);
-    showStatus(*dot_, status->indicator, colors);
+    dot_->update(status->indicator, false);  // a handle's dot never pulses
   } else {
     dotHost_->setHidden(true);
     icon_->setHidden(false);
@@ -235,7 +230,6 @@ void DeckHandleView::layout() {
   icon_->setFrame(leading);
   place(*dotHost_, leading);
   dot_->setFrame(dotHost_->bounds());
-  dot_->update([&](LayerState& state) { state.cornerRadius = side / 2; });
   x += side + PinSpacing::xs;
 
   const double lineHeight = titleLabel_->naturalSize().height;

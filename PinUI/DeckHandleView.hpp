@@ -15,6 +15,7 @@
 #include "PinCore/PinDeck.hpp"
 #include "PinUI/DeckViewParts.hpp"
 #include "PinUI/L10n.hpp"
+#include "PinUI/PinStatusDotLayer.hpp"
 #include "PinUI/StatusIndicator.hpp"
 #include "Platform/Runtime/Task.hpp"
 #include "Platform/UI/Model/UiContext.hpp"
@@ -104,7 +105,7 @@ class DeckHandleView final : public ui::View {
   const std::shared_ptr<ui::VisualEffectView>& background() const { return background_; }
   const std::shared_ptr<ui::Layer>& tint() const { return tint_; }
   const std::shared_ptr<ui::Layer>& ring() const { return ring_; }
-  const std::shared_ptr<ui::Layer>& dot() const { return dot_; }
+  const std::shared_ptr<PinStatusDotLayer>& dot() const { return dot_; }
   const std::shared_ptr<ui::View>& dotHost() const { return dotHost_; }
   const std::shared_ptr<DeckImageView>& icon() const { return icon_; }
   const std::shared_ptr<DeckLabel>& titleLabel() const { return titleLabel_; }
@@ -128,7 +129,7 @@ class DeckHandleView final : public ui::View {
   std::shared_ptr<ui::Layer> tint_;
   std::shared_ptr<ui::Layer> ring_;
   std::shared_ptr<PassThroughView> ringHost_;  // keeps the ring above every part
-  std::shared_ptr<ui::Layer> dot_;
+  std::shared_ptr<PinStatusDotLayer> dot_;
   std::shared_ptr<ui::View> dotHost_;
   std::shared_ptr<DeckImageView> icon_;
   std::shared_ptr<DeckLabel> titleLabel_;

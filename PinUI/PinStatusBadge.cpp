@@ -40,7 +40,7 @@ PinStatusBadge::PinStatusBadge(UiContext& ui, const L10n& l10n) {
   container->setLayer(Layer::make(ui.compositor()));
   container->layer()->setFrame({0, 0, box, box});
 
-  dot_ = Layer::make(ui.compositor());
+  dot_ = PinStatusDotLayer::make(ui, dotSide, true);
   dot_->name = "statusDot";
   dot_->setFrame({(box - dotSide) / 2, (box - dotSide) / 2, dotSide, dotSide});
   dot_->update(applyBadgeShadow);

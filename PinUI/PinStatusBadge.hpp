@@ -8,6 +8,7 @@
 #include <memory>
 
 #include "PinUI/L10n.hpp"
+#include "PinUI/PinStatusDotLayer.hpp"
 #include "Platform/UI/Model/UiContext.hpp"
 
 namespace zelvora {
@@ -17,8 +18,8 @@ class PinStatusBadge {
   PinStatusBadge(ui::UiContext& ui, const L10n& l10n);
 
   const std::shared_ptr<ui::Window>& panel() const { return panel_; }
-  // The status dot's layer (the status dot's own behaviour belongs to its owner).
-  const std::shared_ptr<ui::Layer>& dot() const { return dot_; }
+  // The ringed status dot; its owner colours it and lets it pulse.
+  const std::shared_ptr<PinStatusDotLayer>& dot() const { return dot_; }
   const std::shared_ptr<ui::View>& frozenBadge() const { return frozenBadge_; }
   const std::shared_ptr<ui::View>& frozenIcon() const { return frozenIcon_; }
   bool isFrozen = false;
@@ -29,7 +30,7 @@ class PinStatusBadge {
 
  private:
   std::shared_ptr<ui::Window> panel_;
-  std::shared_ptr<ui::Layer> dot_;
+  std::shared_ptr<PinStatusDotLayer> dot_;
   std::shared_ptr<ui::View> frozenBadge_;
   std::shared_ptr<ui::View> frozenIcon_;
 };

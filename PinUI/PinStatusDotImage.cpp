@@ -5,9 +5,8 @@
 #include "Platform/UI/Model/Canvas.hpp"
 
 namespace zelvora {
-namespace {
 
-ui::UiColor colorOf(StatusIndicator indicator) {
+ui::UiColor statusDotColor(StatusIndicator indicator) {
   switch (indicator) {
     case StatusIndicator::live: return PinNSColor::live();
     case StatusIndicator::neutral: return PinNSColor::neutral();
@@ -17,10 +16,8 @@ ui::UiColor colorOf(StatusIndicator indicator) {
   return PinNSColor::neutral();
 }
 
-}  // namespace
-
 ui::ImageRef PinStatusDotImage::make(StatusIndicator indicator, double diameter, const ui::ColorContext& colors) {
-  const ui::Color color = colorOf(indicator).resolved(colors);
+  const ui::Color color = statusDotColor(indicator).resolved(colors);
   return ui::Image::drawing(Size{diameter, diameter}, [color](ui::Canvas& canvas, const Rect& rect) {
     canvas.fill(ui::Path::ellipse(rect), color);
   });

@@ -12,6 +12,9 @@
 
 namespace zelvora {
 
+// The colour of a status dot: live, neutral, stale or lost, as the indicator says.
+ui::UiColor statusDotColor(StatusIndicator indicator);
+
 struct PinStatusDotImage {
   PinStatusDotImage() = delete;
 

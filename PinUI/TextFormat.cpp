@@ -1,5 +1,8 @@
 #include "PinUI/TextFormat.hpp"
 
+#include <unicode/locid.h>
+#include <unicode/numberformatter.h>
+
 #include <optional>
 
 namespace zelvora {
@@ -207,6 +210,18 @@ std::string_view trimSpaces(std::string_view text) {
     end -= length;
   }
   return text.substr(start, end - start);
+}
+
+std::string groupedInteger(std::int64_t value, std::string_view localeId) {
+  const icu::Locale locale = localeId.empty() ? icu::Locale::getDefault() : icu::Locale(std::string(localeId).c_str());
+  UErrorCode status = U_ZERO_ERROR;
+  // Aligned grouping: a locale whose rule waits for five digits still groups a four-digit count.
+  const auto formatted = icu::number::NumberFormatter::withLocale(locale)
+                             .grouping(UNUM_GROUPING_ON_ALIGNED)
+                             .formatInt(value, status);
+  std::string text;
+  if (U_SUCCESS(status)) formatted.toString(status).toUTF8String(text);
+  return U_SUCCESS(status) ? text : std::to_string(value);
 }
 
 }  // namespace zelvora

@@ -1,5 +1,5 @@
-// Filling format texts of the string tables with their arguments, and reading which placeholders
-// a format text holds. Pure functions; any thread.
+// Filling format texts of the string tables with their arguments, reading which placeholders a
+// format text holds, and integers written with a locale's grouping. Pure functions; any thread.
 //
 // A format text uses printf-style placeholders: %@ takes a text argument and %lld (also %ld, %d,
 // %i and their l/ll forms) an integer argument, each optionally positional (%2$@), so that a
@@ -45,6 +45,11 @@ Result<std::vector<Placeholder>, FormatTextError> placeholdersOf(std::string_vie
 // placeholder (or the reverse) is shown as what it is; a placeholder without an argument and an
 // unknown directive are left as written, so a faulty translation shows rather than crashes.
 std::string fillFormat(std::string_view format, std::span<const FormatArgument> arguments);
+
+// `value` as an integer in the locale's digits, with its grouping separator in every group of four
+// digits or more (12345 is "12,345" in "en_US" and "12.345" in "de_DE"). `localeId` is an ICU
+// locale id; empty means the user's own, as the process environment sets it.
+std::string groupedInteger(std::int64_t value, std::string_view localeId = {});
 
 // `text` without leading and trailing tabs and space separators (U+0020, U+00A0, U+3000, ...);
 // line breaks stay.

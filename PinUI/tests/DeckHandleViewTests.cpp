@@ -4,6 +4,7 @@
 
 #include "PinUI/DesignTokens.hpp"
 #include "PinUI/PinColors.hpp"
+#include "PinUI/PinStatusDotImage.hpp"
 #include "PinUI/PinStatusViews.hpp"
 #include "PinUI/tests/DeckTestSupport.hpp"
 
@@ -112,7 +113,7 @@ TEST(DeckHandleView, LeadingShowsTheDotTheCachedIconThePlaceholderOrTheFrozenBad
   ShownHandle frozen({DeckHandleView::FrozenLeading{}, "Work", 3, DockEdge::right});
   EXPECT_EQ(frozen.handle->icon()->layer()->model().backgroundColor, frozen.color(PinNSColor::neutral()));
   ShownHandle stale({DeckHandleView::StatusLeading{StatusIndicator::stale}, "Work", 3, DockEdge::right});
-  EXPECT_EQ(stale.handle->dot()->model().backgroundColor, stale.color(PinStatusTone(StatusIndicator::stale).color()));
+  EXPECT_EQ(stale.handle->dot()->coreLayer()->model().backgroundColor, stale.color(statusDotColor(StatusIndicator::stale)));
 }
 
 TEST(DeckHandleView, TextsTintButtonAndFittingWidthFollowContentAndStyle) {

@@ -41,9 +41,7 @@ inline ui::ImageRef appIcon(std::string name) {
 
 // Routes one mouse event of `type` at `at` through the interface, the pointer moved there first.
 inline bool sendMouse(ui::testing::UiTestEnvironment& test, ui::EventType type, Point at) {
-  test.pointer().setLocation(at);
-  const auto event = ui::makeMouseEvent(type, at);
-  return test.ui().events().dispatch(*event);  // layering: allowed (the interface's event router, no executor)
+  return test.sendMouse(type, at);
 }
 
 struct DeckFixture {

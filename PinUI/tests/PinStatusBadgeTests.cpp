@@ -69,6 +69,8 @@ TEST(PinStatusBadge, ShowsADotOrASnowflake) {
   EXPECT_FALSE(f.badge->isFrozen);
   EXPECT_EQ(f.badge->dot()->model().frame(), Rect(6, 6, 10, 10));
   EXPECT_EQ(f.badge->dot()->model().shadowOpacity, 0.3);
+  EXPECT_EQ(f.badge->dot()->dotSize(), 10);
+  EXPECT_TRUE(f.badge->dot()->showsRing());
   EXPECT_TRUE(f.badge->frozenBadge()->isHidden());
   EXPECT_EQ(f.badge->frozenBadge()->frame(), Rect(2, 2, 18, 18));
   const auto& frozen = f.badge->frozenBadge()->layer()->model();

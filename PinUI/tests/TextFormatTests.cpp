@@ -70,5 +70,18 @@ TEST(TextFormatTests, trimsSpacesAndTabsButKeepsLineBreaks) {
   }
 }
 
+TEST(TextFormatTests, groupsIntegersByTheLocale) {
+  struct Case {
+    std::int64_t value;
+    const char* locale;
+    const char* expected;
+  };
+  const Case cases[] = {
+      {12345, "en_US", "12,345"}, {12345, "de_DE", "12.345"}, {999, "en_US", "999"}, {1234, "es_ES", "1.234"},
+      {-1234567, "en_US", "-1,234,567"}, {0, "de_DE", "0"},
+  };
+  for (const auto& [value, locale, expected] : cases) EXPECT_EQ(groupedInteger(value, locale), expected) << locale;
+}
+
 }  // namespace
 }  // namespace zelvora

@@ -314,6 +314,16 @@ bool DeclarativeHost::activate(const LaidOutNode& laid) {
   return true;
 }
 
+bool DeclarativeHost::performAccessibilityAction(const std::string& identity) {
+  const auto* laid = enabledNode(identity);
+  if (!laid) return false;
+  if (!laid->node->accessibilityAction) return activate(*laid);
+  // Copy: the callback may render again and replace the tree.
+  auto work = laid->node->accessibilityAction;
+  work();
+  return true;
+}
+
 const LaidOutNode* DeclarativeHost::enabledNode(const std::string& identity) const {
   const auto walk = [&identity](const auto& self, const LaidOutNode& laid) -> const LaidOutNode* {
     if (laid.node->disabled) return nullptr;

@@ -130,6 +130,9 @@ class DeclarativeHost {
   // A click on the node (or Space while it has focus): its menu pops up, or its tap or action
   // runs; false when it is disabled or does nothing.
   bool activate(const std::string& identity);
+  // Assistive tools' default action on the node: its accessibility action when it has one, else a
+  // click (activate); false when it is disabled or does nothing.
+  bool performAccessibilityAction(const std::string& identity);
   // What a text field shows while it is edited; kept across renders until the field goes.
   void setDraft(const std::string& identity, std::string text);
   std::optional<std::string> draftOf(const std::string& identity) const;

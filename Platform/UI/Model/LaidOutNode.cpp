@@ -1,5 +1,7 @@
 #include "Platform/UI/Model/LaidOutNode.hpp"
 
+#include <algorithm>
+
 namespace zelvora::ui {
 
 const LaidOutNode* LaidOutNode::find(const std::string& idOrTitle) const {
@@ -24,10 +26,39 @@ const LaidOutNode* LaidOutNode::withIdentity(const std::string& nodeIdentity) co
   return nullptr;
 }
 
+namespace {
+
+// Whether `point` lies in the rounded outline of `area` whose corners have `radius`.
+bool insideRounded(const Rect& area, double radius, Point point) {
+  if (!area.contains(point)) return false;
+  const double dx = std::max({area.minX() + radius - point.x, point.x - (area.maxX() - radius), 0.0});
+  const double dy = std::max({area.minY() + radius - point.y, point.y - (area.maxY() - radius), 0.0});
+  return dx * dx + dy * dy <= radius * radius;
+}
+
+bool insideShape(const ViewNode& node, const Rect& area, Point point) {
+  const double half = std::min(area.size.width, area.size.height) / 2;
+  switch (node.contentShape.value_or(ShapeKind::rectangle)) {
+    case ShapeKind::circle: {
+      const double dx = point.x - area.midX();
+      const double dy = point.y - area.midY();
+      return dx * dx + dy * dy <= half * half;
+    }
+    case ShapeKind::capsule: return insideRounded(area, half, point);
+    case ShapeKind::roundedRectangle: return insideRounded(area, std::min(node.shapeCornerRadius, half), point);
+    case ShapeKind::rectangle:
+    case ShapeKind::path: break;
+  }
+  return area.contains(point);
+}
+
+}  // namespace
+
 const LaidOutNode* LaidOutNode::hitTest(Point point) const {
   const auto& slop = node->hitSlop;
   const Rect area{frame.origin.x - slop.leading, frame.origin.y - slop.top, frame.size.width + slop.horizontal(),
                   frame.size.height + slop.vertical()};
+  if (node->contentShape && !insideShape(*node, area, point)) return nullptr;
   for (auto overlay = overlays.rbegin(); overlay != overlays.rend(); ++overlay) {
     if (const auto* found = overlay->hitTest(point)) return found;
   }

@@ -54,7 +54,8 @@ struct LaidOutNode {
   const LaidOutNode* withIdentity(const std::string& nodeIdentity) const;
   // The deepest node whose frame, widened by its hit slop, holds the point, overlays before
   // children and later siblings before earlier ones (what is drawn on top wins); points outside a
-  // clipping node's frame reach none of its children.
+  // clipping node's frame reach none of its children, and points outside a node's content shape
+  // reach neither it nor what it holds.
   const LaidOutNode* hitTest(Point point) const;
 };
 

@@ -40,6 +40,7 @@ ControlMetrics metricsFor(ControlSize size) {
   switch (size) {
     case ControlSize::small: return {11, 19, 7, {26, 15}};
     case ControlSize::mini: return {9, 15, 6, {20, 12}};
+    case ControlSize::large: return {13, 28, 12, {38, 22}};
     case ControlSize::regular: break;
   }
   return {13, 22, 8, {32, 18}};

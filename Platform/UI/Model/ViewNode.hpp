@@ -78,7 +78,7 @@ struct FlexibleFrame {
 };
 
 // The size class of controls; a node's choice holds for every control below it.
-enum class ControlSize { regular, small, mini };
+enum class ControlSize { regular, small, mini, large };
 
 enum class ShapeKind { rectangle, roundedRectangle, capsule, circle, path };
 
@@ -155,10 +155,17 @@ struct ViewNode {
   Size shadowOffset;  // y up: negative is downward
   std::string help;
   std::string accessibilityLabel;
+  // For assistive tools: set on an item that can be selected (a row), whether it is; and what their
+  // default action on the node does. Either makes the node an accessible item of its own.
+  std::optional<bool> accessibilitySelected;
+  std::function<void()> accessibilityAction;
   bool disabled = false;
   ButtonStyle buttonStyle = ButtonStyle::plain;
   std::optional<ControlSize> controlSize;
   EdgeInsets hitSlop;  // widens the area that takes clicks and presses beyond the frame
+  // The shape of that area, for the node and all it holds: a circle or a capsule leaves the
+  // corners out. None: the whole rectangle.
+  std::optional<ShapeKind> contentShape;
 
   // Shapes: a filled and/or stroked outline of the frame.
   ShapeKind shapeKind = ShapeKind::rectangle;
@@ -247,6 +254,7 @@ struct ViewNode {
   }
   ViewNode withControlSize(ControlSize value) && { controlSize = value; return std::move(*this); }
   ViewNode withHitSlop(EdgeInsets value) && { hitSlop = value; return std::move(*this); }
+  ViewNode withContentShape(ShapeKind value) && { contentShape = value; return std::move(*this); }
   ViewNode withOnPress(std::function<void(bool)> value) && { onPress = std::move(value); return std::move(*this); }
   ViewNode withOnDropText(std::function<bool(const std::string&)> value) && { onDropText = std::move(value); return std::move(*this); }
   ViewNode withOnDropFileURLs(std::function<bool(const std::vector<std::string>&)> value) && {
@@ -272,6 +280,11 @@ struct ViewNode {
   }
   ViewNode withHelp(std::string value) && { help = std::move(value); return std::move(*this); }
   ViewNode withAccessibilityLabel(std::string value) && { accessibilityLabel = std::move(value); return std::move(*this); }
+  ViewNode withAccessibilitySelected(bool value) && { accessibilitySelected = value; return std::move(*this); }
+  ViewNode withAccessibilityAction(std::function<void()> value) && {
+    accessibilityAction = std::move(value);
+    return std::move(*this);
+  }
   ViewNode withDisabled(bool value) && { disabled = value; return std::move(*this); }
   ViewNode withOnTap(std::function<void()> value, int count = 1) && { onTap = std::move(value); tapCount = count; return std::move(*this); }
   ViewNode withOnHover(std::function<void(bool)> value) && { onHover = std::move(value); return std::move(*this); }

@@ -55,6 +55,7 @@ QAccessibleInterface* declarativeFactory(const QString&, QObject* object) {
 }  // namespace
 
 bool isAccessiblePaintedNode(const LaidOutNode& laid) {
+  if (laid.node->accessibilitySelected || laid.node->accessibilityAction) return true;
   switch (laid.kind()) {
     case NodeKind::text:
     case NodeKind::section:
@@ -114,6 +115,7 @@ QRect PaintedNodeAccessible::rect() const {
 QAccessible::Role PaintedNodeAccessible::role() const {
   const auto* laid = node();
   if (!laid) return QAccessible::NoRole;
+  if (laid->node->accessibilitySelected) return QAccessible::ListItem;
   switch (laid->kind()) {
     case NodeKind::button: return QAccessible::Button;
     case NodeKind::menu: return QAccessible::ButtonMenu;
@@ -130,6 +132,8 @@ QAccessible::State PaintedNodeAccessible::state() const {
     return state;
   }
   state.disabled = !view_->host().enabledNode(identity_);
+  state.selectable = laid->node->accessibilitySelected.has_value();
+  state.selected = laid->node->accessibilitySelected.value_or(false);
   state.focusable = isFocusable(*laid->node);
   state.focused = state.focusable && view_->focusedIdentity() == identity_;
   return state;
@@ -142,12 +146,12 @@ void* PaintedNodeAccessible::interface_cast(QAccessible::InterfaceType type) {
 
 QStringList PaintedNodeAccessible::actionNames() const {
   const auto* laid = node();
-  if (!laid || !isFocusable(*laid->node)) return {};
+  if (!laid || (!isFocusable(*laid->node) && !laid->node->accessibilityAction)) return {};
   return {QAccessibleActionInterface::pressAction()};
 }
 
 void PaintedNodeAccessible::doAction(const QString& actionName) {
-  if (view_ && actionName == QAccessibleActionInterface::pressAction()) view_->host().activate(identity_);
+  if (view_ && actionName == QAccessibleActionInterface::pressAction()) view_->host().performAccessibilityAction(identity_);
 }
 
 }  // namespace zelvora::ui::qt

@@ -1,8 +1,9 @@
 // What assistive tools see of a declarative body: the widget showing it is a pane whose children,
 // in the body's order, are the native controls (their own accessible interfaces, named by the
-// node's accessibility label) and the painted texts, buttons, pull-downs, key caps and labelled
-// images, each an accessible object of its own with its label, role, state, place on the screen
-// and, for buttons, a press action. The Qt accessibility factory that gives them is installed with
+// node's accessibility label) and the painted texts, buttons, pull-downs, key caps, labelled
+// images and items with an accessibility action or selection (list items, selected or not), each
+// an accessible object of its own with its label, role, state, place on the screen and, for
+// buttons and items with an action, a press action. The Qt accessibility factory that gives them is installed with
 // the first widget. GUI thread only.
 #pragma once
 

@@ -237,13 +237,15 @@ class BodyPainter {
   void drawButton(const LaidOutNode& laid, const QColor& foreground) {
     const ViewNode& node = *laid.node;
     const QRectF bezel = toQRectF(laid.controlFrame);
+    // A button clipped to a rounded shape takes that shape as its border.
+    const double radius = node.cornerRadius > 0 ? node.cornerRadius : kBezelRadius;
     QColor label = foreground;
     switch (node.buttonStyle) {
       case ButtonStyle::bordered:
-        drawBezel(bezel, systemColor(SystemColor::controlBackground, context_.colors));
+        drawBezel(bezel, systemColor(SystemColor::controlBackground, context_.colors), radius);
         break;
       case ButtonStyle::borderedProminent:
-        drawBezel(bezel, systemColor(SystemColor::controlAccent, context_.colors));
+        drawBezel(bezel, systemColor(SystemColor::controlAccent, context_.colors), radius);
         if (!node.foreground) label = systemColor(SystemColor::white, context_.colors);
         break;
       case ButtonStyle::link:
@@ -255,12 +257,12 @@ class BodyPainter {
     if (node.children.empty()) drawText(laid, label);
   }
 
-  void drawBezel(const QRectF& bezel, const QColor& fill) {
+  void drawBezel(const QRectF& bezel, const QColor& fill, double radius = kBezelRadius) {
     painter_.save();
     painter_.setRenderHint(QPainter::Antialiasing);
     painter_.setPen(QPen(systemColor(SystemColor::label, context_.colors, 0.2), 0.5));
     painter_.setBrush(fill);
-    painter_.drawRoundedRect(bezel.adjusted(0.25, 0.25, -0.25, -0.25), kBezelRadius, kBezelRadius);
+    painter_.drawRoundedRect(bezel.adjusted(0.25, 0.25, -0.25, -0.25), radius, radius);
     painter_.restore();
   }
 

@@ -145,15 +145,28 @@ QPainterPath roundedOutline(const LayerState& state) {
   const double maxXMinY = radius(CornerMask::maxXMinY);
   const double maxXMaxY = radius(CornerMask::maxXMaxY);
   const double minXMaxY = radius(CornerMask::minXMaxY);
+  // A circular corner is a quarter circle (a round layer is a circle); a continuous one eases
+  // into its edges.
+  const bool circular = state.cornerCurve == CornerCurve::circular;
+  const auto turn = [&](QPointF corner, QPointF end) {
+    if (!circular) {
+      path.quadTo(corner, end);
+      return;
+    }
+    // How far along the tangents a cubic curve's handles reach, per radius, to draw a quarter circle.
+    constexpr double kQuarterCircleHandle = 0.5522847498307936;
+    const QPointF start = path.currentPosition();
+    path.cubicTo(start + (corner - start) * kQuarterCircleHandle, end + (corner - end) * kQuarterCircleHandle, end);
+  };
   path.moveTo(b.minX() + minXMinY, b.minY());
   path.lineTo(b.maxX() - maxXMinY, b.minY());
-  if (maxXMinY > 0) path.quadTo(b.maxX(), b.minY(), b.maxX(), b.minY() + maxXMinY);
+  if (maxXMinY > 0) turn({b.maxX(), b.minY()}, {b.maxX(), b.minY() + maxXMinY});
   path.lineTo(b.maxX(), b.maxY() - maxXMaxY);
-  if (maxXMaxY > 0) path.quadTo(b.maxX(), b.maxY(), b.maxX() - maxXMaxY, b.maxY());
+  if (maxXMaxY > 0) turn({b.maxX(), b.maxY()}, {b.maxX() - maxXMaxY, b.maxY()});
   path.lineTo(b.minX() + minXMaxY, b.maxY());
-  if (minXMaxY > 0) path.quadTo(b.minX(), b.maxY(), b.minX(), b.maxY() - minXMaxY);
+  if (minXMaxY > 0) turn({b.minX(), b.maxY()}, {b.minX(), b.maxY() - minXMaxY});
   path.lineTo(b.minX(), b.minY() + minXMinY);
-  if (minXMinY > 0) path.quadTo(b.minX(), b.minY(), b.minX() + minXMinY, b.minY());
+  if (minXMinY > 0) turn({b.minX(), b.minY()}, {b.minX() + minXMinY, b.minY()});
   path.closeSubpath();
   return path;
 }

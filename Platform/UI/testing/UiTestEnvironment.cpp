@@ -43,6 +43,12 @@ bool UiTestEnvironment::moveMouse(Point locationInScreen) {
   return moved && context_->events().dispatch(*moved);
 }
 
+bool UiTestEnvironment::sendMouse(EventType type, Point locationInScreen) {
+  pointer_.setLocation(locationInScreen);
+  auto event = makeMouseEvent(type, locationInScreen);
+  return event && context_->events().dispatch(*event);
+}
+
 bool UiTestEnvironment::pressKey(std::uint16_t keyCode, std::uint32_t modifierFlags) {
   auto down = makeKeyEvent(EventType::keyDown, keyCode, modifierFlags);
   return down && context_->events().dispatch(*down);

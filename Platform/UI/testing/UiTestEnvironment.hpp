@@ -41,6 +41,8 @@ class UiTestEnvironment {
   // Sends a mouse or key event through the router.
   bool click(Point locationInScreen);
   bool moveMouse(Point locationInScreen);
+  // One mouse event of `type` (a press, a drag or a release, say), the pointer moved there first.
+  bool sendMouse(EventType type, Point locationInScreen);
   bool pressKey(std::uint16_t keyCode, std::uint32_t modifierFlags = 0);
 
  private:

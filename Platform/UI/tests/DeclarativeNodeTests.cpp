@@ -43,6 +43,55 @@ TEST(DeclarativeNodes, APressIsToldDownAndUpAndADisabledNodeTakesNone) {
   EXPECT_FALSE(host->isPressed("hold"));
 }
 
+TEST(DeclarativeNodes, AssistiveToolsActionRunsTheNodesOwnActionElseAClick) {
+  UiTestEnvironment test;
+  std::vector<std::string> log;
+  auto host = test.ui().makeDeclarativeHost(
+      [&](const DeclarativeEnvironment&) {
+        return VStack({Text("Row").withId("row").withOnTap([&] { log.push_back("tap row"); })
+                           .withAccessibilityAction([&] { log.push_back("select row"); })
+                           .withAccessibilitySelected(true),
+                       Button("Save", [&] { log.push_back("save"); }).withId("save"),
+                       Text("Off").withId("off").withAccessibilityAction([&] { log.push_back("off"); }).withDisabled(true),
+                       Text("Plain").withId("plain")});
+      },
+      200);
+  const auto identity = [&](const char* id) { return host->layout().find(id)->identity; };
+  EXPECT_TRUE(host->performAccessibilityAction(identity("row")));
+  EXPECT_TRUE(host->performAccessibilityAction(identity("save")));
+  EXPECT_FALSE(host->performAccessibilityAction(identity("off")));
+  EXPECT_FALSE(host->performAccessibilityAction(identity("plain")));
+  EXPECT_EQ(log, (std::vector<std::string>{"select row", "save"}));
+}
+
+TEST(DeclarativeNodes, AContentShapeLeavesItsCornersOutForTheNodeAndWhatItHolds) {
+  struct Case {
+    ShapeKind shape;
+    Point point;
+    bool reaches;
+  };
+  // A 40 x 20 node at (0, 0) holding a text that fills it.
+  const Case cases[] = {
+      {ShapeKind::circle, {20, 10}, true},          {ShapeKind::circle, {1, 1}, false},
+      {ShapeKind::circle, {29.5, 10}, true},        {ShapeKind::circle, {30.5, 10}, false},
+      {ShapeKind::capsule, {2, 10}, true},          {ShapeKind::capsule, {1, 1}, false},
+      {ShapeKind::roundedRectangle, {1, 1}, false}, {ShapeKind::roundedRectangle, {4, 1}, true},
+      {ShapeKind::rectangle, {0.5, 0.5}, true},
+  };
+  for (const auto& [shape, point, reaches] : cases) {
+    SCOPED_TRACE(::testing::Message() << int(shape) << " at " << point.x << ", " << point.y);
+    auto held = ZStack({Text("Go").withFlexibleFrame(FlexibleFrame{.maxWidth = kUnbounded, .maxHeight = kUnbounded}).withId("label")})
+                    .withFrame(Size{40, 20})
+                    .withContentShape(shape)
+                    .withId("shaped");
+    held.shapeCornerRadius = 4;
+    const LaidOutBody body(ZStack({std::move(held)}).withFrame(Size{40, 20}).withId("root"), {40, 20});
+    const auto* hit = body.root().hitTest(point);
+    ASSERT_NE(hit, nullptr);
+    EXPECT_EQ(hit->node->id != "root", reaches) << hit->node->id;
+  }
+}
+
 TEST(DeclarativeNodes, HitTestingFindsOverlaysFirstAndWidensNodesByTheirHitSlop) {
   UiTestEnvironment test;
   auto host = test.ui().makeDeclarativeHost(
@@ -69,16 +118,17 @@ TEST(DeclarativeNodes, HitTestingFindsOverlaysFirstAndWidensNodesByTheirHitSlop)
   }
 }
 
-TEST(DeclarativeNodes, ControlSizeShrinksControlsBelowTheNodeThatSetsIt) {
+TEST(DeclarativeNodes, ControlSizeSizesControlsBelowTheNodeThatSetsIt) {
   struct Case {
     std::optional<ControlSize> size;
     Size button;
     Size toggle;
   };
-  // "Apply": 5 characters at 13, 11 or 9 pt, in a bezel 8, 7 or 6 pt wide each side.
+  // "Apply": 5 characters at 13, 11 or 9 pt, in a bezel 8, 7 or 6 pt wide each side (12 when large).
   for (const auto& [size, button, toggle] : {Case{std::nullopt, {51.75, 22}, {32, 18}},
                                              Case{ControlSize::small, {44.25, 19}, {26, 15}},
-                                             Case{ControlSize::mini, {36.75, 15}, {20, 12}}}) {
+                                             Case{ControlSize::mini, {36.75, 15}, {20, 12}},
+                                             Case{ControlSize::large, {59.75, 28}, {38, 22}}}) {
     auto stack = VStack({Button("Apply", [] {}, ButtonStyle::bordered).withId("button"), Toggle("", false, {}).withId("toggle")});
     if (size) stack = std::move(stack).withControlSize(*size);
     const LaidOutBody body(std::move(stack), {300, std::nullopt});

@@ -51,6 +51,11 @@ class X11Probe {
   // Moves the pointer to (x, y) and holds a button down (1 left, 2 middle, 3 right); releases it.
   void press(int x, int y, std::uint8_t button);
   void release(std::uint8_t button);
+  void moveTo(int x, int y);
+  // Holds down or lets go of the key that gives `keysym` (0xffe9 the left Alt key); false when no
+  // key of the keyboard map gives it.
+  bool pressKey(std::uint32_t keysym);
+  bool releaseKey(std::uint32_t keysym);
 
   // What the screen shows in `area` (root coordinates), as it shows it.
   QImage screen(const QRect& area);
@@ -81,6 +86,8 @@ class X11Probe {
   std::vector<std::uint32_t> cardinals(xcb_window_t window, const std::string& property, xcb_atom_t type);
 
   xcb_window_t helperWindow();
+  std::optional<xcb_keycode_t> keycodeOf(std::uint32_t keysym);
+  bool fakeKey(std::uint8_t type, std::uint32_t keysym);
 
   xcb_connection_t* connection_;
   xcb_window_t root_ = XCB_WINDOW_NONE;

@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <QWindow>
+#include <cmath>
+#include <utility>
 
 #include "Platform/UI/Model/Layer.hpp"
 #include "Platform/UI/Qt/QtSymbolCatalog.hpp"
@@ -196,6 +198,28 @@ TEST(QtLayerPainter, RoundsOnlyTheMaskedCornersAndHidesTransparentLayers) {
   EXPECT_TRUE(near(image.pixel(1, 98), Qt::blue));
   EXPECT_TRUE(near(image.pixel(98, 98), Qt::blue));
   EXPECT_TRUE(near(image.pixel(50, 50), Qt::blue));
+}
+
+TEST(QtLayerPainter, ALayerRoundedToHalfItsSideIsACircle) {
+  QtTestUi ui;
+  auto layer = Layer::make(ui.context->compositor());
+  layer->update([](LayerState& s) {
+    s.backgroundColor = kRed;
+    s.cornerRadius = 100;
+  });
+  auto window = ui.show({50, 50, 200, 200}, borderless(KeyPolicy::panel, true), 0, viewWithLayer(ui, {200, 200}, layer));
+  window->setOpaque(false);
+  window->setBackgroundColor(Color{0, 0, 0, 0});
+  const QImage image = ui.grab(*window);
+  // Along each diagonal, 3 pixels inside the circle and 3 outside it.
+  for (const auto& [dx, dy] : {std::pair{1, 1}, std::pair{1, -1}, std::pair{-1, 1}, std::pair{-1, -1}}) {
+    const auto at = [&](double distance) {
+      const double step = distance / std::sqrt(2.0);
+      return image.pixel(static_cast<int>(100 + dx * step), static_cast<int>(100 + dy * step));
+    };
+    EXPECT_TRUE(near(at(97), Qt::red)) << dx << ", " << dy;
+    EXPECT_EQ(qAlpha(at(103)), 0) << dx << ", " << dy;
+  }
 }
 
 TEST(QtEmbeds, AnEmbeddedWidgetSitsUnderTheLayersPaintedAboveIt) {

@@ -1,0 +1,153 @@
+// DeckPresenter: turns the engine's decks into what the user sees. It places every pin window (in a
+// deck or not): shown at its stored origin, shown at the point its expanded or popped deck gives
+// it, slid out toward a docked deck's edge or hidden at once; it keeps one handle per docked deck
+// that has member windows, stacked along the outer screen edges, and tells the engine which pins
+// count as hidden (members of a collapsed docked deck after a grace of 60 s). It owns no deck data:
+// decks and membership come in through update(), decisions leave through the callbacks, which the
+// owner assigns right after construction and which do nothing until then. Main actor only.
+#pragma once
+
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "PinCore/PinDeck.hpp"
+#include "PinCore/PinID.hpp"
+#include "PinUI/DeckHandleContent.hpp"
+#include "PinUI/DeckPanels.hpp"
+#include "PinUI/DeckPinWindow.hpp"
+#include "PinUI/DeckWindowPlacement.hpp"
+#include "PinUI/L10n.hpp"
+#include "Platform/UI/Model/UiContext.hpp"
+
+namespace zelvora {
+
+// One live pin window, as the application's window table lists it.
+struct DeckPinWindowEntry {
+  PinID pin;
+  std::shared_ptr<DeckPinWindow> window;
+};
+
+class DeckPresenter {
+ public:
+  using MemberInfo = DeckMemberInfo;
+  using DropAction = DeckDropAction;
+
+  // A member of a collapsed docked deck counts as hidden once it has been hidden this long.
+  static constexpr runtime::Duration hiddenGrace = std::chrono::seconds(60);
+  // The re-check runs this long after the earliest grace ends.
+  static constexpr runtime::Duration recheckSlack = std::chrono::milliseconds(50);
+  // A handle move is animated only when its bottom edge moves farther than this.
+  static constexpr double animationThreshold = 0.5;
+
+  // The one expanded docked deck and where each of its members shows.
+  struct Expansion {
+    PinDeckID deck;
+    std::map<PinID, Point> topLefts;
+  };
+
+  // `ui`, `l10n` and `icons` outlive the presenter.
+  DeckPresenter(ui::UiContext& ui, L10n& l10n, DeckIconSource& icons);
+  ~DeckPresenter();
+  DeckPresenter(const DeckPresenter&) = delete;
+  DeckPresenter& operator=(const DeckPresenter&) = delete;
+
+  // Inputs: the live pin windows in the coordinator's pin order (members with equal tops keep it).
+  std::function<std::vector<DeckPinWindowEntry>()> windows;
+  std::function<std::optional<MemberInfo>(const PinID&)> memberInfo;
+  // The usable screens' visible frames; by default every screen's, in the system's order.
+  std::function<std::vector<Rect>()> screens;
+  std::function<bool()> popsOnChange;
+  // Outputs.
+  std::function<void(const PinDeckID&, const DeckMode&)> onSetMode;
+  std::function<void(const std::map<PinID, Point>&)> onMoveMembers;
+  std::function<void(const PinID&, const DropAction&)> onDrop;
+  std::function<void(const std::set<PinID>&)> onHiddenPinsChanged;
+  std::function<std::shared_ptr<ui::Menu>(const PinDeckID&)> menuForDeck;
+
+  // The decks in the engine's order and the deck of every pin that names one; then a refresh.
+  void update(std::vector<PinDeck> decks, const std::map<PinID, PinDeckID>& membership);
+  // Places every pin window, reports the hidden pins and lays out the handles.
+  void refresh();
+  void setAllHidden(bool hidden);
+  // Keeps the handles and the grip out of screenshots and screen sharing.
+  void setHiddenFromScreenshots(bool hidden);
+
+  // Opens a docked deck beside its handle; collapse() closes the open deck.
+  void expand(const PinDeckID& deck);
+  void collapse();
+
+  // Entry points of hovering, pops, pin-here and dragging; they take effect once those behaviours
+  // exist and do nothing meanwhile.
+  void pinHere(const PinDeckID& deck);
+  void noteActivity(const PinID& pin);
+  void reveal(const PinID& pin);
+  std::map<PinID, Point> shownTopLefts(const std::vector<PinID>& pins) const;
+  void pinDragging(const PinID& pin, const Rect& frame);
+  bool pinDragEnded(const PinID& pin);
+  void pinHover(const PinID& pin, bool inside);
+  void pinToolbarChanged(const PinID& pin, const std::optional<Rect>& frame);
+
+  // What is shown, for the owner's diagnostics and for tests.
+  const std::map<PinDeckID, std::unique_ptr<DeckHandlePanel>>& handles() const { return handles_; }
+  const std::map<PinDeckID, Rect>& restingHandleFrames() const { return restingHandleFrames_; }
+  const std::optional<Expansion>& expanded() const { return expanded_; }
+  const DeckGripPanel& grip() const { return grip_; }
+  const DockEdgeGlowPanel& glow() const { return glow_; }
+  // The deck's members that have a window, topmost stored origin first.
+  std::vector<PinID> members(const PinDeckID& deck) const;
+
+ private:
+  struct Pop {
+    Point topLeft;
+    ui::ScheduledWork work;  // ends the pop
+  };
+
+  const PinDeck* deck(const PinDeckID& id) const;
+  DeckPinSituation situation(const PinID& pin) const;
+  void reportHidden(const std::set<PinID>& hidden, const std::set<PinID>& docked);
+  void layoutHandles();
+  DeckHandlePanel& makeHandle(const PinDeckID& deck);
+  DeckHandleView::Content handleContent(const PinDeck& deck, DockEdge edge) const;
+  DeckHandleView::Style handleStyle(const PinDeckID& deck) const;
+  double handleLift(const PinDeckID& deck, const Rect& resting);
+  std::optional<std::map<PinID, Rect>> expandedLayout(const PinDeckID& deck) const;
+  void hideGrip();
+  void applySharingType(ui::Window& panel) const;
+
+  ui::UiContext& ui_;
+  L10n& l10n_;
+  DeckIconSource& icons_;
+
+  std::vector<PinDeck> decks_;
+  std::map<PinID, PinDeckID> deckOf_;
+  bool allHidden_ = false;
+  bool hiddenFromScreenshots_ = false;
+  std::map<PinDeckID, std::unique_ptr<DeckHandlePanel>> handles_;
+  std::optional<Expansion> expanded_;
+  std::map<PinID, Rect> toolbarFrames_;
+  std::map<PinDeckID, double> handleLifts_;
+  std::map<PinDeckID, runtime::Instant> handleHeldUntil_;
+  std::optional<PinDeckID> hoveredHandle_;
+  std::map<PinDeckID, Rect> restingHandleFrames_;
+  std::map<PinID, Pop> popped_;
+  DockEdgeGlowPanel glow_;
+  struct DropTarget {
+    PinID pin;
+    DropAction action;
+  };
+  std::optional<DropTarget> dropTarget_;
+  std::set<PinID> lastHidden_;
+  std::map<PinID, runtime::Instant> hiddenSince_;
+  ui::ScheduledWork pauseCheck_;
+  DeckGripPanel grip_;
+  std::optional<PinDeckID> gripDeck_;
+  ui::Registration screenObserver_;
+  LanguageObservation languageObserver_;
+};
+
+}  // namespace zelvora
