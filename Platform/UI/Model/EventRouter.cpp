@@ -45,23 +45,32 @@ void collectViews(const std::shared_ptr<View>& view, std::vector<std::shared_ptr
 
 }  // namespace
 
-Registration EventRouter::addLocalMonitor(EventMask mask, LocalMonitor monitor) {
-  const auto key = nextMonitor_++;
+Registration EventRouter::addLocalMonitor(EventMask mask, LocalMonitor monitor, MonitorPlace place) {
+  const auto key = place == MonitorPlace::ahead ? nextAhead_-- : nextMonitor_++;
   monitors_.emplace(key, MonitorEntry{mask, std::move(monitor)});
   return Registration([this, key] { monitors_.erase(key); });
 }
 
 bool EventRouter::dispatch(Event event) {
-  std::vector<std::uint64_t> keys;
+  auto passed = monitored(std::move(event));
+  return !passed || route(std::move(*passed));
+}
+
+std::optional<Event> EventRouter::monitored(Event event) {
+  std::vector<std::int64_t> keys;
   for (const auto& [key, entry] : monitors_) keys.push_back(key);
   for (auto key : keys) {
     const auto found = monitors_.find(key);
     if (found == monitors_.end() || !(found->second.mask & eventMask(event.type))) continue;
     auto monitor = found->second.monitor;  // it may remove itself while it runs
     auto answer = monitor(event);
-    if (answer.kind == MonitorAnswer::Kind::swallow) return true;
+    if (answer.kind == MonitorAnswer::Kind::swallow) return std::nullopt;
     if (answer.kind == MonitorAnswer::Kind::replace) event = std::move(answer.replacement);
   }
+  return event;
+}
+
+bool EventRouter::route(Event event) {
   if (event.isKey()) return routeKey(event);
   if (event.isMouse()) return routeMouse(event);
   return false;

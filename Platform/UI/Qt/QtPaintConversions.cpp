@@ -114,6 +114,7 @@ QFont toQFont(const FontSpec& font) {
   QFont qfont;
   qfont.setPixelSize(std::max(1, static_cast<int>(std::lround(font.size))));
   if (font.weight) qfont.setWeight(toQWeight(*font.weight));
+  if (font.tracking != 0) qfont.setLetterSpacing(QFont::AbsoluteSpacing, font.tracking);
   if (font.design == FontDesign::monospaced) {
     qfont.setStyleHint(QFont::Monospace);
     qfont.setFamily(QStringLiteral("monospace"));
