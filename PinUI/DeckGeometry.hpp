@@ -14,6 +14,7 @@
 
 #include "PinCore/PinDeck.hpp"
 #include "PinUI/DesignTokens.hpp"
+#include "PinUI/Snapping.hpp"
 #include "Platform/Geometry/Rect.hpp"
 
 namespace zelvora {
@@ -23,7 +24,7 @@ struct DeckGeometry {
 
   // Between a handle and its expanded column, and between that column and the screen's edges: the
   // gap snapping keeps between pin frames.
-  static constexpr double gap = 8;
+  static constexpr double gap = Snapping::gap;
   // A handle keeps this distance from its screen's bottom and top; the edge glow is inset by it.
   static constexpr double verticalMargin = 48;
   // A pointer this close inside a screen's left or right side pushes against that side.

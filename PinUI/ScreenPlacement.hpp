@@ -7,6 +7,7 @@
 #include <optional>
 #include <vector>
 
+#include "PinUI/Snapping.hpp"
 #include "Platform/Geometry/Rect.hpp"
 
 namespace zelvora {
@@ -19,7 +20,7 @@ struct ScreenPlacement {
   // Size of the piece one screen must show in each direction (less for a smaller frame).
   static constexpr double minimumVisibleDimension = 40.0;
   // Margin kept from a screen's edges when a frame is moved back: the snapping gap.
-  static constexpr double edgeGap = 8.0;
+  static constexpr double edgeGap = Snapping::gap;
 
   struct ScreenDescriptor {
     Rect visibleFrame;

@@ -59,6 +59,11 @@ void DeclarativeHost::setSize(Size size) {
   setNeedsRender();
 }
 
+Size DeclarativeHost::fittingSize() {
+  LayoutEngine engine(text_, layoutCache_, scrollTargets_);
+  return engine.sizeThatFits(tree_, {width_, std::nullopt});
+}
+
 void DeclarativeHost::setMenuPresenter(Menus& menus, std::weak_ptr<View> view) {
   menus_ = &menus;
   menuView_ = std::move(view);
@@ -102,13 +107,52 @@ void DeclarativeHost::layOut() {
   if (pruneAlternatives(tree_, engine.choices())) layout_ = engine.layOut(tree_, {width_, height_});
 }
 
+namespace {
+
+// Whether a scoped view lies in the tree: most bodies hold none, and then no identity is built.
+bool holdsScoped(const ViewNode& node) {
+  if (node.scopedContent) return true;
+  const auto holds = [](const std::vector<ViewNode>& nodes) { return std::any_of(nodes.begin(), nodes.end(), holdsScoped); };
+  return holds(node.children) || holds(node.overlays);
+}
+
+}  // namespace
+
+void DeclarativeHost::expandScoped(ViewNode& node, const std::string& identity, bool enabled,
+                                   std::unordered_map<std::string, std::shared_ptr<void>>& next) {
+  enabled = enabled && !node.disabled;
+  if (node.scopedContent) {
+    const auto content = std::exchange(node.scopedContent, nullptr);
+    auto kept = scopedStates_.extract(identity);
+    std::shared_ptr<void> state = kept.empty() ? nullptr : std::move(kept.mapped());
+    NodeScope scope(identity, enabled && environment_.isEnabled, environment_, state);
+    node.children.clear();
+    node.children.push_back(content(scope));
+    next.insert_or_assign(identity, std::move(state));
+  }
+  for (std::size_t index = 0; index < node.children.size(); ++index) {
+    auto& child = node.children[index];
+    if (holdsScoped(child)) expandScoped(child, childIdentity(identity, child, index), enabled, next);
+  }
+  for (std::size_t index = 0; index < node.overlays.size(); ++index) {
+    auto& overlay = node.overlays[index];
+    if (holdsScoped(overlay)) expandScoped(overlay, overlayIdentity(identity, overlay, index), enabled, next);
+  }
+}
+
 void DeclarativeHost::render() {
   ViewNode next;
+  std::unordered_map<std::string, std::shared_ptr<void>> scoped;
   std::weak_ptr<bool> alive = alive_;
-  const auto build = [&] { next = body_(environment_); };
+  const auto build = [&] {
+    next = body_(environment_);
+    if (holdsScoped(next)) expandScoped(next, std::string(), true, scoped);
+  };
   tracking_ = observation_.withObservationTracking(build, [this, alive] {
     if (!alive.expired()) setNeedsRender();
   });
+  // States of scoped views that went are released after this render's callbacks have run.
+  auto goneScoped = std::exchange(scopedStates_, std::move(scoped));
   tree_ = std::move(next);
   layOut();
   ++renders_;
@@ -391,6 +435,27 @@ bool DeclarativeHost::select(const std::string& idOrTitle, const std::string& op
   if (!offered) return false;
   auto report = node.onSelect;
   report(option);
+  return true;
+}
+
+bool DeclarativeHost::choose(const std::string& idOrTitle, std::size_t index) {
+  const auto* laid = findEnabled(idOrTitle);
+  return laid && chooseIn(*laid, index);
+}
+
+bool DeclarativeHost::chooseLine(const std::string& identity, std::size_t index) {
+  const auto* laid = enabledNode(identity);
+  return laid && chooseIn(*laid, index);
+}
+
+bool DeclarativeHost::chooseIn(const LaidOutNode& picker, std::size_t index) {
+  const ViewNode& node = *picker.node;
+  if (node.kind != NodeKind::picker || !node.onChoose) return false;
+  const auto& items = node.pickerItems;
+  if (index >= items.size() || items[index].isSeparator || !items[index].isEnabled) return false;
+  // Copy: the callback may render again and replace the tree.
+  auto report = node.onChoose;
+  report(index);
   return true;
 }
 

@@ -33,13 +33,6 @@ namespace zelvora::ui {
 class Menus;
 class View;
 
-// What the body may read of its surroundings.
-struct DeclarativeEnvironment {
-  bool isEnabled = true;
-  bool isDark = false;
-  bool reduceMotion = false;
-};
-
 // What changed in one render, by identity: what a backend needs to reconcile its widgets. Nodes that
 // appeared or were kept come in the tree's order, parents first; those that went, sorted.
 struct RenderDiff {
@@ -76,6 +69,9 @@ class DeclarativeHost {
   void setWidth(double width);
   // Offers the body a size (a window's content); laid out again on the next turn.
   void setSize(Size size);
+  // The size the body takes at the width it is offered with no height proposed: the fitting size
+  // of a view that shows it, whose texts wrap at that width.
+  Size fittingSize();
   // Where pull-down menus pop up: `view` shows the body (its coordinates are the body's when it
   // is flipped), `menus` runs them.
   void setMenuPresenter(Menus& menus, std::weak_ptr<View> view);
@@ -101,6 +97,9 @@ class DeclarativeHost {
   bool toggle(const std::string& idOrTitle);
   // Chooses an option of a picker, or a row (by id) of a list.
   bool select(const std::string& idOrTitle, const std::string& option);
+  // Chooses the line at `index` of a pop-up picker as the user would: false when the picker is
+  // disabled, or the line is outside its items, a separator or disabled.
+  bool choose(const std::string& idOrTitle, std::size_t index);
   // Scrolls the scroll view that holds the node with this id to it; false when no scroll view does.
   bool scrollTo(const std::string& id);
   // The id a scroll view was last scrolled to.
@@ -127,6 +126,8 @@ class DeclarativeHost {
   // A click on the node (or Space while it has focus): its menu pops up, or its tap or action
   // runs; false when it is disabled or does nothing.
   bool activate(const std::string& identity);
+  // The user chose the line at `index` of a pop-up picker (see choose()).
+  bool chooseLine(const std::string& identity, std::size_t index);
   // Assistive tools' default action on the node: its accessibility action when it has one, else a
   // click (activate); false when it is disabled or does nothing.
   bool performAccessibilityAction(const std::string& identity);
@@ -157,6 +158,10 @@ class DeclarativeHost {
   };
 
   void render();
+  // Makes the content of every scoped view below `node` (at `identity`), handing each the state
+  // object it had at its identity; the states used go into `next`.
+  void expandScoped(ViewNode& node, const std::string& identity, bool enabled,
+                    std::unordered_map<std::string, std::shared_ptr<void>>& next);
   void layOut();
   // Keeps only the alternative each ViewThatFits chose; true when it removed any.
   bool pruneAlternatives(ViewNode& node, const std::map<const ViewNode*, std::size_t>& choices) const;
@@ -170,6 +175,7 @@ class DeclarativeHost {
   const LaidOutNode* scrollerHolding(const LaidOutNode& node, const std::string& id, const LaidOutNode* scroller) const;
   bool popUpMenu(const LaidOutNode& node);
   bool activate(const LaidOutNode& node);
+  bool chooseIn(const LaidOutNode& picker, std::size_t index);
   bool hoverNode(const LaidOutNode& node, bool inside);
   bool pressNode(const LaidOutNode& node, bool pressed);
   bool dropOnNode(const LaidOutNode& node, const std::vector<PasteboardItem>& items);
@@ -190,6 +196,8 @@ class DeclarativeHost {
   Menus* menus_ = nullptr;
   std::weak_ptr<View> menuView_;
   std::unordered_map<std::string, NodeState> states_;
+  // The state objects of scoped views, by identity.
+  std::unordered_map<std::string, std::shared_ptr<void>> scopedStates_;
   // The id each scroll view or list (by identity) was scrolled to; forgotten when it goes.
   std::map<std::string, std::string> scrollTargets_;
   std::shared_ptr<ObservationTracking> tracking_;

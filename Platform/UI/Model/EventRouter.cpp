@@ -45,23 +45,20 @@ void collectViews(const std::shared_ptr<View>& view, std::vector<std::shared_ptr
 
 }  // namespace
 
-Registration EventRouter::addLocalMonitor(EventMask mask, LocalMonitor monitor) {
-  const auto key = nextMonitor_++;
+Registration EventRouter::addLocalMonitor(EventMask mask, LocalMonitor monitor, MonitorPlace place) {
+  const auto key = place == MonitorPlace::ahead ? nextAhead_-- : nextMonitor_++;
   monitors_.emplace(key, MonitorEntry{mask, std::move(monitor)});
   return Registration([this, key] { monitors_.erase(key); });
 }
 
 bool EventRouter::dispatch(Event event) {
-  auto filtered = filterThroughMonitors(std::move(event));
-  if (!filtered) return true;
-  if (filtered->isKey()) return routeKey(*filtered);
-  if (filtered->isMouse()) return routeMouse(*filtered);
-  return false;
+  auto passed = monitored(std::move(event));
+  return !passed || route(std::move(*passed));
 }
 
-std::optional<Event> EventRouter::filterThroughMonitors(Event event) {
+std::optional<Event> EventRouter::monitored(Event event) {
   locate(event);
-  std::vector<std::uint64_t> keys;
+  std::vector<std::int64_t> keys;
   for (const auto& [key, entry] : monitors_) keys.push_back(key);
   for (auto key : keys) {
     const auto found = monitors_.find(key);
@@ -94,6 +91,12 @@ void EventRouter::locate(Event& event) const {
   }
   event.windowNumber = window->windowNumber();
   if (event.isMouse()) event.locationInWindow = contentPoint(*window, event.locationInScreen);
+}
+
+bool EventRouter::route(Event event) {
+  if (event.isKey()) return routeKey(event);
+  if (event.isMouse()) return routeMouse(event);
+  return false;
 }
 
 bool EventRouter::routeMouse(Event& event) {

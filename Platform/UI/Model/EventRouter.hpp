@@ -44,14 +44,17 @@ class EventRouter {
   EventRouter(WindowServer& server, Menus& menus, CursorStack& cursor)
       : server_(server), menus_(menus), cursor_(cursor) {}
 
-  [[nodiscard]] Registration addLocalMonitor(EventMask mask, LocalMonitor monitor);
+  // Monitors run in the order they were added; one added `ahead` runs before every monitor
+  // already there (a recording that captures every key goes first).
+  enum class MonitorPlace { after, ahead };
+  [[nodiscard]] Registration addLocalMonitor(EventMask mask, LocalMonitor monitor, MonitorPlace place = MonitorPlace::after);
   // Routes one event; true when someone took it (a swallowing monitor counts). Monitors already
   // see the window the event goes to and the location in it.
   bool dispatch(Event event);
-  // Runs only the local monitors, for input that a backend hands to a widget of its own (an
-  // embedded body): the event to deliver, possibly a monitor's replacement, or none when a monitor
-  // swallowed it.
-  std::optional<Event> filterThroughMonitors(Event event);
+  // The two halves of dispatch, for a backend whose own widgets see keys before the window does:
+  // the event as the monitors leave it (none when one swallowed it), then its way to the views.
+  std::optional<Event> monitored(Event event);
+  bool route(Event event);
 
  private:
   struct MonitorEntry {
@@ -72,8 +75,10 @@ class EventRouter {
   WindowServer& server_;
   Menus& menus_;
   CursorStack& cursor_;
-  std::map<std::uint64_t, MonitorEntry> monitors_;
-  std::uint64_t nextMonitor_ = 1;
+  // By running order: monitors added ahead have keys below zero, the latest lowest.
+  std::map<std::int64_t, MonitorEntry> monitors_;
+  std::int64_t nextMonitor_ = 1;
+  std::int64_t nextAhead_ = -1;
   // The view that took the last press: drags and the release go there.
   std::weak_ptr<View> pressedView_;
   std::weak_ptr<Window> pressedWindow_;

@@ -1,4 +1,5 @@
-// FontSpec: a font as the interface asks for it: the system font at a size, a weight and a design.
+// FontSpec: a font as the interface asks for it: the system font at a size, a weight and a design,
+// with the tracking of its characters.
 // Plain value, any thread.
 #pragma once
 
@@ -21,6 +22,8 @@ struct FontSpec {
   // None: the face's own weight, not set by us.
   std::optional<FontWeight> weight = FontWeight::regular;
   FontDesign design = FontDesign::standard;
+  // Points added after every character (a hotkey's symbols are spread a little apart).
+  double tracking = 0;
 
   friend bool operator==(const FontSpec&, const FontSpec&) = default;
 };

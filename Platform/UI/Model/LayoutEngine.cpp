@@ -131,6 +131,14 @@ void moveBy(LaidOutNode& node, double dx, double dy) {
 
 double encoded(std::optional<double> length) { return length ? *length : -1; }
 
+// What a picker shows as chosen: the selected line of a pop-up's items, else the selected option.
+std::string pickerShown(const ViewNode& node) {
+  if (node.pickerItems.empty()) return node.selection;
+  if (!node.selectedIndex || *node.selectedIndex >= node.pickerItems.size()) return {};
+  const auto& item = node.pickerItems[*node.selectedIndex];
+  return item.isSeparator ? std::string() : item.title;
+}
+
 }  // namespace
 
 FontSpec textFontOf(const ViewNode& node, ControlSize controlSize) {
@@ -146,6 +154,24 @@ FontSpec textFontOf(const ViewNode& node, ControlSize controlSize) {
     default:
       return node.font.value_or(FontSpec{kBodyFontSize});
   }
+}
+
+double popUpTitleWidth(const TextMeasurer& measurer, std::string_view title, const FontSpec& font) {
+  return std::ceil(measurer.size(title, font).width);
+}
+
+double popUpChromeWidth(const TextMeasurer& measurer, const FontSpec& font, ControlSize controlSize) {
+  if (const auto chrome = measurer.popUpChromeWidth(font)) return *chrome;
+  return 2 * metricsFor(controlSize).bezelInset + kIndicatorWidth;
+}
+
+double popUpIntrinsicWidth(const TextMeasurer& measurer, const std::vector<PickerItem>& items, const FontSpec& font,
+                           ControlSize controlSize) {
+  double widest = 0;
+  for (const auto& item : items) {
+    if (!item.isSeparator) widest = std::max(widest, popUpTitleWidth(measurer, item.title, font));
+  }
+  return widest + popUpChromeWidth(measurer, font, controlSize);
 }
 
 // Folds values into a 64-bit fingerprint.
@@ -202,6 +228,7 @@ std::uint64_t LayoutEngine::fingerprint(const ViewNode& node) {
     print.add(node.font->size);
     print.add(node.font->weight ? static_cast<int>(*node.font->weight) : -1);
     print.add(static_cast<int>(node.font->design));
+    print.add(node.font->tracking);
   }
   print.add(node.spacing);
   print.add(node.alignment);
@@ -226,6 +253,13 @@ std::uint64_t LayoutEngine::fingerprint(const ViewNode& node) {
   print.add(node.controlSize ? static_cast<int>(*node.controlSize) : -1);
   print.add(static_cast<int>(node.buttonStyle));
   print.add(std::string_view(node.selection));
+  for (const auto& item : node.pickerItems) {
+    print.add(std::string_view(item.title));
+    print.add(item.isSeparator);
+  }
+  print.add(static_cast<std::uint64_t>(node.pickerItems.size()));
+  print.add(node.selectedIndex.has_value());
+  if (node.selectedIndex) print.add(static_cast<std::uint64_t>(*node.selectedIndex));
   print.add(static_cast<std::uint64_t>(node.children.size()));
   for (const auto& child : node.children) print.add(fingerprint(child));
   for (const auto& overlay : node.overlays) (void)fingerprint(overlay);
@@ -342,6 +376,12 @@ Size LayoutEngine::controlSize(const ViewNode& node, Proposal proposal, Context 
   if (node.kind == NodeKind::textField) {
     const double width = std::max(kTextFieldMinWidth, proposal.width.value_or(kTextFieldIdealWidth));
     return {width, std::max(metrics.height, text_.lineHeight(font))};
+  }
+  if (node.kind == NodeKind::picker && !node.pickerItems.empty()) {
+    // Offered less than its widest title needs, a pop-up narrows and cuts the title it shows.
+    const double intrinsic = popUpIntrinsicWidth(text_.measurer(), node.pickerItems, font, context.controlSize);
+    return {proposal.width ? std::min(*proposal.width, intrinsic) : intrinsic,
+            std::max(metrics.height, text_.lineHeight(font))};
   }
   const bool chrome = node.kind != NodeKind::button || node.buttonStyle == ButtonStyle::bordered ||
                       node.buttonStyle == ButtonStyle::borderedProminent;
@@ -769,7 +809,7 @@ void LayoutEngine::placeControl(LaidOutNode& placed, Context context) {
     case NodeKind::picker:
     case NodeKind::menu: {
       const Rect space = insetRect(area, EdgeInsets{0, metrics.bezelInset, 0, metrics.bezelInset + kIndicatorWidth});
-      label(node.kind == NodeKind::picker ? node.selection : node.title, space);
+      label(node.kind == NodeKind::picker ? pickerShown(node) : node.title, space);
       return;
     }
     default:

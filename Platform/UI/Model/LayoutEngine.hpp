@@ -59,6 +59,14 @@ class LayoutCache {
 // own, else its control size's for controls and the body text's for the rest.
 FontSpec textFontOf(const ViewNode& node, ControlSize controlSize);
 
+// A pop-up picker's widths: a title's, rounded up to whole points; the chrome around the title (the
+// measurer's, else the layout's own bezel and arrows); and its intrinsic width, the widest title
+// (0 without any) in that chrome.
+double popUpTitleWidth(const TextMeasurer& measurer, std::string_view title, const FontSpec& font);
+double popUpChromeWidth(const TextMeasurer& measurer, const FontSpec& font, ControlSize controlSize = ControlSize::regular);
+double popUpIntrinsicWidth(const TextMeasurer& measurer, const std::vector<PickerItem>& items, const FontSpec& font,
+                           ControlSize controlSize = ControlSize::regular);
+
 class LayoutEngine {
  public:
   // `scrollTargets`: the id each scroll view or list (by identity) is scrolled to.

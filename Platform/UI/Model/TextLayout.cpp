@@ -33,6 +33,7 @@ std::size_t TextLayout::KeyHash::operator()(const KeyView& key) const {
   mix(std::hash<double>{}(key.size));
   mix(std::hash<int>{}(key.weight));
   mix(std::hash<int>{}(key.design));
+  mix(std::hash<double>{}(key.tracking));
   mix(std::hash<double>{}(key.width));
   return hash;
 }
@@ -51,14 +52,14 @@ Size TextLayout::measure(std::string_view text, const FontSpec& font, std::optio
     width = *width + kWidthTolerance;
   }
   const KeyView key{text, font.size, font.weight ? static_cast<int>(*font.weight) : -1, static_cast<int>(font.design),
-                    isBounded(width) ? *width : -1.0};
+                    font.tracking, isBounded(width) ? *width : -1.0};
   const auto found = cache_.find(key);
   if (found != cache_.end()) {
     found->second.pass = pass_;
     return found->second.size;
   }
   const Size size = measurer_.size(text, font, isBounded(width) ? width : std::nullopt);
-  cache_.emplace(Key{std::string(text), key.size, key.weight, key.design, key.width}, Entry{size, pass_});
+  cache_.emplace(Key{std::string(text), key.size, key.weight, key.design, key.tracking, key.width}, Entry{size, pass_});
   return size;
 }
 

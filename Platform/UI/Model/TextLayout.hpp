@@ -25,6 +25,8 @@ class TextLayout {
  public:
   explicit TextLayout(const TextMeasurer& measurer) : measurer_(measurer) {}
 
+  const TextMeasurer& measurer() const { return measurer_; }
+
   // The text's box in `width` (none: unwrapped), at most `lineLimit` lines when set. The box is
   // never wider than the width given.
   TextBox box(std::string_view text, const FontSpec& font, std::optional<double> width, std::optional<int> lineLimit);
@@ -45,6 +47,7 @@ class TextLayout {
     double size;
     int weight;
     int design;
+    double tracking;
     double width;  // -1: unwrapped
     friend bool operator==(const KeyView&, const KeyView&) = default;
   };
@@ -53,8 +56,9 @@ class TextLayout {
     double size;
     int weight;
     int design;
+    double tracking;
     double width;
-    KeyView view() const { return {text, size, weight, design, width}; }
+    KeyView view() const { return {text, size, weight, design, tracking, width}; }
   };
   struct KeyHash {
     using is_transparent = void;

@@ -86,6 +86,21 @@ ViewNode Picker(std::string title, std::vector<std::string> options, std::string
   return made;
 }
 
+ViewNode PopUpPicker(std::vector<PickerItem> items, std::optional<std::size_t> selectedIndex,
+                     std::function<void(std::size_t)> onChoose) {
+  auto made = node(NodeKind::picker);
+  made.pickerItems = std::move(items);
+  made.selectedIndex = selectedIndex;
+  made.onChoose = std::move(onChoose);
+  return made;
+}
+
+ViewNode Scoped(std::function<ViewNode(NodeScope&)> content) {
+  auto made = node(NodeKind::custom);
+  made.scopedContent = std::move(content);
+  return made;
+}
+
 ViewNode TextField(std::string placeholder, std::string text, std::function<void(const std::string&)> onSubmit) {
   auto made = node(NodeKind::textField, std::move(placeholder));
   made.text = std::move(text);

@@ -119,12 +119,61 @@ enum class NodeKind {
 
 enum class ButtonStyle { plain, borderless, bordered, borderedProminent, link, icon };
 
+// What the body may read of its surroundings.
+struct DeclarativeEnvironment {
+  bool isEnabled = true;
+  bool isDark = false;
+  bool reduceMotion = false;
+};
+
+// One line of a pop-up picker's menu: a title the user can choose (unless disabled), or a
+// separator line.
+struct PickerItem {
+  std::string title;
+  bool isSeparator = false;
+  bool isEnabled = true;
+  std::string toolTip;
+
+  static PickerItem separator() { return {{}, true, false, {}}; }
+  friend bool operator==(const PickerItem&, const PickerItem&) = default;
+};
+
+struct ViewNode;
+
+// What a view made while the body renders knows of its place: its identity, whether it and every
+// ancestor are enabled, the environment, and the one state object the host keeps for it while a
+// node stays at that identity (dropped once it goes).
+class NodeScope {
+ public:
+  NodeScope(std::string identity, bool isEnabled, DeclarativeEnvironment environment, std::shared_ptr<void>& state)
+      : identity_(std::move(identity)), isEnabled_(isEnabled), environment_(environment), state_(state) {}
+
+  const std::string& identity() const { return identity_; }
+  bool isEnabled() const { return isEnabled_; }
+  const DeclarativeEnvironment& environment() const { return environment_; }
+  // The state object, made by `make` the first time the node is rendered at this identity.
+  template <class T, class Make>
+  std::shared_ptr<T> state(Make make) {
+    if (!state_) state_ = std::shared_ptr<T>(make());
+    return std::static_pointer_cast<T>(state_);
+  }
+
+ private:
+  std::string identity_;
+  bool isEnabled_;
+  DeclarativeEnvironment environment_;
+  std::shared_ptr<void>& state_;
+};
+
 struct ViewNode {
   NodeKind kind = NodeKind::custom;
   std::string id;     // explicit identity; a new value makes a new view with fresh state
   std::string title;  // text, label or symbol name
   std::optional<FontSpec> font;
   std::optional<UiColor> foreground;
+  // A symbol in palette rendering: its marks (drawn white in the symbol) in this colour, the rest in
+  // the foreground.
+  std::optional<UiColor> paletteSecondary;
   std::vector<ViewNode> children;
   double spacing = 8;
   // Stacks, z-stacks, overlays and grids place their children by it.
@@ -152,6 +201,7 @@ struct ViewNode {
   Size shadowOffset;  // y up: negative is downward
   std::string help;
   std::string accessibilityLabel;
+  std::string accessibilityHint;  // what using the node does, for assistive tools
   // For assistive tools: set on an item that can be selected (a row), whether it is; and what their
   // default action on the node does. Either makes the node an accessible item of its own.
   std::optional<bool> accessibilitySelected;
@@ -187,6 +237,14 @@ struct ViewNode {
   std::vector<std::string> options;         // Picker
   std::string selection;                    // Picker
   std::function<void(const std::string&)> onSelect;
+  // A pop-up picker: its menu's lines, the one shown as chosen (none: nothing is) and the user's
+  // choice by index. As wide as its widest title in the control's chrome.
+  std::vector<PickerItem> pickerItems;
+  std::optional<std::size_t> selectedIndex;
+  std::function<void(std::size_t)> onChoose;
+
+  // A scoped view: made by the host as it renders, as this node's one child.
+  std::function<ViewNode(NodeScope&)> scopedContent;
 
   // Events and lifetime.
   std::function<void()> onTap;
@@ -261,6 +319,11 @@ struct ViewNode {
   ViewNode withOnDropTargeted(std::function<void(bool)> value) && { onDropTargeted = std::move(value); return std::move(*this); }
   ViewNode withFont(FontSpec value) && { font = value; return std::move(*this); }
   ViewNode withForeground(UiColor value) && { foreground = std::move(value); return std::move(*this); }
+  ViewNode withPalette(UiColor primary, UiColor secondary) && {
+    foreground = std::move(primary);
+    paletteSecondary = std::move(secondary);
+    return std::move(*this);
+  }
   ViewNode withBackground(UiColor value) && { background = std::move(value); return std::move(*this); }
   ViewNode withOpacity(double value) && { opacity = value; return std::move(*this); }
   ViewNode withClip(double radius) && { cornerRadius = radius; return std::move(*this); }
@@ -272,6 +335,7 @@ struct ViewNode {
   }
   ViewNode withHelp(std::string value) && { help = std::move(value); return std::move(*this); }
   ViewNode withAccessibilityLabel(std::string value) && { accessibilityLabel = std::move(value); return std::move(*this); }
+  ViewNode withAccessibilityHint(std::string value) && { accessibilityHint = std::move(value); return std::move(*this); }
   ViewNode withAccessibilitySelected(bool value) && { accessibilitySelected = value; return std::move(*this); }
   ViewNode withAccessibilityAction(std::function<void()> value) && {
     accessibilityAction = std::move(value);
@@ -317,6 +381,13 @@ ViewNode Button(std::string title, std::function<void()> action, ButtonStyle sty
 ViewNode Toggle(std::string title, bool isOn, std::function<void(bool)> onToggle);
 ViewNode Picker(std::string title, std::vector<std::string> options, std::string selection,
                 std::function<void(const std::string&)> onSelect);
+// A pop-up picker over menu lines with separators, enabled flags and tooltips; `onChoose` hears the
+// index of a chosen enabled title.
+ViewNode PopUpPicker(std::vector<PickerItem> items, std::optional<std::size_t> selectedIndex,
+                     std::function<void(std::size_t)> onChoose);
+// A view whose content the host makes as it renders, knowing its identity and keeping a state
+// object for it (a control's model object, a recording session) while it stays in the tree.
+ViewNode Scoped(std::function<ViewNode(NodeScope&)> content);
 ViewNode TextField(std::string placeholder, std::string text, std::function<void(const std::string&)> onSubmit);
 // A text field whose characters are shown as dots, for secrets.
 ViewNode SecureField(std::string placeholder, std::string text, std::function<void(const std::string&)> onSubmit);

@@ -101,6 +101,7 @@ QString PaintedNodeAccessible::text(QAccessible::Text kind) const {
   switch (kind) {
     case QAccessible::Name: return accessibleNameOf(*laid->node);
     case QAccessible::Help: return QString::fromStdString(laid->node->help);
+    case QAccessible::Description: return QString::fromStdString(laid->node->accessibilityHint);
     default: return {};
   }
 }

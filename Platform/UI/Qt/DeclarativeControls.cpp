@@ -2,13 +2,13 @@
 
 #include <QPainter>
 #include <QPainterPath>
+#include <algorithm>
 
 namespace zelvora::ui::qt {
 
 namespace {
 
 constexpr double kKnobInset = 2;
-constexpr double kFieldRadius = 5;
 
 }  // namespace
 
@@ -52,20 +52,21 @@ void SwitchBox::paintEvent(QPaintEvent*) {
 
 RecorderField::RecorderField(QWidget* parent) : QAbstractButton(parent) { setFocusPolicy(Qt::NoFocus); }
 
-void RecorderField::setRecording(bool recording, QColor accent) {
-  recording_ = recording;
-  accent_ = accent;
+void RecorderField::setLook(const Look& look) {
+  look_ = look;
   update();
 }
 
 void RecorderField::paintEvent(QPaintEvent*) {
   QPainter painter(this);
   painter.setRenderHint(QPainter::Antialiasing);
-  const QRectF field = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
-  painter.setPen(QPen(recording_ ? accent_ : QColor(0, 0, 0, 60), recording_ ? 1.5 : 1));
-  painter.setBrush(QColor(255, 255, 255, 220));
-  painter.drawRoundedRect(field, kFieldRadius, kFieldRadius);
-  painter.setPen(palette().color(QPalette::WindowText));
+  const double inset = look_.borderWidth / 2;
+  const QRectF field = QRectF(rect()).adjusted(inset, inset, -inset, -inset);
+  const double radius = std::max(0.0, look_.radius - inset);
+  painter.setPen(look_.borderWidth > 0 ? QPen(look_.border, look_.borderWidth) : QPen(Qt::NoPen));
+  painter.setBrush(look_.fill);
+  painter.drawRoundedRect(field, radius, radius);
+  painter.setPen(look_.text);
   painter.drawText(rect(), Qt::AlignCenter, text());
 }
 

@@ -31,15 +31,24 @@ class SwitchBox final : public QCheckBox {
 
 class RecorderField final : public QAbstractButton {
  public:
+  // How the field is drawn: its fill, its border stroked inside its edge, its corner radius and
+  // the colour of its text.
+  struct Look {
+    QColor fill;
+    QColor border;
+    double borderWidth = 1;
+    double radius = 5;
+    QColor text;
+  };
+
   explicit RecorderField(QWidget* parent = nullptr);
-  void setRecording(bool recording, QColor accent);
+  void setLook(const Look& look);
 
  protected:
   void paintEvent(QPaintEvent* event) override;
 
  private:
-  bool recording_ = false;
-  QColor accent_;
+  Look look_;
 };
 
 }  // namespace zelvora::ui::qt

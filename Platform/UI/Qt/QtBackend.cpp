@@ -1,12 +1,16 @@
 #include "Platform/UI/Qt/QtBackend.hpp"
 
+
 #include <QApplication>
 #include <QCursor>
 #include <QGuiApplication>
 #include <QScreen>
 #include <QWidget>
 #include <QWindow>
+#include <algorithm>
 
+#include "Platform/UI/Qt/QtDeclarativeView.hpp"
+#include "Platform/UI/Qt/QtKeyGate.hpp"
 #include "Platform/UI/Qt/QtStatusArea.hpp"
 #include "Platform/UI/Qt/QtWindowHost.hpp"
 
@@ -36,6 +40,7 @@ QtBackend::QtBackend() {
 }
 
 QtBackend::~QtBackend() {
+  keyGate_.reset();
   tick_.stop();
   hosts_.clear();
 }
@@ -43,6 +48,7 @@ QtBackend::~QtBackend() {
 void QtBackend::attach(UiContext& context) {
   context_ = &context;
   statusArea_ = std::make_unique<QtStatusArea>(context.symbols());
+  keyGate_ = std::make_unique<QtKeyGate>(*this);
   updateScreens();
   auto* app = qGuiApp;
   auto onScreens = [this] { updateScreens(); };
@@ -155,6 +161,10 @@ void QtBackend::setRunningAlert(QWidget* alert) {
   if (alert && alert->isVisible()) alert->raise();
 }
 
+void QtBackend::showDeclarativeBody(const Window& window, const std::shared_ptr<View>& view, DeclarativeHost& host) {
+  qt::showDeclarativeBody(*this, window, view, host);
+}
+
 void QtBackend::beep() { QApplication::beep(); }
 
 void QtBackend::keyWindowChanged(const Window* key, bool) {
@@ -190,6 +200,21 @@ void QtBackend::statusItemChanged(const StatusItem& item) {
 
 void QtBackend::embed(const Window& window, const std::shared_ptr<View>& view, QWidget* widget) {
   if (auto* found = host(window.windowNumber())) found->embed(view, widget);
+}
+
+bool QtBackend::isHost(const QWidget* widget) const {
+  return std::any_of(hosts_.begin(), hosts_.end(), [widget](const auto& entry) { return entry.second.get() == widget; });
+}
+
+void QtBackend::routeKey(QKeyEvent& qtEvent, const Event& event) {
+  if (!context_) return;
+  if (keyGate_) {
+    if (auto passed = keyGate_->takePassed(qtEvent)) {
+      context_->events().route(*passed);
+      return;
+    }
+  }
+  context_->events().dispatch(event);
 }
 
 void QtBackend::dispatch(const Event& event) {

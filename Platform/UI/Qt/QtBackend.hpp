@@ -17,6 +17,7 @@
 // - occlusion by other applications' windows is unknown to the model.
 #pragma once
 
+#include <QKeyEvent>
 #include <QRect>
 #include <QTimer>
 #include <chrono>
@@ -35,6 +36,8 @@ namespace zelvora::ui::qt {
 
 class QtWindowHost;
 class QtStatusArea;
+
+class QtKeyGate;
 
 class QtBackend final : public UiBackend {
  public:
@@ -62,6 +65,7 @@ class QtBackend final : public UiBackend {
   void windowNeedsDisplay(const Window& window) override;
   void cursorChanged(CursorKind kind) override;
   void statusItemChanged(const StatusItem& item) override;
+  void showDeclarativeBody(const Window& window, const std::shared_ptr<View>& view, DeclarativeHost& host) override;
   void beep() override;
   SystemPasteboard* systemPasteboard() override { return &pasteboard_; }
 
@@ -82,6 +86,10 @@ class QtBackend final : public UiBackend {
   QtCoordinateMapper mapper() const;
   runtime::Instant now() const { return context_->env().now(); }
   void dispatch(const Event& event);
+  // A key the monitors have already seen on its way to a child widget, routed as they left it.
+  void routeKey(QKeyEvent& qtEvent, const Event& event);
+  // Whether `widget` is the host of one of our windows.
+  bool isHost(const QWidget* widget) const;
 
  private:
   void updateScreens();
@@ -97,6 +105,7 @@ class QtBackend final : public UiBackend {
   std::unique_ptr<QtStatusArea> statusArea_;
   QtPasteboard pasteboard_;
   QWidget* runningAlert_ = nullptr;
+  std::unique_ptr<QtKeyGate> keyGate_;
 };
 
 }  // namespace zelvora::ui::qt

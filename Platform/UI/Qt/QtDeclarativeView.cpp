@@ -8,6 +8,7 @@
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QStandardItemModel>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QScreen>
@@ -46,6 +47,38 @@ std::vector<PasteboardItem> itemsOf(const QMimeData* data) {
   // Plain text only: Qt's hasText() also counts a list of URLs.
   if (data->hasFormat(QStringLiteral("text/plain"))) items.push_back(itemOf(PasteboardType::string, data->text()));
   return items;
+}
+
+// A combo box line we made a separator of.
+constexpr int kSeparatorRole = Qt::UserRole + 1;
+
+// Shows a pop-up picker's lines: rebuilt only when the titles or the separators' places changed,
+// so the lines stay the same objects while only their enabled flags and tooltips change.
+void showPickerItems(QComboBox& box, const std::vector<PickerItem>& items) {
+  bool same = box.count() == int(items.size());
+  for (int index = 0; same && index < box.count(); ++index) {
+    const auto& item = items[std::size_t(index)];
+    const bool separator = box.itemData(index, kSeparatorRole).toBool();
+    same = separator == item.isSeparator && (separator || box.itemText(index) == QString::fromStdString(item.title));
+  }
+  if (!same) {
+    box.clear();
+    for (const auto& item : items) {
+      if (item.isSeparator) {
+        box.insertSeparator(box.count());
+        box.setItemData(box.count() - 1, true, kSeparatorRole);
+      } else {
+        box.addItem(QString::fromStdString(item.title));
+      }
+    }
+  }
+  auto* lines = qobject_cast<QStandardItemModel*>(box.model());
+  for (int index = 0; index < box.count(); ++index) {
+    const auto& item = items[std::size_t(index)];
+    if (item.isSeparator) continue;
+    if (lines && lines->item(index)) lines->item(index)->setEnabled(item.isEnabled);
+    box.setItemData(index, item.toolTip.empty() ? QVariant() : QVariant(QString::fromStdString(item.toolTip)), Qt::ToolTipRole);
+  }
 }
 
 bool pathTo(const LaidOutNode& laid, const std::string& identity, std::vector<const LaidOutNode*>& path) {
@@ -191,7 +224,12 @@ QtDeclarativeView::Control QtDeclarativeView::makeControl(const LaidOutNode& lai
       auto* box = new QComboBox(this);
       QObject::connect(box, &QComboBox::activated, this, [this, identity](int index) {
         const auto* node = host_.enabledNode(identity);
-        if (!node || !node->node->onSelect || index < 0 || std::size_t(index) >= node->node->options.size()) return;
+        if (!node || index < 0) return;
+        if (!node->node->pickerItems.empty()) {
+          host_.chooseLine(identity, std::size_t(index));
+          return;
+        }
+        if (!node->node->onSelect || std::size_t(index) >= node->node->options.size()) return;
         auto report = node->node->onSelect;
         report(node->node->options[std::size_t(index)]);
       });
@@ -226,17 +264,23 @@ void QtDeclarativeView::syncControl(Control& control, const LaidOutNode& laid, c
   const ViewNode& node = *laid.node;
   QWidget& widget = *control.widget;
   const ColorContext colours = context_.colorContext();
-  const QRectF area = toQRectF(node.kind == NodeKind::hotkeyRecorder ? laid.frame : laid.contentFrame);
+  // The recorder's field and a pop-up picker fill their frames (a pop-up's height is its frame's).
+  const bool fillsFrame = node.kind == NodeKind::hotkeyRecorder || (node.kind == NodeKind::picker && !node.pickerItems.empty());
+  const QRectF area = toQRectF(fillsFrame ? laid.frame : laid.contentFrame);
   const QRect placed = area.toRect();
   if (widget.geometry() != placed) widget.setGeometry(placed);
   const QRectF shown = placement.clip.intersected(area);
   if (shown.isEmpty() || placement.opacity <= 0) {
     widget.hide();
   } else {
-    if (shown == area) {
+    // What the node lays over itself (the recorder's clear button) is painted by the body beneath
+    // and takes its own clicks: the widget leaves those places out.
+    QRegion visible(shown.translated(-placed.topLeft()).toAlignedRect());
+    for (const auto& overlay : laid.overlays) visible -= toQRectF(overlay.frame).translated(-placed.topLeft()).toAlignedRect();
+    if (shown == area && laid.overlays.empty()) {
       widget.clearMask();
     } else {
-      widget.setMask(shown.translated(-placed.topLeft()).toAlignedRect());
+      widget.setMask(visible);
     }
     widget.show();
   }
@@ -244,6 +288,7 @@ void QtDeclarativeView::syncControl(Control& control, const LaidOutNode& laid, c
   widget.setEnabled(host_.enabledNode(laid.identity) != nullptr);
   widget.setFont(declarativeFont(laid));
   widget.setAccessibleName(accessibleNameOf(node));
+  widget.setAccessibleDescription(QString::fromStdString(node.accessibilityHint));
   if (!node.help.empty()) widget.setToolTip(QString::fromStdString(node.help));
   const QSignalBlocker quiet(widget);
   switch (control.kind) {
@@ -258,6 +303,12 @@ void QtDeclarativeView::syncControl(Control& control, const LaidOutNode& laid, c
       auto& box = static_cast<QComboBox&>(widget);
       // On Linux a combo box's accessible name is its current choice; its label goes in the description.
       box.setAccessibleDescription(accessibleNameOf(node));
+      if (!node.pickerItems.empty()) {
+        showPickerItems(box, node.pickerItems);
+        const auto chosen = node.selectedIndex.value_or(node.pickerItems.size());
+        box.setCurrentIndex(chosen < node.pickerItems.size() ? int(chosen) : -1);
+        break;
+      }
       QStringList options;
       for (const auto& option : node.options) options.push_back(QString::fromStdString(option));
       QStringList current;
@@ -283,7 +334,20 @@ void QtDeclarativeView::syncControl(Control& control, const LaidOutNode& laid, c
     default: {
       auto& field = static_cast<RecorderField&>(widget);
       field.setText(QString::fromStdString(laid.displayText));
-      field.setRecording(node.isOn.value_or(false), toQColor(UiColor::system(SystemColor::controlAccent).resolved(colours)));
+      const bool recording = node.isOn.value_or(false);
+      const auto colourOf = [&](const std::optional<UiColor>& given, const UiColor& fallback) {
+        return toQColor(given.value_or(fallback).resolved(colours));
+      };
+      // The node's own look; a plain field when it gives none.
+      const UiColor plainBorder = recording ? UiColor::system(SystemColor::controlAccent)
+                                            : UiColor::system(SystemColor::label).withAlpha(0.25);
+      field.setLook({
+          .fill = colourOf(node.background, UiColor::system(SystemColor::controlBackground)),
+          .border = colourOf(node.border, plainBorder),
+          .borderWidth = node.border ? node.borderWidth : (recording ? 1.5 : 1),
+          .radius = node.cornerRadius > 0 ? node.cornerRadius : 5,
+          .text = colourOf(node.foreground, UiColor::system(SystemColor::label)),
+      });
       break;
     }
   }
@@ -460,7 +524,7 @@ std::optional<QPointF> QtDeclarativeView::throughMonitors(QMouseEvent* event) {
                               event->type() == QEvent::MouseButtonDblClick ? 2 : 1,
                               modifierFlagsForQt(static_cast<unsigned>(event->modifiers())));
   if (!press) return event->position();
-  const auto filtered = context_.events().filterThroughMonitors(*press);
+  const auto filtered = context_.events().monitored(*press);
   if (!filtered) return std::nullopt;
   if (filtered->locationInScreen == press->locationInScreen) return event->position();
   const auto global = mapper.toQt(filtered->locationInScreen);

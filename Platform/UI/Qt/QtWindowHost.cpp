@@ -1,5 +1,6 @@
 #include "Platform/UI/Qt/QtWindowHost.hpp"
 
+
 #include <QApplication>
 #include <QCloseEvent>
 #include <QKeyEvent>
@@ -15,6 +16,7 @@
 #include "Platform/UI/Model/View.hpp"
 #include "Platform/UI/Qt/PaintedShape.hpp"
 #include "Platform/UI/Qt/QtBackend.hpp"
+#include "Platform/UI/Qt/QtKeyGate.hpp"
 #include "Platform/UI/Qt/QtKeyMap.hpp"
 #include "Platform/UI/Qt/QtPaintConversions.hpp"
 #include "Platform/UI/Qt/QtWindowFlags.hpp"
@@ -370,18 +372,12 @@ void QtWindowHost::endScroll() {
 }
 
 void QtWindowHost::sendKey(QKeyEvent* event, EventType type) {
-  const auto code = keyCodeForQtKey(event->key());
-  if (!code) {
+  const auto modelEvent = modelKeyEvent(*event, type);
+  if (!modelEvent) {
     event->ignore();
     return;
   }
-  // A modifier key on its own changes the flags; it is no key press of its own.
-  const bool modifierKey = event->key() == Qt::Key_Shift || event->key() == Qt::Key_Control ||
-                           event->key() == Qt::Key_Alt || event->key() == Qt::Key_Meta ||
-                           event->key() == Qt::Key_CapsLock;
-  auto modelEvent = makeKeyEvent(modifierKey ? EventType::flagsChanged : type, *code,
-                                 modifierFlagsForQt(static_cast<unsigned>(event->modifiers())));
-  if (modelEvent) backend_.dispatch(*modelEvent);
+  backend_.routeKey(*event, *modelEvent);
   event->accept();
 }
 

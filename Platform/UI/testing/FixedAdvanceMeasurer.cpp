@@ -43,7 +43,7 @@ Size FixedAdvanceMeasurer::size(std::string_view utf8, const FontSpec& font, std
     double width = 0;
     ++lines;
     for (double share : clusterAdvances(line)) {
-      const double advance = share * font.size;
+      const double advance = share * font.size + font.tracking;
       if (maxWidth && width > 0 && width + advance > *maxWidth) {
         widest = std::max(widest, width);
         width = 0;

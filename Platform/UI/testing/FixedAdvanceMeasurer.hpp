@@ -1,6 +1,7 @@
 // FixedAdvanceMeasurer: the text measurer of tests: every grapheme cluster advances 0.55 x the font
-// size (1.0 x for wide East Asian characters), a line is 1.2 x the size high, lines break at "\n"
-// and, given a width, before the grapheme that would pass it. Test thread only.
+// size (1.0 x for wide East Asian characters) plus the font's tracking, a line is 1.2 x the size
+// high, lines break at "\n" and, given a width, before the grapheme that would pass it. Test thread
+// only.
 #pragma once
 
 #include "Platform/UI/Model/TextMeasurer.hpp"

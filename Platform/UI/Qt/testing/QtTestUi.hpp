@@ -1,7 +1,7 @@
 // The interface model over the Qt backend for tests: the runtime's manual clock (painting reads
-// it), the Qt backend and modal runner, the fake pointer and appearance, the Qt text measurer and
-// a headless symbol catalogue. Declare it first in a test so it goes last. Also a plain coloured
-// widget to embed. Test (GUI) thread only.
+// it), the Qt backend and modal runner, the fake pointer (or a pointer the test gives, such as the
+// system's) and appearance, the Qt text measurer and a headless symbol catalogue. Declare it first
+// in a test so it goes last. Also a plain coloured widget to embed. Test (GUI) thread only.
 #pragma once
 
 #include <QApplication>
@@ -21,7 +21,11 @@ namespace zelvora::ui::qt::testing {
 
 // What a UiContext over the Qt backend is built on in tests, whichever environment runs it.
 struct QtTestServices {
-  UiServices services() { return UiServices{backend, runner, pointer, appearance, appearance, measurer, symbols}; }
+  // Reads `systemPointer` where one is given, else the fake pointer.
+  UiServices services(Pointer* systemPointer = nullptr) {
+    Pointer& used = systemPointer ? *systemPointer : pointer;
+    return UiServices{backend, runner, used, appearance, appearance, measurer, symbols};
+  }
 
   QtBackend backend;
   QtModalRunner runner{backend};
@@ -32,8 +36,8 @@ struct QtTestServices {
 };
 
 struct QtTestUi : QtTestServices {
-  QtTestUi() {
-    context = std::make_unique<UiContext>(env, services());
+  explicit QtTestUi(Pointer* systemPointer = nullptr) {
+    context = std::make_unique<UiContext>(env, services(systemPointer));
     backend.attach(*context);
   }
   ~QtTestUi() {

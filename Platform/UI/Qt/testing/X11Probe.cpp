@@ -46,6 +46,46 @@ void X11Probe::release(std::uint8_t button) {
   xcb_flush(connection_);
 }
 
+void X11Probe::moveTo(int x, int y) {
+  xcb_test_fake_input(connection_, XCB_MOTION_NOTIFY, 0, XCB_CURRENT_TIME, root_, static_cast<std::int16_t>(x),
+                      static_cast<std::int16_t>(y), 0);
+  xcb_flush(connection_);
+}
+
+std::optional<xcb_keycode_t> X11Probe::keycodeOf(std::uint32_t keysym) {
+  const xcb_setup_t* setup = xcb_get_setup(connection_);
+  const int first = setup->min_keycode;
+  const int count = setup->max_keycode - setup->min_keycode + 1;
+  const auto cookie =
+      xcb_get_keyboard_mapping(connection_, static_cast<xcb_keycode_t>(first), static_cast<std::uint8_t>(count));
+  auto* reply = xcb_get_keyboard_mapping_reply(connection_, cookie, nullptr);
+  if (!reply) return std::nullopt;
+  std::optional<xcb_keycode_t> found;
+  const xcb_keysym_t* keysyms = xcb_get_keyboard_mapping_keysyms(reply);
+  const int length = xcb_get_keyboard_mapping_keysyms_length(reply);
+  const int perKeycode = std::max<int>(1, reply->keysyms_per_keycode);
+  for (int index = 0; index < length; ++index) {
+    if (keysyms[index] == keysym) {
+      found = static_cast<xcb_keycode_t>(first + index / perKeycode);
+      break;
+    }
+  }
+  std::free(reply);
+  return found;
+}
+
+bool X11Probe::fakeKey(std::uint8_t type, std::uint32_t keysym) {
+  const auto keycode = keycodeOf(keysym);
+  if (!keycode) return false;
+  xcb_test_fake_input(connection_, type, *keycode, XCB_CURRENT_TIME, XCB_WINDOW_NONE, 0, 0, 0);
+  xcb_flush(connection_);
+  return true;
+}
+
+bool X11Probe::pressKey(std::uint32_t keysym) { return fakeKey(XCB_KEY_PRESS, keysym); }
+
+bool X11Probe::releaseKey(std::uint32_t keysym) { return fakeKey(XCB_KEY_RELEASE, keysym); }
+
 QImage X11Probe::screen(const QRect& area) {
   auto* reply = xcb_get_image_reply(connection_,
                                     xcb_get_image(connection_, XCB_IMAGE_FORMAT_Z_PIXMAP, root_,
@@ -185,6 +225,12 @@ std::optional<bool> X11Probe::inputHint(xcb_window_t window) {
   // flags first; bit 0 says the input field (the second word) is set.
   if (hints.size() < 2 || (hints[0] & 1u) == 0) return std::nullopt;
   return hints[1] != 0;
+}
+
+std::optional<std::array<std::uint32_t, 4>> X11Probe::frameExtents(xcb_window_t window) {
+  const auto values = cardinals(window, "_NET_FRAME_EXTENTS", XCB_ATOM_CARDINAL);
+  if (values.size() < 4) return std::nullopt;
+  return std::array<std::uint32_t, 4>{values[0], values[1], values[2], values[3]};
 }
 
 xcb_window_t X11Probe::activeWindow() {

@@ -12,6 +12,7 @@
 #include <QImage>
 #include <QRect>
 #include <algorithm>
+#include <array>
 #include <functional>
 #include <optional>
 #include <string>
@@ -50,6 +51,11 @@ class X11Probe {
   // Moves the pointer to (x, y) and holds a button down (1 left, 2 middle, 3 right); releases it.
   void press(int x, int y, std::uint8_t button);
   void release(std::uint8_t button);
+  void moveTo(int x, int y);
+  // Holds down or lets go of the key that gives `keysym` (0xffe9 the left Alt key); false when no
+  // key of the keyboard map gives it.
+  bool pressKey(std::uint32_t keysym);
+  bool releaseKey(std::uint32_t keysym);
 
   // What the screen shows in `area` (root coordinates), as it shows it.
   QImage screen(const QRect& area);
@@ -70,6 +76,9 @@ class X11Probe {
   // the way another application asks; runs Qt's events meanwhile so that we can answer. None when
   // the owner refuses or does not answer in time.
   std::optional<QByteArray> clipboard(const std::string& target);
+  // The decoration the window manager puts around a client window (_NET_FRAME_EXTENTS: left,
+  // right, top, bottom); none before it has set them.
+  std::optional<std::array<std::uint32_t, 4>> frameExtents(xcb_window_t window);
 
  private:
   xcb_atom_t atom(const std::string& name);
@@ -77,6 +86,8 @@ class X11Probe {
   std::vector<std::uint32_t> cardinals(xcb_window_t window, const std::string& property, xcb_atom_t type);
 
   xcb_window_t helperWindow();
+  std::optional<xcb_keycode_t> keycodeOf(std::uint32_t keysym);
+  bool fakeKey(std::uint8_t type, std::uint32_t keysym);
 
   xcb_connection_t* connection_;
   xcb_window_t root_ = XCB_WINDOW_NONE;

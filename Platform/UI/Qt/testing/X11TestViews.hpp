@@ -1,8 +1,10 @@
 // What the toolkit's X11 tests show and look up: a view filled with one colour, the native window a
-// model window has on the X server now, and the window of the tray icon. Test thread only.
+// model window has on the X server now, whether Qt lets input through it, the window of the tray
+// icon, and a counter of the presses a widget receives. Test thread only.
 #pragma once
 
 #include <QApplication>
+#include <QEvent>
 #include <QWidget>
 #include <QWindow>
 #include <memory>
@@ -18,6 +20,24 @@ namespace zelvora::ui::qt::testing {
 inline xcb_window_t xid(QtTestUi& ui, const Window& window) {
   return static_cast<xcb_window_t>(ui.host(window).windowHandle()->winId());
 }
+
+// Whether the window lets the mouse through now (an empty X input shape; the window stays mapped).
+inline bool isTransparentForInput(QtTestUi& ui, const Window& window) {
+  return ui.host(window).windowHandle()->flags().testFlag(Qt::WindowTransparentForInput);
+}
+
+// Counts the presses a widget receives, as an event filter installed on it. A press soon after one
+// at the same place, even over another window, comes as a double click.
+class PressCounter final : public QObject {
+ public:
+  int presses = 0;
+
+ protected:
+  bool eventFilter(QObject*, QEvent* event) override {
+    if (event->type() == QEvent::MouseButtonPress || event->type() == QEvent::MouseButtonDblClick) ++presses;
+    return false;
+  }
+};
 
 // The window of the application's tray icon as it is now (the tray host may have it made anew);
 // none while there is no tray icon.

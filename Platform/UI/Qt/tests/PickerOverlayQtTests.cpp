@@ -9,27 +9,14 @@
 #include "PinUI/SelectionHintBar.hpp"
 #include "PinUI/SelectionOverlayWindow.hpp"
 #include "PinUI/SymbolSet.hpp"
+#include "Platform/UI/Qt/testing/PixelChecks.hpp"
 #include "Platform/UI/Qt/testing/QtTestUi.hpp"
 
 namespace zelvora::ui::qt {
 namespace {
 
 using testing::QtTestUi;
-
-// Whether a painted pixel shows `expected` (over transparency) to within a few steps a channel.
-::testing::AssertionResult shows(const QImage& image, int x, int y, const Color& expected, int tolerance = 12) {
-  const QColor pixel = image.pixelColor(x, y);
-  const auto channel = [](double value) { return static_cast<int>(std::lround(value * 255)); };
-  const int wanted[] = {channel(expected.red), channel(expected.green), channel(expected.blue), channel(expected.alpha)};
-  const int got[] = {pixel.red(), pixel.green(), pixel.blue(), pixel.alpha()};
-  for (int index = 0; index < 4; ++index) {
-    if (std::abs(wanted[index] - got[index]) > tolerance) {
-      return ::testing::AssertionFailure() << "pixel (" << x << ", " << y << ") is " << pixel.name(QColor::HexArgb).toStdString()
-                                           << ", channel " << index << " wanted " << wanted[index];
-    }
-  }
-  return ::testing::AssertionSuccess();
-}
+using testing::shows;
 
 struct PickerOnQt {
   PickerOnQt() { ui.symbols.add(pinSymbolNames()); }

@@ -14,28 +14,16 @@
 #include "PinUI/SelectionController.hpp"
 #include "PinUI/SymbolSet.hpp"
 #include "Platform/Desktop/sim/Sim.hpp"
+#include "Platform/UI/Qt/testing/PixelChecks.hpp"
 #include "Platform/UI/Qt/testing/QtTestUi.hpp"
 
 namespace zelvora::ui::qt {
 namespace {
 
+using testing::isNear;
 using testing::QtTestUi;
+using testing::shows;
 namespace type = desktop::InputEventType;
-
-bool near(const QColor& pixel, const Color& expected, int tolerance) {
-  const auto channel = [](double value) { return static_cast<int>(std::lround(value * 255)); };
-  return std::abs(pixel.red() - channel(expected.red)) <= tolerance &&
-         std::abs(pixel.green() - channel(expected.green)) <= tolerance &&
-         std::abs(pixel.blue() - channel(expected.blue)) <= tolerance &&
-         std::abs(pixel.alpha() - channel(expected.alpha)) <= tolerance;
-}
-
-::testing::AssertionResult shows(const QImage& image, int x, int y, const Color& expected, int tolerance = 40) {
-  const QColor pixel = image.pixelColor(x, y);
-  if (near(pixel, expected, tolerance)) return ::testing::AssertionSuccess();
-  return ::testing::AssertionFailure() << "pixel (" << x << ", " << y << ") is "
-                                       << pixel.name(QColor::HexArgb).toStdString();
-}
 
 // Answers the frame of the simulated window under the point, titled as the window.
 class WindowFramesSource final : public PickerDataSource {
@@ -135,8 +123,8 @@ TEST(QtPickerSession, AMoveOverTheSecondWindowDrawsItsHighlight) {
   ASSERT_GE(image.width(), 560);
   ASSERT_GE(image.height(), 300);
   EXPECT_TRUE(shows(image, 420, 190, session.color(PinNSColor::selectionFill()), 12));  // inside
-  EXPECT_TRUE(shows(image, 420, 100, session.color(PinNSColor::accent())));           // the top edge
-  EXPECT_TRUE(shows(image, 300, 190, session.color(PinNSColor::accent())));           // the left edge
+  EXPECT_TRUE(shows(image, 420, 100, session.color(PinNSColor::accent()), 40));           // the top edge
+  EXPECT_TRUE(shows(image, 300, 190, session.color(PinNSColor::accent()), 40));           // the left edge
   EXPECT_EQ(image.pixelColor(100, 130).alpha(), 0);  // nothing over the first window
 }
 
@@ -156,12 +144,12 @@ TEST(QtPickerSession, ADragDrawsTheDashedRectangleWithItsSizeTag) {
   int stroked = 0;
   int gaps = 0;
   for (int x = 110; x < 240; ++x) {
-    (near(image.pixelColor(x, 300), accent, 60) ? stroked : gaps) += 1;
+    (isNear(image.pixelColor(x, 300), accent, 60) ? stroked : gaps) += 1;
   }
   EXPECT_GT(stroked, 30);
   EXPECT_GT(gaps, 20);
   // The size tag sits 6 points above the rectangle, on its left.
-  EXPECT_TRUE(shows(image, 103, 300 - 6 - 8, accent));
+  EXPECT_TRUE(shows(image, 103, 300 - 6 - 8, accent, 40));
 
   session.post(type::leftMouseUp, {250, 400});
   EXPECT_EQ(session.source->confirmedDrags, (std::vector<Rect>{{100, 300, 150, 100}}));

@@ -93,26 +93,14 @@ TEST(X11Windows, ANonActivatingShowLeavesTheActiveWindowAlone) {
   EXPECT_EQ(x.activeWindow(), xid(ui, *manager));
 }
 
-// Counts the presses a widget receives.
-class PressCounter final : public QObject {
- public:
-  int presses = 0;
-
- protected:
-  bool eventFilter(QObject*, QEvent* event) override {
-    if (event->type() == QEvent::MouseButtonPress) ++presses;
-    return false;
-  }
-};
-
 TEST(X11Windows, IgnoringTheMouseLetsAClickThroughWithoutUnmapping) {
   QtTestUi ui;
   X11Probe x(X11TestSession::get().display());
   auto below = ui.show({100, 300, 300, 200}, panel(KeyPolicy::panel), WindowLevel::normal, filled(ui, {300, 200}));
   auto above = ui.show({150, 350, 200, 100}, panel(KeyPolicy::never), WindowLevel::floating, filled(ui, {200, 100}));
   ASSERT_TRUE(waitUntil([&] { return x.isViewable(xid(ui, *below)) && x.isViewable(xid(ui, *above)); }));
-  PressCounter belowPresses;
-  PressCounter abovePresses;
+  testing::PressCounter belowPresses;
+  testing::PressCounter abovePresses;
   ui.host(*below).installEventFilter(&belowPresses);
   ui.host(*above).installEventFilter(&abovePresses);
   const QPoint middle = ui.backend.mapper().toQt(Rect{150, 350, 200, 100}).value().center();
@@ -124,7 +112,7 @@ TEST(X11Windows, IgnoringTheMouseLetsAClickThroughWithoutUnmapping) {
 
   const auto aboveWindow = xid(ui, *above);
   above->setIgnoresMouseEvents(true);
-  ASSERT_TRUE(waitUntil([&] { return ui.host(*above).windowHandle()->flags().testFlag(Qt::WindowTransparentForInput); }));
+  ASSERT_TRUE(waitUntil([&] { return testing::isTransparentForInput(ui, *above); }));
   QCoreApplication::processEvents();
   EXPECT_TRUE(x.isViewable(aboveWindow));
   EXPECT_EQ(xid(ui, *above), aboveWindow);
