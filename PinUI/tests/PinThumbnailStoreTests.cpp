@@ -219,6 +219,25 @@ TEST(PinThumbnailStore, ShowingAndHidingTwiceLeavesOneTimer) {
   EXPECT_EQ(provided, 5);
 }
 
+TEST(PinThumbnailStore, WebPinsAreSnapshottedWhileAPopUpMenuIsOpen) {
+  StoreFixture fixture;
+  int provided = 0;
+  fixture.store.webPins = [&] {
+    ++provided;
+    return std::vector<std::pair<PinID, std::shared_ptr<WebThumbnailSource>>>{};
+  };
+  fixture.store.setActive(true);
+  auto menu = std::make_shared<ui::Menu>();
+  menu->addItem(ui::MenuItem::make("Freeze", [] {}));
+  fixture.test.drivers().onNextMenu([&](ui::MenuSession&, ui::testing::SessionClock& clock) {
+    clock.advance(2s);
+    EXPECT_EQ(provided, 3);
+  });
+  fixture.test.ui().menus().popUp(menu, nullptr, {10, 10}, nullptr);
+  EXPECT_EQ(provided, 3);
+  fixture.store.setActive(false);
+}
+
 TEST(PinThumbnailStore, ResultsAfterTheStoreIsGoneAreDropped) {
   ui::testing::UiTestEnvironment test;
   auto web = std::make_shared<FakeWebThumbnails>();
