@@ -1,13 +1,9 @@
 #include <gtest/gtest.h>
 
-#include <filesystem>
-
 #include "PinUI/AppIconCache.hpp"
 #include "PinUI/PinAppIcon.hpp"
 #include "PinUI/PinColors.hpp"
-#include "Platform/Desktop/sim/Sim.hpp"
-#include "Platform/UI/testing/FakeFileIcons.hpp"
-#include "Platform/UI/testing/UiTestEnvironment.hpp"
+#include "PinUI/tests/IconCacheFixture.hpp"
 
 namespace zelvora {
 namespace {
@@ -26,25 +22,18 @@ ui::ImageRef icon(const char* name) {
 const ui::ImageRef kNotesIcon = icon("notes");
 
 // The desktop with one installed application whose entry has an icon, and the cache over it.
-struct IconFixture {
+struct IconFixture : testing::IconCacheFixture {
   IconFixture() {
     desktop.installApplication("org.example.Notes", "/apps/org.example.Notes.desktop");
     desktop.installApplication("org.example.Bare", "/apps/org.example.Bare.desktop");
     fileIcons.set("/apps/org.example.Notes.desktop", kNotesIcon);
   }
 
-  // Views go first, and their icon tasks end, while the cache is still there.
-  ~IconFixture() {
-    hosts.clear();
-    test.runUntilIdle();
-  }
-
   // The icon node of a view of `source`, rendered in a host (which runs its task as it renders).
   const ViewNode* render(PinAppIconSource source, PinAppIconSize size = PinAppIconSize::medium) {
-    hosts.push_back(test.ui().makeDeclarativeHost(
+    return shown(host(
         [this, source, size](const ui::DeclarativeEnvironment&) { return PinAppIcon{source, size, cache}.body(l10n); },
         100));
-    return shown(*hosts.back());
   }
   static const ViewNode* shown(const ui::DeclarativeHost& host) { return leaf(host.layout()); }
   static const ViewNode* leaf(const ui::LaidOutNode& laid) {
@@ -54,14 +43,6 @@ struct IconFixture {
     }
     return nullptr;
   }
-
-  ui::testing::UiTestEnvironment test;
-  desktop::Sim desktop{1};
-  ui::testing::FakeFileIcons fileIcons;
-  AppIconCache cache{test.ui(), desktop, fileIcons};
-  L10n l10n{std::filesystem::path(ZELVORA_SOURCE_BUNDLE_DIR),
-            [] { return LanguageInputs{std::nullopt, std::vector<std::string>{"en"}, {}}; }, [](std::string_view) {}};
-  std::vector<std::unique_ptr<ui::DeclarativeHost>> hosts;
 };
 
 TEST(AppIconCache, TwoViewsOfOneUnknownApplicationShareOneLookupAndBothShowTheIcon) {

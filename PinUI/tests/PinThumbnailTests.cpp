@@ -1,12 +1,8 @@
 #include <gtest/gtest.h>
 
-#include <filesystem>
-
 #include "PinUI/DesignTokens.hpp"
 #include "PinUI/PinThumbnail.hpp"
-#include "Platform/Desktop/sim/Sim.hpp"
-#include "Platform/UI/testing/FakeFileIcons.hpp"
-#include "Platform/UI/testing/UiTestEnvironment.hpp"
+#include "PinUI/tests/IconCacheFixture.hpp"
 
 namespace zelvora {
 namespace {
@@ -17,20 +13,15 @@ ImageRef picture(std::size_t width, std::size_t height) {
   return std::make_shared<const PixelImage>(PixelImage(width, height));
 }
 
-struct ThumbnailFixture {
-  // Views go first, and their icon tasks end, while the cache is still there.
-  ~ThumbnailFixture() {
-    host.reset();
-    test.runUntilIdle();
-  }
+struct ThumbnailFixture : testing::IconCacheFixture {
   // The laid-out node of a thumbnail with `id`, shown alone in a host.
   const ui::LaidOutNode* show(const PinThumbnail& thumbnail, const std::string& id = "PinThumbnail.content") {
-    host = test.ui().makeDeclarativeHost(
+    shown = &host(
         [this, thumbnail](const ui::DeclarativeEnvironment&) {
-          return ui::VStack({thumbnail.body(icons, l10n)}).withAlignment(ui::Alignment::topLeading());
+          return ui::VStack({thumbnail.body(cache, l10n)}).withAlignment(ui::Alignment::topLeading());
         },
         400);
-    return host->layout().find(id);
+    return shown->layout().find(id);
   }
   static bool holds(const ui::LaidOutNode& laid, const std::string& symbol) {
     if (laid.node && laid.node->title == symbol) return true;
@@ -43,13 +34,7 @@ struct ThumbnailFixture {
     return false;
   }
 
-  ui::testing::UiTestEnvironment test;
-  desktop::Sim desktop{1};
-  ui::testing::FakeFileIcons fileIcons;
-  AppIconCache icons{test.ui(), desktop, fileIcons};
-  L10n l10n{std::filesystem::path(ZELVORA_SOURCE_BUNDLE_DIR),
-            [] { return LanguageInputs{std::nullopt, std::vector<std::string>{"en"}, {}}; }, [](std::string_view) {}};
-  std::unique_ptr<ui::DeclarativeHost> host;
+  ui::DeclarativeHost* shown = nullptr;
 };
 
 TEST(PinThumbnail, DrawsAtItsStylesSize) {
@@ -76,8 +61,8 @@ TEST(PinThumbnail, DrawsAtItsStylesSize) {
     ASSERT_NE(content, nullptr) << c.name;
     EXPECT_EQ(content->frame.size, c.drawn) << c.name;
     // At the top-left of its box.
-    EXPECT_EQ(content->frame.minX(), fixture.host->layout().frame.minX()) << c.name;
-    EXPECT_EQ(content->frame.minY(), fixture.host->layout().frame.minY()) << c.name;
+    EXPECT_EQ(content->frame.minX(), fixture.shown->layout().frame.minX()) << c.name;
+    EXPECT_EQ(content->frame.minY(), fixture.shown->layout().frame.minY()) << c.name;
     EXPECT_EQ(ThumbnailFixture::holds(*content, "photo"), c.image == nullptr) << c.name;
     EXPECT_EQ(content->node->cornerRadius,
               std::holds_alternative<PinThumbnail::List>(c.style) ? PinRadius::xs : PinRadius::md);
@@ -107,23 +92,23 @@ TEST(PinThumbnail, StaleFrozenAndSourceIconDecorations) {
   };
   for (const auto& c : cases) {
     fixture.show(PinThumbnail{picture(10, 10), c.style, false, c.frozen, app});
-    const auto* frozen = fixture.host->layout().find("PinThumbnail.frozen");
+    const auto* frozen = fixture.shown->layout().find("PinThumbnail.frozen");
     EXPECT_EQ(frozen != nullptr, c.snowflake) << c.name;
     if (frozen) {
       EXPECT_TRUE(ThumbnailFixture::holds(*frozen, "snowflake"));
     }
-    const auto* icon = fixture.host->layout().find("PinThumbnail.icon");
+    const auto* icon = fixture.shown->layout().find("PinThumbnail.icon");
     ASSERT_EQ(icon != nullptr, c.iconSide.has_value()) << c.name;
     if (!icon) continue;
     EXPECT_EQ(icon->frame.size.width, *c.iconSide) << c.name;
     // It overhangs the thumbnail's bottom-right corner.
-    const auto* content = fixture.host->layout().find("PinThumbnail.content");
+    const auto* content = fixture.shown->layout().find("PinThumbnail.content");
     EXPECT_EQ(icon->frame.maxX(), content->frame.maxX()) << c.name;
     EXPECT_GT(icon->node->offset.x, 0) << c.name;
   }
   // Without a source nothing sits in the corner.
   fixture.show(PinThumbnail{picture(10, 10), PinThumbnail::Detail{224, 140}, false, false, std::nullopt});
-  EXPECT_EQ(fixture.host->layout().find("PinThumbnail.icon"), nullptr);
+  EXPECT_EQ(fixture.shown->layout().find("PinThumbnail.icon"), nullptr);
 }
 
 TEST(PinThumbnail, PicturesComeOutStraightAlphaAtTwoPixelsAPoint) {
