@@ -10,7 +10,15 @@ namespace zelvora {
 FrameContents FrameContents::bitmap(ImageRef image) {
   FrameContents contents;
   contents.holder_ = image;
+  contents.surface_ = image;
   contents.bitmap_ = std::move(image);
+  return contents;
+}
+
+FrameContents FrameContents::surface(std::shared_ptr<const PixelImage> surface) {
+  FrameContents contents;
+  contents.holder_ = surface;
+  contents.surface_ = std::move(surface);
   return contents;
 }
 

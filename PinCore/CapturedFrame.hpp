@@ -16,19 +16,25 @@ namespace zelvora {
 // A finished bitmap, shared between its readers.
 using ImageRef = std::shared_ptr<const PixelImage>;
 
-// The pixels behind a frame: a bitmap, or a container of the capture engine that only the
-// frame's snapshotter can read.
+// The pixels behind a frame: a bitmap, a live stream surface, or a container of the capture engine
+// that only the frame's snapshotter can read.
 class FrameContents {
  public:
   static FrameContents bitmap(ImageRef image);
+  // A window stream's own pixel surface, kept as it is: pictures are cut from it only through the
+  // frame's snapshotter, but a view can show it directly.
+  static FrameContents surface(std::shared_ptr<const PixelImage> surface);
   static FrameContents opaque(std::shared_ptr<const void> holder);
 
   // The bitmap, or null when the contents are some other container.
   const ImageRef& bitmap() const { return bitmap_; }
+  // The shared pixels to show, a bitmap or a stream surface; null for any other container.
+  const std::shared_ptr<const PixelImage>& pixelSurface() const { return surface_; }
   const std::shared_ptr<const void>& holder() const { return holder_; }
 
  private:
   ImageRef bitmap_;
+  std::shared_ptr<const PixelImage> surface_;
   std::shared_ptr<const void> holder_;
 };
 

@@ -189,7 +189,7 @@ WindowCapture::DisplayFrameOutcome WindowCapture::takeFrame(const std::uint8_t* 
 
   // The frame keeps the surface itself; pictures are cut from it only when somebody asks.
   auto snapshotter = FrameSnapshot::snapshotter(surface);
-  CapturedFrame frame(FrameContents::opaque(std::move(surface)), Size{double(width), double(height)}, std::nullopt,
+  CapturedFrame frame(FrameContents::surface(std::move(surface)), Size{double(width), double(height)}, std::nullopt,
                       context.region, unixSeconds(services_.env->wallNow()), std::move(changedRects),
                       std::move(snapshotter));
   Sinks sinks;

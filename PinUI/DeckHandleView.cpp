@@ -94,10 +94,10 @@ void DeckHandleView::build() {
   dotHost_->layer()->addSublayer(dot_);
 
   icon_ = std::make_shared<DeckImageView>(ui_.compositor(), PinRadius::xs);
-  titleLabel_ = std::make_shared<DeckLabel>(ui_.measurer(), PinNSFont::calloutMedium(),
-                                            PinNSColor::hudForeground().resolved(colors));
-  countLabel_ = std::make_shared<DeckLabel>(ui_.measurer(), PinNSFont::calloutMedium(),
-                                            PinNSColor::hudSecondary().resolved(colors));
+  titleLabel_ = std::make_shared<TextLabelView>(ui_, "", PinNSFont::calloutMedium(), PinNSColor::hudForeground());
+  titleLabel_->setLineBreak(TextLabelView::LineBreak::truncatingTail);
+  countLabel_ = std::make_shared<TextLabelView>(ui_, "", PinNSFont::calloutMedium(), PinNSColor::hudSecondary());
+  countLabel_->setLineBreak(TextLabelView::LineBreak::truncatingTail);
   keepHereButton_ = std::make_shared<DeckActionButton>(ui_, kKeepHereSymbol, actionSize);
   std::weak_ptr<DeckHandleView> weak = std::static_pointer_cast<DeckHandleView>(shared_from_this());
   keepHereButton_->action = [weak] {
@@ -125,7 +125,6 @@ void DeckHandleView::update(Content content, Style style) {
 }
 
 void DeckHandleView::refresh() {
-  const auto colors = ui_.colorContext();
   if (style_.kind == Style::Kind::dropTarget) {
     titleLabel_->setText(style_.text);
     countLabel_->setHidden(true);
@@ -136,7 +135,7 @@ void DeckHandleView::refresh() {
   }
   const bool normal = style_.kind == Style::Kind::normal;
   tint_->setOpacity(normal ? 0 : 1);
-  countLabel_->setColor((normal ? PinNSColor::hudSecondary() : PinNSColor::hudForeground()).resolved(colors));
+  countLabel_->setTextColor(normal ? PinNSColor::hudSecondary() : PinNSColor::hudForeground());
   keepHereButton_->setHidden(style_.kind != Style::Kind::active);
 
   if (const auto* status = std::get_if<StatusLeading>(&content_.leading)) {
@@ -197,12 +196,12 @@ double DeckHandleView::leadingSize() const {
 }
 
 double DeckHandleView::titleWidth() const {
-  return std::min(maxTitleWidth, std::ceil(titleLabel_->naturalSize().width));
+  return std::min(maxTitleWidth, std::ceil(titleLabel_->cellSize().width));
 }
 
 double DeckHandleView::fittingWidth() const {
   double width = PinSpacing::sm + PinSpacing::xs + PinSpacing::xxs + leadingSize() + PinSpacing::xs + titleWidth();
-  if (!countLabel_->isHidden()) width += PinSpacing::xxs + std::ceil(countLabel_->naturalSize().width);
+  if (!countLabel_->isHidden()) width += PinSpacing::xxs + std::ceil(countLabel_->cellSize().width);
   if (style_.kind == Style::Kind::active) width += actionSize + PinSpacing::xxs;
   return std::ceil(width);
 }
@@ -236,12 +235,12 @@ void DeckHandleView::layout() {
   dot_->setFrame(dotHost_->bounds());
   x += side + PinSpacing::xs;
 
-  const double lineHeight = titleLabel_->naturalSize().height;
+  const double lineHeight = titleLabel_->cellSize().height;
   const double title = titleWidth();
   titleLabel_->setFrame({x, middle - lineHeight / 2, title, lineHeight});
   x += title;
   if (!countLabel_->isHidden()) {
-    const double count = std::ceil(countLabel_->naturalSize().width);
+    const double count = std::ceil(countLabel_->cellSize().width);
     countLabel_->setFrame({x + PinSpacing::xxs, middle - lineHeight / 2, count, lineHeight});
     x += PinSpacing::xxs + count;
   }
@@ -284,7 +283,8 @@ DeckHintCapsule::DeckHintCapsule(UiContext& ui, const std::string& symbol) {
   background_->layer()->addSublayer(tint_);
   icon_ = std::make_shared<DeckImageView>(ui.compositor(), 0);
   icon_->setImage(ui.symbols().image(symbol, {PinMetrics::toolbarIcon, FontWeight::medium}), foreground);
-  label_ = std::make_shared<DeckLabel>(ui.measurer(), PinNSFont::calloutMedium(), foreground);
+  label_ = std::make_shared<TextLabelView>(ui, "", PinNSFont::calloutMedium(), PinNSColor::hudForeground());
+  label_->setLineBreak(TextLabelView::LineBreak::truncatingTail);
   addSubview(background_);
   addSubview(icon_);
   addSubview(label_);
@@ -301,7 +301,7 @@ void DeckHintCapsule::setHighlighted(bool highlighted) {
 }
 
 Size DeckHintCapsule::fittingSize() const {
-  return {std::ceil(PinMetrics::toolbarIcon + PinSpacing::xxs + 2 + 2 * PinSpacing::sm + label_->naturalSize().width),
+  return {std::ceil(PinMetrics::toolbarIcon + PinSpacing::xxs + 2 + 2 * PinSpacing::sm + label_->cellSize().width),
           height};
 }
 
@@ -312,7 +312,7 @@ void DeckHintCapsule::layout() {
   tint_->setFrame(background_->bounds());
   const double icon = PinMetrics::toolbarIcon;
   icon_->setFrame({PinSpacing::sm, middle - icon / 2, icon, icon});
-  const Size label = label_->naturalSize();
+  const Size label = label_->cellSize();
   label_->setFrame({kCapsuleLabelX, middle - label.height / 2, label.width, label.height});
 }
 

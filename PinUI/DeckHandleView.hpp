@@ -122,8 +122,8 @@ class DeckHandleView final : public ui::View {
   const std::shared_ptr<PinStatusDotLayer>& dot() const { return dot_; }
   const std::shared_ptr<ui::View>& dotHost() const { return dotHost_; }
   const std::shared_ptr<DeckImageView>& icon() const { return icon_; }
-  const std::shared_ptr<DeckLabel>& titleLabel() const { return titleLabel_; }
-  const std::shared_ptr<DeckLabel>& countLabel() const { return countLabel_; }
+  const std::shared_ptr<TextLabelView>& titleLabel() const { return titleLabel_; }
+  const std::shared_ptr<TextLabelView>& countLabel() const { return countLabel_; }
   const std::shared_ptr<DeckActionButton>& keepHereButton() const { return keepHereButton_; }
 
   void layout() override;
@@ -146,8 +146,8 @@ class DeckHandleView final : public ui::View {
   std::shared_ptr<PinStatusDotLayer> dot_;
   std::shared_ptr<ui::View> dotHost_;
   std::shared_ptr<DeckImageView> icon_;
-  std::shared_ptr<DeckLabel> titleLabel_;
-  std::shared_ptr<DeckLabel> countLabel_;
+  std::shared_ptr<TextLabelView> titleLabel_;
+  std::shared_ptr<TextLabelView> countLabel_;
   std::shared_ptr<DeckActionButton> keepHereButton_;
   runtime::ScopedTask iconTask_;
   Content content_;
@@ -181,7 +181,7 @@ class DeckHintCapsule final : public ui::View {
   const std::shared_ptr<ui::VisualEffectView>& background() const { return background_; }
   const std::shared_ptr<ui::Layer>& tint() const { return tint_; }
   const std::shared_ptr<DeckImageView>& icon() const { return icon_; }
-  const std::shared_ptr<DeckLabel>& label() const { return label_; }
+  const std::shared_ptr<TextLabelView>& label() const { return label_; }
 
   void layout() override;
 
@@ -190,7 +190,7 @@ class DeckHintCapsule final : public ui::View {
   std::shared_ptr<ui::VisualEffectView> background_;
   std::shared_ptr<ui::Layer> tint_;
   std::shared_ptr<DeckImageView> icon_;
-  std::shared_ptr<DeckLabel> label_;
+  std::shared_ptr<TextLabelView> label_;
 };
 
 }  // namespace zelvora

@@ -225,8 +225,8 @@ void DeckPresenter::layoutHandles() {
 DeckHandlePanel& DeckPresenter::makeHandle(const PinDeckID& deckID) {
   auto panel = std::make_unique<DeckHandlePanel>(ui_, l10n_, icons_);
   applySharingType(*panel->panel());
-  panel->onHoverChange = [](bool) {};
-  panel->onDragAlongEdge = [](double, bool) {};
+  panel->onHoverChange = [this, deckID](bool inside) { handleHover(deckID, inside); };
+  panel->onDragAlongEdge = [this, deckID](double minY, bool ended) { dragHandle(deckID, minY, ended); };
   panel->handle()->onPinHere = [this, deckID] { pinHere(deckID); };
   panel->menuProvider = [this, deckID] { return menuForDeck(deckID); };
   return *handles_.insert_or_assign(deckID, std::move(panel)).first->second;
@@ -307,6 +307,19 @@ std::optional<std::map<PinID, Rect>> DeckPresenter::expandedLayout(const PinDeck
   return frames;
 }
 
+std::shared_ptr<DeckPinWindow> DeckPresenter::windowOf(const PinID& pin) const {
+  for (auto& entry : windows()) {
+    if (entry.pin == pin) return std::move(entry.window);
+  }
+  return nullptr;
+}
+
+std::function<void()> DeckPresenter::whileAlive(std::function<void()> action) const {
+  return [token = std::weak_ptr<const bool>(alive_), action = std::move(action)] {
+    if (!token.expired()) action();
+  };
+}
+
 void DeckPresenter::expand(const PinDeckID& deckID) {
   if (allHidden_) return;
   const auto layout = expandedLayout(deckID);
@@ -314,28 +327,202 @@ void DeckPresenter::expand(const PinDeckID& deckID) {
   if (expanded_ && expanded_->deck != deckID) collapse();
   Expansion expansion{deckID, {}};
   for (const auto& [pin, frame] : *layout) {
-    popped_.erase(pin);
+    popped_.erase(pin);  // dropping the pop cancels its end
     expansion.topLefts.emplace(pin, Point{frame.minX(), frame.maxY()});
   }
   expanded_ = std::move(expansion);
+  outsideSince_.reset();
+  startLeaveTimer();
   refresh();
 }
 
 void DeckPresenter::collapse() {
+  if (leaveTimer_) leaveTimer_->invalidate();
+  leaveTimer_.reset();
   if (!expanded_) return;
   expanded_.reset();
+  refresh();  // popped members stay out until their pops end
+}
+
+// --- Hovering, leaving and the handle's lift ---
+
+void DeckPresenter::handleHover(PinDeckID deckID, bool inside) {
+  if (inside) {
+    hoveredHandle_ = deckID;
+    // A drag whose button is already up is over, whatever its record says.
+    if (draggingPin_ && (ui_.pointer().pressedMouseButtons() & 1u) == 0) draggingPin_.reset();
+    if (!draggingPin_) expand(deckID);  // while a pin is dragged, the handle is a join target
+    return;
+  }
+  if (hoveredHandle_ != deckID) return;
+  hoveredHandle_.reset();
+  handleHeldUntil_.insert_or_assign(deckID, ui_.queue().now() + liftHold);
+  scheduleLiftRecheck(liftHold);
+}
+
+void DeckPresenter::scheduleLiftRecheck(runtime::Duration delay) {
+  liftRecheck_.cancel();
+  liftRecheck_ = ui_.queue().after(delay + liftRecheckSlack, whileAlive([this] { layoutHandles(); }));
+}
+
+void DeckPresenter::startLeaveTimer() {
+  if (leaveTimer_ && leaveTimer_->isValid()) return;
+  const UiTimer::Options options{leaveInterval, {}, true, RunLoopMode::common};
+  const auto check = whileAlive([this] { checkLeave(); });
+  leaveTimer_ = ui_.scheduleTimer(options, [check](UiTimer&) { check(); });
+}
+
+void DeckPresenter::checkLeave() {
+  const auto panel = expanded_ ? handles_.find(expanded_->deck) : handles_.end();
+  if (panel == handles_.end()) {
+    collapse();
+    return;
+  }
+  std::vector<std::shared_ptr<DeckPinWindow>> controllers;  // the open deck's member windows
+  for (auto& entry : windows()) {
+    const auto member = deckOf_.find(entry.pin);
+    if (entry.window && member != deckOf_.end() && member->second == expanded_->deck) {
+      controllers.push_back(std::move(entry.window));
+    }
+  }
+  const bool busy = panel->second->isMenuOpen ||
+                    std::any_of(controllers.begin(), controllers.end(), [](const auto& w) { return w->isInteracting(); });
+  std::vector<Rect> memberFrames;
+  for (const auto& window : controllers) memberFrames.push_back(window->frame());
+  const auto zone = DeckGeometry::hoverZone(ui_.pointer().mouseLocation(), panel->second->panel()->frame(),
+                                            memberFrames, hoverSlack);
+  if (busy || zone == DeckGeometry::HoverZone::onDeck) {
+    outsideSince_.reset();
+    return;
+  }
+  // One clock for both zones: the limit of the zone the pointer is in now applies.
+  const runtime::Instant now = ui_.queue().now();
+  if (!outsideSince_) outsideSince_ = now;
+  const runtime::Duration limit = zone == DeckGeometry::HoverZone::betweenMembers ? betweenMembersGrace : outsideGrace;
+  if (now - *outsideSince_ >= limit) collapse();
+}
+
+void DeckPresenter::dragHandle(PinDeckID deckID, double minY, bool ended) {
+  const auto panel = handles_.find(deckID);
+  const PinDeck* owner = deck(deckID);
+  if (panel == handles_.end() || !owner || !owner->mode.isDocked()) return;
+  const DockEdge edge = owner->mode.dockPlacement()->edge;
+  const Rect current = panel->second->panel()->frame();
+  const std::vector<Rect> usable = screens();
+  const auto screen = DeckGeometry::dockScreen(edge, minY + current.height() * 0.5, usable);
+  if (!screen) return;
+  const double lo = screen->minY() + DeckGeometry::verticalMargin;
+  const double hi = std::max(lo, screen->maxY() - DeckGeometry::verticalMargin - current.height());
+  const Rect moved{current.minX(), std::min(std::max(minY, lo), hi), current.width(), current.height()};
+  panel->second->setFrame(moved, false);
+  if (!ended) return;
+  if (const auto placement = DeckGeometry::placement(edge, moved.maxY(), usable)) {
+    onSetMode(deckID, DeckMode::docked(*placement));
+  }
+  if (expanded_ && expanded_->deck == deckID) expand(deckID);  // the members follow the handle
+}
+
+void DeckPresenter::pinToolbarChanged(const PinID& pin, const std::optional<Rect>& frame) {
+  if (frame) {
+    toolbarFrames_.insert_or_assign(pin, *frame);
+  } else {
+    toolbarFrames_.erase(pin);
+  }
+  const auto member = deckOf_.find(pin);
+  if (member != deckOf_.end() && expanded_ && expanded_->deck == member->second) layoutHandles();
+}
+
+// --- Pops, reveal and keep-here ---
+
+void DeckPresenter::noteActivity(const PinID& pin) {
+  if (allHidden_) return;
+  const auto member = deckOf_.find(pin);
+  const PinDeck* owner = member == deckOf_.end() ? nullptr : deck(member->second);
+  if (!owner || !owner->mode.isDocked()) return;  // pinned and hidden decks ignore activity
+  if (expanded_ && expanded_->deck == owner->id) return;
+  const auto panel = handles_.find(owner->id);
+  if (panel == handles_.end()) return;
+  panel->second->handle()->pulse();
+  if (!popsOnChange()) return;
+  const auto layout = expandedLayout(owner->id);
+  if (!layout) return;
+  const auto frame = layout->find(pin);
+  if (frame != layout->end()) pop(pin, {frame->second.minX(), frame->second.maxY()});
+}
+
+void DeckPresenter::reveal(const PinID& pin) {
+  if (allHidden_) return;
+  const auto member = deckOf_.find(pin);
+  const PinDeck* owner = member == deckOf_.end() ? nullptr : deck(member->second);
+  const bool open = owner && expanded_ && expanded_->deck == owner->id;
+  if (owner && owner->mode.isDocked() && !open) {
+    if (const auto layout = expandedLayout(owner->id)) {
+      const auto frame = layout->find(pin);
+      if (frame != layout->end()) pop(pin, {frame->second.minX(), frame->second.maxY()});
+    }
+    return;  // a pop does not activate the window
+  }
+  const auto window = windowOf(pin);
+  if (owner && owner->mode == DeckMode::hidden()) {
+    if (window) pop(pin, {window->pinnedFrame().minX(), window->pinnedFrame().maxY()});
+    return;
+  }
+  if (window) window->bringToFront();  // does nothing for a window the user cannot see
+}
+
+void DeckPresenter::pop(const PinID& pin, Point topLeft) {
+  popped_.erase(pin);  // a pop again starts its time again
+  auto work = ui_.queue().after(popDuration, whileAlive([this, pin] { endPop(pin); }));
+  popped_.insert_or_assign(pin, Pop{topLeft, std::move(work)});
   refresh();
+}
+
+void DeckPresenter::endPop(PinID pin) {
+  const auto entry = popped_.find(pin);
+  if (entry == popped_.end()) return;
+  const auto window = windowOf(pin);
+  if (window && (window->frame().contains(ui_.pointer().mouseLocation()) || window->isInteracting())) {
+    entry->second.work = ui_.queue().after(popExtension, whileAlive([this, pin] { endPop(pin); }));
+    return;
+  }
+  popped_.erase(entry);
+  refresh();
+}
+
+std::map<PinID, Point> DeckPresenter::poppedTopLefts() const {
+  std::map<PinID, Point> result;
+  for (const auto& [pin, entry] : popped_) result.emplace(pin, entry.topLeft);
+  return result;
+}
+
+void DeckPresenter::pinHere(PinDeckID deckID) {
+  if (expanded_ && expanded_->deck == deckID) {
+    const auto shown = expanded_->topLefts;
+    onMoveMembers(shown);
+  }
+  collapse();
+  onSetMode(deckID, DeckMode::pinned());
+}
+
+std::map<PinID, Point> DeckPresenter::shownTopLefts(const std::vector<PinID>& pins) const {
+  std::map<PinID, Point> result;
+  for (const auto& pin : pins) {
+    if (expanded_) {
+      const auto shown = expanded_->topLefts.find(pin);
+      if (shown != expanded_->topLefts.end()) {
+        result.emplace(pin, shown->second);
+        continue;
+      }
+    }
+    if (const auto pop = popped_.find(pin); pop != popped_.end()) result.emplace(pin, pop->second.topLeft);
+  }
+  return result;
 }
 
 // --- Behaviours still to come ---
 
-void DeckPresenter::pinHere(const PinDeckID&) {}
-void DeckPresenter::noteActivity(const PinID&) {}
-void DeckPresenter::reveal(const PinID&) {}
-std::map<PinID, Point> DeckPresenter::shownTopLefts(const std::vector<PinID>&) const { return {}; }
 void DeckPresenter::pinDragging(const PinID&, const Rect&) {}
 bool DeckPresenter::pinDragEnded(const PinID&) { return false; }
 void DeckPresenter::pinHover(const PinID&, bool) {}
-void DeckPresenter::pinToolbarChanged(const PinID&, const std::optional<Rect>&) {}
 
 }  // namespace zelvora

@@ -2,7 +2,10 @@
 // deck or not): shown at its stored origin, shown at the point its expanded or popped deck gives
 // it, slid out toward a docked deck's edge or hidden at once; it keeps one handle per docked deck
 // that has member windows, stacked along the outer screen edges, and tells the engine which pins
-// count as hidden (members of a collapsed docked deck after a grace of 60 s). It owns no deck data:
+// count as hidden (members of a collapsed docked deck after a grace of 60 s). It opens a docked deck
+// while the pointer is on its handle or its members, lifts the open deck's handle above their
+// toolbars, lets handles be dragged along their edge, and pops a collapsed member out for a while
+// when it changes or is revealed. It owns no deck data:
 // decks and membership come in through update(), decisions leave through the callbacks, which the
 // owner assigns right after construction and which do nothing until then. Main actor only.
 #pragma once
@@ -43,6 +46,20 @@ class DeckPresenter {
   static constexpr runtime::Duration recheckSlack = std::chrono::milliseconds(50);
   // A handle move is animated only when its bottom edge moves farther than this.
   static constexpr double animationThreshold = 0.5;
+  // A handle keeps its lift this long after the pointer left it; the handles are laid out again a
+  // little after that.
+  static constexpr runtime::Duration liftHold = std::chrono::milliseconds(300);
+  static constexpr runtime::Duration liftRecheckSlack = std::chrono::milliseconds(10);
+  // How often the open deck checks whether the pointer left it, and how long the pointer may be
+  // away: outside the deck, or between its members (where it may be passing from one to another).
+  static constexpr runtime::Duration leaveInterval = std::chrono::milliseconds(30);
+  static constexpr runtime::Duration outsideGrace = std::chrono::milliseconds(120);
+  static constexpr runtime::Duration betweenMembersGrace = std::chrono::milliseconds(600);
+  // The pointer counts as on the deck this close to its handle or a member.
+  static constexpr double hoverSlack = 6;
+  // A popped member shows this long, and is looked at again this often while the user is on it.
+  static constexpr runtime::Duration popDuration = std::chrono::seconds(4);
+  static constexpr runtime::Duration popExtension = std::chrono::seconds(1);
 
   // The one expanded docked deck and where each of its members shows.
   struct Expansion {
@@ -81,21 +98,31 @@ class DeckPresenter {
   void expand(const PinDeckID& deck);
   void collapse();
 
-  // Entry points of hovering, pops, pin-here and dragging; they take effect once those behaviours
-  // exist and do nothing meanwhile.
-  void pinHere(const PinDeckID& deck);
+  // Keep-here: the open deck's members keep the places they are shown at; the deck becomes pinned.
+  void pinHere(PinDeckID deck);
+  // A pin's content changed or settled: a collapsed docked deck pulses its handle and, when the
+  // owner allows it, pops the member out for a while.
   void noteActivity(const PinID& pin);
+  // The user asked to see a pin: a collapsed or hidden member pops out, any other window comes to
+  // the front.
   void reveal(const PinID& pin);
+  // Where the open deck's members and the popped pins among `pins` are shown; the others are left out.
   std::map<PinID, Point> shownTopLefts(const std::vector<PinID>& pins) const;
+  // A pin's toolbar appeared or moved (its frame) or went away (none).
+  void pinToolbarChanged(const PinID& pin, const std::optional<Rect>& frame);
+
+  // Entry points of dragging; they take effect once that behaviour exists and do nothing meanwhile.
   void pinDragging(const PinID& pin, const Rect& frame);
   bool pinDragEnded(const PinID& pin);
   void pinHover(const PinID& pin, bool inside);
-  void pinToolbarChanged(const PinID& pin, const std::optional<Rect>& frame);
 
   // What is shown, for the owner's diagnostics and for tests.
   const std::map<PinDeckID, std::unique_ptr<DeckHandlePanel>>& handles() const { return handles_; }
   const std::map<PinDeckID, Rect>& restingHandleFrames() const { return restingHandleFrames_; }
   const std::optional<Expansion>& expanded() const { return expanded_; }
+  bool isLeaveCheckRunning() const { return leaveTimer_ && leaveTimer_->isValid(); }
+  // The popped pins and where each shows.
+  std::map<PinID, Point> poppedTopLefts() const;
   const DeckGripPanel& grip() const { return grip_; }
   const DockEdgeGlowPanel& glow() const { return glow_; }
   // The deck's members that have a window, topmost stored origin first.
@@ -116,6 +143,17 @@ class DeckPresenter {
   DeckHandleView::Style handleStyle(const PinDeckID& deck) const;
   double handleLift(const PinDeckID& deck, const Rect& resting);
   std::optional<std::map<PinID, Rect>> expandedLayout(const PinDeckID& deck) const;
+  std::shared_ptr<DeckPinWindow> windowOf(const PinID& pin) const;
+  // A function that runs `action` only while the presenter lives.
+  std::function<void()> whileAlive(std::function<void()> action) const;
+
+  void handleHover(PinDeckID deck, bool inside);
+  void dragHandle(PinDeckID deck, double minY, bool ended);
+  void scheduleLiftRecheck(runtime::Duration delay);
+  void startLeaveTimer();
+  void checkLeave();
+  void pop(const PinID& pin, Point topLeft);
+  void endPop(PinID pin);
   void hideGrip();
   void applySharingType(ui::Window& panel) const;
 
@@ -133,14 +171,18 @@ class DeckPresenter {
   std::map<PinDeckID, double> handleLifts_;
   std::map<PinDeckID, runtime::Instant> handleHeldUntil_;
   std::optional<PinDeckID> hoveredHandle_;
+  ui::ScheduledWork liftRecheck_;
   std::map<PinDeckID, Rect> restingHandleFrames_;
   std::map<PinID, Pop> popped_;
+  std::shared_ptr<ui::UiTimer> leaveTimer_;
+  std::optional<runtime::Instant> outsideSince_;
   DockEdgeGlowPanel glow_;
   struct DropTarget {
     PinID pin;
     DropAction action;
   };
   std::optional<DropTarget> dropTarget_;
+  std::optional<PinID> draggingPin_;
   std::set<PinID> lastHidden_;
   std::map<PinID, runtime::Instant> hiddenSince_;
   ui::ScheduledWork pauseCheck_;
@@ -148,6 +190,9 @@ class DeckPresenter {
   std::optional<PinDeckID> gripDeck_;
   ui::Registration screenObserver_;
   LanguageObservation languageObserver_;
+  // Timers and delayed work hold this weakly: once it is gone they do nothing. Declared last, it
+  // goes first.
+  std::shared_ptr<const bool> alive_ = std::make_shared<const bool>(true);
 };
 
 }  // namespace zelvora

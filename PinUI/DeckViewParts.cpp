@@ -2,40 +2,10 @@
 
 #include "PinUI/DesignTokens.hpp"
 #include "PinUI/PinColors.hpp"
-#include "Platform/UI/Model/TextLayout.hpp"
 
 namespace zelvora {
 
 using namespace ui;
-
-// --- DeckLabel ---
-
-DeckLabel::DeckLabel(const TextMeasurer& measurer, FontSpec font, Color color)
-    : measurer_(measurer), font_(font), color_(color) {}
-
-void DeckLabel::setText(std::string text) {
-  if (text == text_) return;
-  text_ = std::move(text);
-  setNeedsDisplay();
-}
-
-void DeckLabel::setColor(Color color) {
-  color_ = color;
-  setNeedsDisplay();
-}
-
-Size DeckLabel::naturalSize() const { return measurer_.size(text_, font_); }
-
-std::string DeckLabel::displayedText() const {
-  TextLayout layout(measurer_);
-  return layout.shown(text_, font_, bounds().width(), 1);
-}
-
-void DeckLabel::draw(Canvas& canvas) {
-  if (text_.empty()) return;
-  const double textHeight = naturalSize().height;
-  canvas.drawText(displayedText(), {0, (bounds().height() - textHeight) / 2}, font_, color_);
-}
 
 // --- DeckImageView ---
 

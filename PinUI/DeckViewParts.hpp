@@ -1,4 +1,4 @@
-// The small views the deck furniture is made of: a one-line label cut at its width with "…", an
+// The small views the deck furniture is made of, beside the interface's one-line TextLabelView: an
 // image view that scales its picture proportionally inside rounded, clipping corners, a round
 // symbol button that acts on a click released over it, and a view that lets every click pass. Made
 // in code only. Main actor only.
@@ -8,33 +8,10 @@
 #include <optional>
 #include <string>
 
+#include "PinUI/TextLabelView.hpp"
 #include "Platform/UI/Model/UiContext.hpp"
 
 namespace zelvora {
-
-// One line of text, vertically centred, cut at the tail with "…" when wider than its bounds.
-class DeckLabel final : public ui::View {
- public:
-  DeckLabel(const ui::TextMeasurer& measurer, ui::FontSpec font, ui::Color color);
-
-  const std::string& text() const { return text_; }
-  void setText(std::string text);
-  ui::Color color() const { return color_; }
-  void setColor(ui::Color color);
-  const ui::FontSpec& font() const { return font_; }
-  // The size of the whole text on one line.
-  Size naturalSize() const;
-  // What the label shows in its bounds now.
-  std::string displayedText() const;
-
-  void draw(ui::Canvas& canvas) override;
-
- private:
-  const ui::TextMeasurer& measurer_;
-  ui::FontSpec font_;
-  ui::Color color_;
-  std::string text_;
-};
 
 // A picture scaled proportionally, up or down, to fit the bounds; a template picture is drawn in
 // its tint. The backing layer rounds and clips the corners.

@@ -246,9 +246,10 @@ std::string L10n::PermissionGuide::grantedAccessibilityDetail() const { return l
 std::string L10n::PermissionGuide::grantedAccessibilityHeadline() const { return l10n_.string("permissionGuide.granted.accessibility.headline"); }
 std::string L10n::PermissionGuide::grantedScreenRecordingDetail() const { return l10n_.string("permissionGuide.granted.screenRecording.detail"); }
 std::string L10n::PermissionGuide::grantedScreenRecordingHeadline() const { return l10n_.string("permissionGuide.granted.screenRecording.headline"); }
+std::string L10n::PermissionGuide::restartApplications() const { return l10n_.string("permissionGuide.restartApplications"); }
 std::string L10n::PermissionGuide::staleAdd(std::string_view appName) const { return l10n_.format("permissionGuide.stale.add", {appName}); }
 std::string L10n::PermissionGuide::staleDrag(std::string_view appName) const { return l10n_.format("permissionGuide.stale.drag", {appName}); }
-std::string L10n::PermissionGuide::staleHeadline(std::string_view appName) const { return l10n_.format("permissionGuide.stale.headline", {appName}); }
+std::string L10n::PermissionGuide::staleHeadline(std::string_view permissionTitle) const { return l10n_.format("permissionGuide.stale.headline", {permissionTitle}); }
 std::string L10n::PermissionGuide::waitingAdd() const { return l10n_.string("permissionGuide.waiting.add"); }
 std::string L10n::PermissionGuide::waitingDrag() const { return l10n_.string("permissionGuide.waiting.drag"); }
 std::string L10n::PermissionGuide::waitingHeadline(std::string_view appName) const { return l10n_.format("permissionGuide.waiting.headline", {appName}); }
@@ -421,7 +422,7 @@ std::string L10n::Window::unknownApp() const { return l10n_.string("window.unkno
 
 namespace {
 
-constexpr std::array<L10nKeySpec, 410> kCatalog{{
+constexpr std::array<L10nKeySpec, 411> kCatalog{{
     {"app.version", 1, {FormatArgumentKind::text}},
     {"app.versionDevelopment", 0, {}},
     {"app.versionWithBuild", 2, {FormatArgumentKind::text, FormatArgumentKind::text}},
@@ -660,6 +661,7 @@ constexpr std::array<L10nKeySpec, 410> kCatalog{{
     {"permissionGuide.granted.accessibility.headline", 0, {}},
     {"permissionGuide.granted.screenRecording.detail", 0, {}},
     {"permissionGuide.granted.screenRecording.headline", 0, {}},
+    {"permissionGuide.restartApplications", 0, {}},
     {"permissionGuide.stale.add", 1, {FormatArgumentKind::text}},
     {"permissionGuide.stale.drag", 1, {FormatArgumentKind::text}},
     {"permissionGuide.stale.headline", 1, {FormatArgumentKind::text}},

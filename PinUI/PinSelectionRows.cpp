@@ -37,7 +37,9 @@ ViewNode PinSidebarRow::body(const DeclarativeEnvironment& environment) const {
   const UiColor accent = PinColor::accent();
   auto label = HStack({SymbolImage(symbol).withFont(PinFont::body()).withForeground(isSelected ? accent : PinColor::textSecondary()),
                        Text(title).withFont(PinFont::body()).withForeground(isSelected ? accent : PinColor::textPrimary())},
-                      kSidebarSpacing);
+                      kSidebarSpacing)
+                   // The title keeps its one line at full width; the space before the count gives way.
+                   .withFixedSize(true, false);
   std::vector<ViewNode> parts;
   parts.push_back(std::move(label));
   parts.push_back(Spacer());

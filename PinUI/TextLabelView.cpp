@@ -1,5 +1,7 @@
 #include "PinUI/TextLabelView.hpp"
 
+#include "Platform/UI/Model/TextLayout.hpp"
+
 namespace zelvora {
 
 using namespace ui;
@@ -25,16 +27,28 @@ void TextLabelView::setAlignment(Alignment alignment) {
   setNeedsDisplay();
 }
 
+void TextLabelView::setLineBreak(LineBreak lineBreak) {
+  lineBreak_ = lineBreak;
+  setNeedsDisplay();
+}
+
 Size TextLabelView::cellSize() const { return ui_.measurer().size(text_, font_); }
+
+std::string TextLabelView::displayedText() const {
+  if (lineBreak_ == LineBreak::clipping) return text_;
+  TextLayout layout(ui_.measurer());
+  return layout.shown(text_, font_, bounds().width(), 1);
+}
 
 void TextLabelView::draw(Canvas& canvas) {
   if (text_.empty()) return;
   const Rect box = bounds();
-  const Size size = cellSize();
+  const std::string shown = displayedText();
+  const Size size = ui_.measurer().size(shown, font_);
   const double x = alignment_ == Alignment::center ? box.midX() - size.width / 2 : box.minX();
   canvas.save();
   canvas.clip(Path::roundedRect(box, 0));
-  canvas.drawText(text_, {x, box.midY() - size.height / 2}, font_, resolvedTextColor());
+  canvas.drawText(shown, {x, box.midY() - size.height / 2}, font_, resolvedTextColor());
   canvas.restore();
 }
 

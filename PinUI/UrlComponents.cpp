@@ -50,8 +50,13 @@ bool isPort(std::string_view text) {
   return true;
 }
 
-// The host of an authority ("user@host:port"), or nothing when the authority is malformed.
-std::optional<std::string> hostOf(std::string_view authority) {
+struct HostAndPort {
+  std::string host;
+  std::optional<std::string> port;
+};
+
+// The host and port of an authority ("user@host:port"), or nothing when the authority is malformed.
+std::optional<HostAndPort> hostOf(std::string_view authority) {
   const std::size_t at = authority.rfind('@');
   if (at != std::string_view::npos) {
     if (!consistsOf(authority.substr(0, at), ":")) return std::nullopt;
@@ -78,7 +83,7 @@ std::optional<std::string> hostOf(std::string_view authority) {
     if (!consistsOf(host, "")) return std::nullopt;
   }
   if (!isPort(port)) return std::nullopt;
-  return std::string(host);
+  return HostAndPort{std::string(host), port.empty() ? std::nullopt : std::optional<std::string>(port)};
 }
 
 }  // namespace
@@ -117,9 +122,10 @@ std::optional<UrlComponents> UrlComponents::parse(std::string_view text) {
     rest.remove_prefix(2);
     const std::size_t end = rest.find('/');
     const std::string_view authority = rest.substr(0, end);
-    auto host = hostOf(authority);
-    if (!host) return std::nullopt;
-    parts.host = std::move(host);
+    auto hostAndPort = hostOf(authority);
+    if (!hostAndPort) return std::nullopt;
+    parts.host = std::move(hostAndPort->host);
+    parts.port = std::move(hostAndPort->port);
     rest = end == std::string_view::npos ? std::string_view() : rest.substr(end);
   }
 

@@ -13,6 +13,8 @@ struct UrlComponents {
   // Present only when the address has an authority ("//..."); may then be empty ("file:///x").
   // The user information and the port are not part of it; an IP literal keeps its brackets.
   std::optional<std::string> host;
+  // The port's digits, present only when the authority names one ("h:8443"; not "h" nor "h:").
+  std::optional<std::string> port;
   std::string path;
   std::optional<std::string> query;
   std::optional<std::string> fragment;

@@ -7,6 +7,7 @@
 #include "PinEngine/PinRuntime.hpp"
 #include "PinEngine/PinStore.hpp"
 #include "PinSystem/Permissions.hpp"
+#include "Zelvora/PermissionGuideEnvironment.hpp"
 #include "Platform/Runtime/CallOn.hpp"
 
 namespace zelvora {
@@ -65,7 +66,9 @@ AppShellParts::AppShellParts(Borrowed borrowed)
       hotkeyRegistry_(CarbonHotkeyRegistry::make(b_.env, b_.desktop.hotKeys())),
       hotkeys_(HotkeySettings::make(hotkeyRegistry_, b_.defaults, b_.debugLog)),
       probe_(b_.env, b_.desktop.privacyAccess(), b_.desktop.accessibility()),
-      menuBar_(MenuBarController::make(b_.ui, b_.l10n)) {
+      menuBar_(MenuBarController::make(b_.ui, b_.l10n)),
+      permissionGuide_(
+          PermissionGuideController::make(b_.ui, b_.l10n, permissionGuideEnvironment(b_.desktop, b_.argv0))) {
   const auto hostExecutable = NativeMessagingManifestInstaller::defaultHostExecutablePath(b_.argv0);
   auto server = std::make_unique<UnixSocketBridgeServer>(
       b_.env, b_.bridgeSocketPath,
@@ -92,6 +95,7 @@ AppShellParts::AppShellParts(Borrowed borrowed)
 AppShellParts::~AppShellParts() {
   // The coordinator and everything over the desktop go before the composition that serves them.
   connectionLoss_ = {};
+  permissionGuide_->stop();
   coordinator_.reset();
   bridge_.reset();
   composition_.reset();
@@ -151,7 +155,7 @@ void AppShellParts::setPinCapabilitiesProvider(std::function<CapabilityTable()> 
 }
 
 void AppShellParts::onPermissionGranted(std::function<void()> handler) {
-  neighbours_.permissionGuide.onGranted = std::move(handler);
+  permissionGuide_->onGranted = [handler = std::move(handler)](Permission) { handler(); };
 }
 
 void AppShellParts::readSavedArchive() { coordinator_->readSavedArchive(); }

@@ -19,6 +19,7 @@
 #include "PinSystem/SystemCapabilityProbe.hpp"
 #include "PinUI/L10n.hpp"
 #include "PinUI/MenuBarController.hpp"
+#include "PinUI/PermissionGuideController.hpp"
 #include "Platform/Desktop/Subscription.hpp"
 #include "Platform/Foundation/SystemProcessRunner.hpp"
 #include "Platform/UI/Model/UiContext.hpp"
@@ -60,6 +61,7 @@ class AppShellParts final : public AppShellPorts {
 
   MenuBarController& menuBar() { return *menuBar_; }
   BrowserBridgeController& bridge() { return *bridge_; }
+  PermissionGuideController& permissionGuide() { return *permissionGuide_; }
 
   void setWindowDisplayNames(std::string desktopWidget, std::string unknownApp) override;
   void observeLanguageChanges(std::function<void()> onChange) override;
@@ -130,6 +132,7 @@ class AppShellParts final : public AppShellPorts {
   std::shared_ptr<HotkeySettings> hotkeys_;
   SystemCapabilityProbe probe_;
   std::shared_ptr<MenuBarController> menuBar_;
+  std::shared_ptr<PermissionGuideController> permissionGuide_;
   std::shared_ptr<BrowserBridgeController> bridge_;
   PendingNeighbours neighbours_;
   std::unique_ptr<Composition> composition_;

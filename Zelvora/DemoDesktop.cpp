@@ -23,6 +23,8 @@ struct DemoApp {
   const char* bundleID;
   const char* name;
   std::vector<DemoWindow> windows;
+  // Runs with its windows ordered out.
+  bool startsHidden = false;
 };
 
 constexpr double kTitleBarHeight = 28;
@@ -68,6 +70,7 @@ std::vector<DemoApp> demoApps() {
        {{"Shopping list", {80, 90, 520, 380}, {255, 249, 196}}, {"Ideas", {660, 140, 360, 300}, {255, 236, 179}}}},
       {"com.zelvora.demo.mail", "Mail", {{"Inbox", {240, 320, 760, 460}, {250, 250, 252}}}},
       {"com.zelvora.demo.weather", "Weather", {{"Forecast", {1060, 420, 320, 260}, {179, 218, 255}}}},
+      {kDemoSettingsBundleID, "Settings", {{"Privacy & Security", {420, 160, 640, 480}, {236, 236, 240}}}, true},
   };
 }
 
@@ -85,9 +88,26 @@ void fillDemoDesktop(desktop::Sim& sim, std::int32_t ownPID) {
     for (const auto& window : app.windows) {
       const auto number = sim.openWindow({.owner = pid, .bounds = window.bounds, .title = window.title});
       sim.draw(number, drawWindow(window));
+      if (app.startsHidden) sim.setOrderedOut(number, true);
     }
   }
   sim.activateApp(first);
+}
+
+bool showDemoSettingsWindow(desktop::Sim& sim) {
+  const auto apps = sim.runningApplications(kDemoSettingsBundleID);
+  if (apps.empty()) return false;
+  const auto windows = sim.copyWindowList(desktop::WindowListOption::all, 0);
+  if (!windows) return false;
+  for (const auto& window : *windows) {
+    if (window.ownerPID != apps.front().pid || !window.number) continue;
+    const auto number = static_cast<desktop::WindowNumber>(*window.number);
+    sim.setOrderedOut(number, false);
+    sim.raise(number);
+    sim.activateApp(apps.front().pid);
+    return true;
+  }
+  return false;
 }
 
 }  // namespace zelvora

@@ -1,6 +1,6 @@
 // PendingNeighbours: inert stand-ins for the parts of the application the shell will drive once
-// they exist: the picker and its selection, the manager window, the permission and extension
-// guides, the deck presenter, the extension controller and the web sessions. Each does nothing and
+// they exist: the picker and its selection, the manager window, the extension guide, the deck
+// presenter, the extension controller and the web sessions. Each does nothing and
 // answers neutral values; the shell calls them where it will call the real ones, and each is
 // replaced by its part when that lands. Main actor only.
 #pragma once
@@ -24,11 +24,6 @@ struct InertManagerWindow {
   void configure() {}
 };
 
-// The permission guide: no permission is ever reported granted.
-struct InertPermissionGuide {
-  std::function<void()> onGranted;
-};
-
 // The deck presenter: no deck is shown.
 struct InertDeckPresenter {
   void configure() {}
@@ -44,7 +39,6 @@ struct InertExtensionController {
 struct PendingNeighbours {
   InertPicker picker;
   InertManagerWindow manager;
-  InertPermissionGuide permissionGuide;
   InertDeckPresenter decks;
   InertExtensionController chromeExtension;
 };

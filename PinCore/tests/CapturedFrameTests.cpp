@@ -82,6 +82,19 @@ TEST(CapturedFrameTests, imageIsTheContentsOrTheCutCrop) {
   EXPECT_FALSE(opaque.makeImage());
 }
 
+TEST(CapturedFrameTests, pixelSurfaceIsTheSharedPixelsOfBitmapsAndStreamSurfacesOnly) {
+  const CapturedFrame bitmap = frameOf(40, 30);
+  EXPECT_EQ(bitmap.contents.pixelSurface(), bitmap.contents.bitmap());
+
+  const auto pixels = frameOf(8, 8).contents.bitmap();
+  const FrameContents surface = FrameContents::surface(pixels);
+  EXPECT_EQ(surface.pixelSurface(), pixels) << "the surface itself, not a copy";
+  EXPECT_EQ(surface.holder(), pixels);
+  EXPECT_FALSE(surface.bitmap()) << "read through the snapshotter like any stream container";
+
+  EXPECT_FALSE(FrameContents::opaque(std::make_shared<int>(0)).pixelSurface());
+}
+
 TEST(CapturedFrameTests, makeImageSizes) {
   struct Case {
     const char* name;

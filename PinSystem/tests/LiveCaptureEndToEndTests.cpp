@@ -88,6 +88,7 @@ TEST_F(LiveCaptureEndToEndTest, TheSourcesPixelsArriveAlsoUnderAnotherApplicatio
   ASSERT_TRUE(surface);
   EXPECT_GT(surface->bytesPerRow(), surface->width() * 4);
   EXPECT_FALSE(frame->contents.bitmap());
+  EXPECT_EQ(frame->contents.pixelSurface().get(), surface) << "a view shows it as it is";
 
   // A redraw of part of the window reports where it changed, in window points.
   auto pixels = filled(400, 300, kBlue, kGreen, kRed);

@@ -194,6 +194,7 @@ TEST_F(WindowCaptureIntakeTest, DeliveredFramesCarryTheSurfaceAndTheirChanges) {
   ASSERT_TRUE(frame);
   EXPECT_FALSE(frame->changedRects) << "nothing to compare the first with";
   EXPECT_EQ(frame->contents.holder().get(), first.get()) << "the surface itself, not a copy";
+  EXPECT_EQ(frame->contents.pixelSurface().get(), first.get()) << "shown as it is";
   EXPECT_EQ(frame->pixelSize, Size(100, 100));
   EXPECT_EQ(frame->pixelScale(), 2);
   ASSERT_TRUE(frame->makeImage());

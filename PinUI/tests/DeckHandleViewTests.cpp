@@ -157,7 +157,7 @@ TEST(DeckHandleView, TextsTintButtonAndFittingWidthFollowContentAndStyle) {
     EXPECT_EQ(handle.tint()->model().opacity, c.tinted ? 1 : 0) << c.name;
     EXPECT_EQ(!handle.keepHereButton()->isHidden(), c.keepHere) << c.name;
     const auto countColor = c.style == Style::normal() ? PinNSColor::hudSecondary() : PinNSColor::hudForeground();
-    EXPECT_EQ(handle.countLabel()->color(), shown.color(countColor)) << c.name;
+    EXPECT_EQ(handle.countLabel()->resolvedTextColor(), shown.color(countColor)) << c.name;
     EXPECT_DOUBLE_EQ(handle.fittingWidth(), c.width) << c.name;
   }
 }

@@ -9,66 +9,17 @@
 
 #include "PinUI/DeckGeometry.hpp"
 #include "PinUI/DeckPresenter.hpp"
-#include "PinUI/tests/DeckTestSupport.hpp"
-#include "PinUI/tests/FakeDeckPinWindow.hpp"
+#include "PinUI/tests/DeckPresenterFixture.hpp"
 #include "PinUI/tests/PinSpecFixtures.hpp"
 
 namespace zelvora {
 namespace {
 
 using namespace std::chrono_literals;
+using testing::Calls;
+using testing::dockedAt;
 using testing::FakeDeckPinWindow;
-using Calls = std::vector<std::string>;
-
-DeckMode dockedAt(DockEdge edge, double ratio = 0.4) { return DeckMode::docked(DockPlacement(edge, ratio)); }
-
-// A presenter over fake pin windows, listed in the order they were added, with every hidden-pin
-// report kept.
-struct PresenterFixture : testing::DeckFixture {
-  PresenterFixture() {
-    presenter.windows = [this] { return entries; };
-    presenter.memberInfo = [this](const PinID& pin) -> std::optional<DeckMemberInfo> {
-      const auto found = infos.find(pin);
-      if (found == infos.end()) return std::nullopt;
-      return found->second;
-    };
-    presenter.onHiddenPinsChanged = [this](const std::set<PinID>& pins) { reports.push_back(pins); };
-  }
-
-  PinID addWindow(const std::string& title, Point topLeft, Size size = {200, 150}) {
-    const PinID pin(Uuid::random());
-    auto window = std::make_shared<FakeDeckPinWindow>(topLeft, size);
-    entries.push_back({pin, window});
-    fakes.emplace(pin, window);
-    infos.emplace(pin, DeckMemberInfo{title, "com.example." + title, PinState::live, false});
-    icons.cached.emplace("com.example." + title, testing::appIcon(title));  // no lookups to wait for
-    return pin;
-  }
-  FakeDeckPinWindow& window(const PinID& pin) { return *fakes.at(pin); }
-  Calls calls(const PinID& pin) { return window(pin).takeCalls(); }
-  void forgetCalls() {
-    for (auto& entry : fakes) entry.second->takeCalls();
-  }
-  bool noCalls() {
-    for (auto& entry : fakes) {
-      if (!entry.second->calls.empty()) return false;
-    }
-    return true;
-  }
-  DeckHandlePanel* handle(const PinDeck& deck) {
-    const auto found = presenter.handles().find(deck.id);
-    return found == presenter.handles().end() ? nullptr : found->second.get();
-  }
-  void update(std::vector<PinDeck> decks, std::map<PinID, PinDeckID> membership) {
-    presenter.update(std::move(decks), membership);
-  }
-
-  std::vector<DeckPinWindowEntry> entries;
-  std::map<PinID, std::shared_ptr<FakeDeckPinWindow>> fakes;
-  std::map<PinID, DeckMemberInfo> infos;
-  std::vector<std::set<PinID>> reports;
-  DeckPresenter presenter{test.ui(), l10n, icons};
-};
+using testing::PresenterFixture;
 
 TEST(DeckPresenter, ASecondRefreshCallsNoWindowAndAnUnknownDeckCountsAsNone) {
   PresenterFixture f;
@@ -271,6 +222,8 @@ TEST(DeckPresenterHiddenReport, ACollapsedMemberIsReportedAtTheFirstRefreshAfter
 TEST(DeckPresenterHiddenReport, ExpandingInTheGraceReportsNothingAndANewCollapseStartsItAgain) {
   HiddenReportFixture f;
   f.test.advance(40s);
+  const Rect handle = f.handle(f.deck)->panel()->frame();
+  f.test.pointer().setLocation({handle.midX(), handle.midY()});  // keeps the deck open
   f.presenter.expand(f.deck.id);
   f.test.advance(30s);
   EXPECT_TRUE(f.reports.empty());

@@ -256,6 +256,7 @@ inline std::vector<AccessorCall> callEveryAccessor(const L10n& l10n) {
       {"PermissionGuide", "grantedAccessibilityHeadline", "permissionGuide.granted.accessibility.headline", L10n::PermissionGuide(l10n).grantedAccessibilityHeadline()},
       {"PermissionGuide", "grantedScreenRecordingDetail", "permissionGuide.granted.screenRecording.detail", L10n::PermissionGuide(l10n).grantedScreenRecordingDetail()},
       {"PermissionGuide", "grantedScreenRecordingHeadline", "permissionGuide.granted.screenRecording.headline", L10n::PermissionGuide(l10n).grantedScreenRecordingHeadline()},
+      {"PermissionGuide", "restartApplications", "permissionGuide.restartApplications", L10n::PermissionGuide(l10n).restartApplications()},
       {"PermissionGuide", "staleAdd", "permissionGuide.stale.add", L10n::PermissionGuide(l10n).staleAdd("x")},
       {"PermissionGuide", "staleDrag", "permissionGuide.stale.drag", L10n::PermissionGuide(l10n).staleDrag("x")},
       {"PermissionGuide", "staleHeadline", "permissionGuide.stale.headline", L10n::PermissionGuide(l10n).staleHeadline("x")},

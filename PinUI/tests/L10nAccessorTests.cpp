@@ -59,7 +59,7 @@ TEST(L10nAccessorTests, everyAccessorIsNamedAfterItsKeyAndLooksThatKeyUp) {
   for (const auto& spec : l10nKeyCatalog()) {
     catalogue.emplace(spec.key);
   }
-  EXPECT_EQ(catalogue.size(), 410u);
+  EXPECT_EQ(catalogue.size(), 411u);
   EXPECT_EQ(keysLookedUp, catalogue);
   EXPECT_EQ(accessors.size(), catalogue.size()) << "two keys share an accessor";
 }

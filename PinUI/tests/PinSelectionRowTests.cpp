@@ -142,6 +142,21 @@ TEST(PinSidebarRow, ACountIsGroupedByTheLocaleAndNoCountShowsNoNumber) {
   }
 }
 
+TEST(PinSidebarRow, ATitleKeepsItsWholeLineInANarrowSidebarWhateverTheCount) {
+  UiTestEnvironment test;
+  for (const std::optional<std::int64_t> count : {std::optional<std::int64_t>(), std::optional<std::int64_t>(12)}) {
+    auto host = test.ui().makeDeclarativeHost(
+        [count](const DeclarativeEnvironment& environment) {
+          return PinSidebarRow{"Source Windows", "square.topthird.inset.filled", count, false, {}, {}, "en_US"}.body(environment);
+        },
+        200);
+    const auto* title = host->layout().find("Source Windows");
+    ASSERT_NE(title, nullptr);
+    EXPECT_EQ(title->displayText, "Source Windows");
+    EXPECT_EQ(title->lineCount, 1);
+  }
+}
+
 TEST(PinSidebarRow, HoverHighlightsFadeOverTheFastMotionUnlessMotionIsReduced) {
   for (const bool reduceMotion : {false, true}) {
     SCOPED_TRACE(reduceMotion);

@@ -39,9 +39,17 @@ TEST(UrlComponentsTests, splitsAnAddressIntoItsParts) {
   ASSERT_TRUE(parts);
   EXPECT_EQ(parts->scheme, "https");
   EXPECT_EQ(parts->host, "example.com");
+  EXPECT_EQ(parts->port, "8080");
   EXPECT_EQ(parts->path, "/a/b");
   EXPECT_EQ(parts->query, "q=1&r=/x");
   EXPECT_EQ(parts->fragment, "top");
+
+  for (const char* withoutPort : {"https://example.com/a", "https://example.com:/a", "https://[::1]/a"}) {
+    const auto address = UrlComponents::parse(withoutPort);
+    ASSERT_TRUE(address) << withoutPort;
+    EXPECT_EQ(address->port, std::nullopt) << withoutPort;
+  }
+  EXPECT_EQ(UrlComponents::parse("http://[::1]:8443/")->port, "8443");
 
   const auto bare = UrlComponents::parse("mailto:someone@example.com");
   ASSERT_TRUE(bare);

@@ -10,10 +10,12 @@
 #include <optional>
 #include <string>
 
+#include "Platform/Desktop/testing/SimFaults.hpp"
 #include "Platform/Foundation/UserDefaults.hpp"
 #include "Platform/UI/testing/UiTestEnvironment.hpp"
 #include "Zelvora/AppDelegate.hpp"
 #include "Zelvora/AppShellParts.hpp"
+#include "Zelvora/DemoDesktop.hpp"
 #include "Zelvora/tests/LogTestSupport.hpp"
 
 namespace zelvora {
@@ -97,6 +99,33 @@ TEST_F(AppShellOverSimTest, TheMenusQuitRequestsQuitAndTheQuitEndsWithTheLogWrit
   EXPECT_THAT(testing::readFile(logFile.fileURL(0)),
               HasSubstr("launch: version=1.2 (34) lite=false takeOverHiding=true keepCoveredDrawing=false"));
   EXPECT_TRUE(std::filesystem::exists(folder.path() / "data" / "pins.json"));
+}
+
+// On the demo desktop the guide sits under the settings application's window once it shows, and
+// reports the grant when the simulated trust turns on.
+TEST_F(AppShellOverSimTest, ThePermissionGuideFollowsTheDemoSettingsWindowAndReportsTheGrant) {
+  delegate->applicationDidFinishLaunching();
+  env.runUntilIdle();
+  int grants = 0;
+  parts->onPermissionGranted([&] { ++grants; });
+  ::zelvora::desktop::SimFaults(*desktop.simulated()).setTrusted(false);
+  auto& guide = parts->permissionGuide();
+  guide.start(Permission::accessibility, PermissionGuideStage::waiting);
+  test.advance(PermissionGuideController::pollInterval);
+  EXPECT_FALSE(guide.panelIfMade());  // the settings window is not open yet
+
+  ASSERT_TRUE(showDemoSettingsWindow(*desktop.simulated()));
+  test.advance(PermissionGuideController::pollInterval);
+  ASSERT_TRUE(guide.panelIfMade() && guide.panelIfMade()->isVisible());
+  // The demo's settings window: top-left (420, 160), 640 x 480, on a 900 point high display.
+  const Rect panel = guide.panelIfMade()->frame();
+  EXPECT_EQ(panel.maxY(), 900 - 160 - 480 - 12);
+  EXPECT_EQ(panel.midX(), 420 + 320);
+  EXPECT_TRUE(guide.model().dragURL.get() == std::nullopt);
+
+  ::zelvora::desktop::SimFaults(*desktop.simulated()).setTrusted(true);
+  test.advance(std::chrono::seconds(1));
+  EXPECT_EQ(grants, 1);
 }
 
 }  // namespace

@@ -59,6 +59,11 @@ void DeclarativeHost::setSize(Size size) {
   setNeedsRender();
 }
 
+Size DeclarativeHost::fittingSize() {
+  LayoutEngine engine(text_, layoutCache_, scrollTargets_);
+  return engine.sizeThatFits(tree_, {width_, std::nullopt});
+}
+
 void DeclarativeHost::setMenuPresenter(Menus& menus, std::weak_ptr<View> view) {
   menus_ = &menus;
   menuView_ = std::move(view);

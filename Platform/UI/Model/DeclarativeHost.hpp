@@ -69,6 +69,9 @@ class DeclarativeHost {
   void setWidth(double width);
   // Offers the body a size (a window's content); laid out again on the next turn.
   void setSize(Size size);
+  // The size the body takes at the width it is offered with no height proposed: the fitting size
+  // of a view that shows it, whose texts wrap at that width.
+  Size fittingSize();
   // Where pull-down menus pop up: `view` shows the body (its coordinates are the body's when it
   // is flipped), `menus` runs them.
   void setMenuPresenter(Menus& menus, std::weak_ptr<View> view);

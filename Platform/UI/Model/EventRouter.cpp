@@ -57,6 +57,7 @@ bool EventRouter::dispatch(Event event) {
 }
 
 std::optional<Event> EventRouter::monitored(Event event) {
+  locate(event);
   std::vector<std::int64_t> keys;
   for (const auto& [key, entry] : monitors_) keys.push_back(key);
   for (auto key : keys) {
@@ -65,9 +66,31 @@ std::optional<Event> EventRouter::monitored(Event event) {
     auto monitor = found->second.monitor;  // it may remove itself while it runs
     auto answer = monitor(event);
     if (answer.kind == MonitorAnswer::Kind::swallow) return std::nullopt;
-    if (answer.kind == MonitorAnswer::Kind::replace) event = std::move(answer.replacement);
+    if (answer.kind == MonitorAnswer::Kind::replace) {
+      event = std::move(answer.replacement);
+      locate(event);
+    }
   }
   return event;
+}
+
+void EventRouter::locate(Event& event) const {
+  std::shared_ptr<Window> window;
+  if (event.isKey()) {
+    window = server_.keyWindow();
+  } else if (event.isMouse()) {
+    const bool continuesPress = event.type == EventType::leftMouseDragged || event.type == EventType::leftMouseUp ||
+                                event.type == EventType::rightMouseDragged;
+    if (continuesPress) window = pressedWindow_.lock();
+    if (window && window->isClosed()) window.reset();
+    if (!window) window = server_.windowForPointer(event.locationInScreen);
+  }
+  if (!window) {
+    event.windowNumber.reset();
+    return;
+  }
+  event.windowNumber = window->windowNumber();
+  if (event.isMouse()) event.locationInWindow = contentPoint(*window, event.locationInScreen);
 }
 
 bool EventRouter::route(Event event) {

@@ -48,7 +48,8 @@ class EventRouter {
   // already there (a recording that captures every key goes first).
   enum class MonitorPlace { after, ahead };
   [[nodiscard]] Registration addLocalMonitor(EventMask mask, LocalMonitor monitor, MonitorPlace place = MonitorPlace::after);
-  // Routes one event; true when someone took it (a swallowing monitor counts).
+  // Routes one event; true when someone took it (a swallowing monitor counts). Monitors already
+  // see the window the event goes to and the location in it.
   bool dispatch(Event event);
   // The two halves of dispatch, for a backend whose own widgets see keys before the window does:
   // the event as the monitors leave it (none when one swallowed it), then its way to the views.
@@ -62,6 +63,8 @@ class EventRouter {
   };
   using AreaKey = std::pair<std::uint64_t, std::uint64_t>;  // (view key, area identifier)
 
+  // Fills in the window the event is headed for and its location there, as routing will find them.
+  void locate(Event& event) const;
   bool routeMouse(Event& event);
   bool routeKey(Event& event);
   bool deliverUpChain(Responder* responder, const Event& event);

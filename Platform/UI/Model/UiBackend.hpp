@@ -5,6 +5,7 @@
 // Main actor only.
 #pragma once
 
+#include <memory>
 #include <vector>
 
 #include "Platform/Geometry/Point.hpp"
@@ -14,6 +15,8 @@ namespace zelvora::ui {
 
 class Window;
 class Menu;
+class View;
+class DeclarativeHost;
 class SystemPasteboard;
 class StatusItem;
 struct AlertSpec;
@@ -66,6 +69,9 @@ class UiBackend {
   virtual void savePanelShown(const SavePanelSpec&) {}
 
   // The system's alert sound.
+  // Shows `host`'s body over `view` of `window`, offered the view's size; the host outlives the view.
+  // A backend that draws nothing (tests) leaves the body to the model.
+  virtual void showDeclarativeBody(const Window&, const std::shared_ptr<View>&, DeclarativeHost&) {}
   virtual void beep() {}
   virtual void performHapticFeedback(HapticPattern) {}
   // The system clipboard the model's pasteboard writes through to; none keeps it in the model.

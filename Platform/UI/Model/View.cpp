@@ -168,6 +168,7 @@ void View::attachToWindow(const std::weak_ptr<Window>& window) {
   window_ = window;
   for (const auto& subview : subviews_) subview->attachToWindow(window);
   updateTrackingAreas();
+  viewDidMoveToWindow();
   if (needsLayout_) requestLayoutPass();
 }
 

@@ -128,6 +128,8 @@ class View : public Responder, public std::enable_shared_from_this<View> {
   const std::vector<TrackingArea>& trackingAreas() const { return trackingAreas_; }
   // Rebuild the tracking areas here; called when the view's geometry or window changes.
   virtual void updateTrackingAreas() {}
+  // Called after the view (or an ancestor) moved into a window or out of one.
+  virtual void viewDidMoveToWindow() {}
   void addCursorRect(const Rect& rect, CursorKind cursor);
   void discardCursorRects() { cursorRects_.clear(); }
   const std::vector<CursorRect>& cursorRects() const { return cursorRects_; }

@@ -176,6 +176,9 @@ struct ViewNode {
   std::string title;  // text, label or symbol name
   std::optional<FontSpec> font;
   std::optional<UiColor> foreground;
+  // A symbol in palette rendering: its marks (drawn white in the symbol) in this colour, the rest in
+  // the foreground.
+  std::optional<UiColor> paletteSecondary;
   std::vector<ViewNode> children;
   double spacing = 8;
   // Stacks, z-stacks, overlays and grids place their children by it.
@@ -325,6 +328,11 @@ struct ViewNode {
   ViewNode withOnDropTargeted(std::function<void(bool)> value) && { onDropTargeted = std::move(value); return std::move(*this); }
   ViewNode withFont(FontSpec value) && { font = value; return std::move(*this); }
   ViewNode withForeground(UiColor value) && { foreground = std::move(value); return std::move(*this); }
+  ViewNode withPalette(UiColor primary, UiColor secondary) && {
+    foreground = std::move(primary);
+    paletteSecondary = std::move(secondary);
+    return std::move(*this);
+  }
   ViewNode withBackground(UiColor value) && { background = std::move(value); return std::move(*this); }
   ViewNode withOpacity(double value) && { opacity = value; return std::move(*this); }
   ViewNode withClip(double radius) && { cornerRadius = radius; return std::move(*this); }

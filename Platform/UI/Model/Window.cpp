@@ -83,6 +83,7 @@ void Window::setFrame(const Rect& frame) {
   if (!server_ || old == frame) return;
   server_->backend().windowFrameChanged(*this);
   if (old.origin != frame.origin) tellDelegate([](WindowDelegate& d, Window& w) { d.windowDidMove(w); });
+  if (old.size != frame.size) tellDelegate([](WindowDelegate& d, Window& w) { d.windowDidResize(w); });
   server_->windowsChanged();
 }
 
@@ -141,6 +142,7 @@ void Window::finishFrameAnimation(bool settle) {
     if (settle) {
       server_->backend().windowFrameChanged(*this);
       if (finished.from.origin != finished.to.origin) tellDelegate([](WindowDelegate& d, Window& w) { d.windowDidMove(w); });
+      if (finished.from.size != finished.to.size) tellDelegate([](WindowDelegate& d, Window& w) { d.windowDidResize(w); });
       server_->windowsChanged();
     }
   }
@@ -253,19 +255,39 @@ void Window::setContentView(std::shared_ptr<View> view) {
 // --- Ordering and key ---
 
 void Window::orderFront() {
-  if (!closed_ && server_) server_->orderFront(*this);
+  if (closed_ || !server_) return;
+  if (miniaturized_) {
+    deminiaturize();
+    return;
+  }
+  server_->orderFront(*this);
 }
 void Window::orderFrontRegardless() { orderFront(); }
 void Window::orderBack() {
   if (!closed_ && server_) server_->orderBack(*this);
 }
 void Window::orderOut() {
+  miniaturized_ = false;
   if (!closed_ && server_ && orderedIn_) server_->orderOut(*this);
 }
 void Window::makeKeyAndOrderFront() {
   orderFront();
   makeKey();
 }
+void Window::miniaturize() {
+  if (closed_ || !server_ || miniaturized_ || !isVisible()) return;
+  miniaturized_ = true;
+  server_->orderOut(*this);
+  tellDelegate([](WindowDelegate& d, Window& w) { d.windowDidMiniaturize(w); });
+}
+
+void Window::deminiaturize() {
+  if (closed_ || !server_ || !miniaturized_) return;
+  miniaturized_ = false;
+  server_->orderFront(*this);
+  tellDelegate([](WindowDelegate& d, Window& w) { d.windowDidDeminiaturize(w); });
+}
+
 bool Window::makeKey() { return !closed_ && server_ && server_->makeKey(*this); }
 void Window::close() {
   if (!closed_ && server_) server_->close(*this);

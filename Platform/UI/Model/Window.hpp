@@ -104,6 +104,11 @@ class Window final : public Responder, public std::enable_shared_from_this<Windo
   // Hides the window; nothing happens when it is hidden already.
   void orderOut();
   void makeKeyAndOrderFront();
+  // Minimises a shown window: it leaves the screen (not visible, not key) until deminiaturize() or
+  // an order front brings it back; the delegate hears both.
+  void miniaturize();
+  void deminiaturize();
+  bool isMiniaturized() const { return miniaturized_; }
   // Asks to become the key window; false when the key policy or state refuses.
   bool makeKey();
   // Tells the delegate, takes the window off screen (and off its parent and children) and, unless
@@ -182,6 +187,7 @@ class Window final : public Responder, public std::enable_shared_from_this<Windo
   std::optional<FrameAnimation> frameAnimation_;
   std::optional<AlphaAnimation> alphaAnimation_;
   bool closed_ = false;
+  bool miniaturized_ = false;
   bool releasedWhenClosed_ = true;
   bool orderedIn_ = false;
   std::int64_t orderSequence_ = 0;

@@ -17,6 +17,11 @@ class WindowDelegate {
   virtual void windowDidResignKey(Window&) {}
   // The window's origin changed (set directly, or at the end of an animation).
   virtual void windowDidMove(Window&) {}
+  // The window's size changed (set directly, or at the end of an animation).
+  virtual void windowDidResize(Window&) {}
+  // The window went into the dock of minimised windows, or came back from it.
+  virtual void windowDidMiniaturize(Window&) {}
+  virtual void windowDidDeminiaturize(Window&) {}
   // Asked before zoom() changes the frame to `proposedFrame`; false keeps the frame.
   virtual bool windowShouldZoom(Window&, const Rect& /*proposedFrame*/) { return true; }
   virtual void windowDidChangeOcclusionState(Window&) {}

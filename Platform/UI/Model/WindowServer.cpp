@@ -147,7 +147,23 @@ bool WindowServer::makeKey(Window& window) {
   if (previous) previous->tellDelegate([](WindowDelegate& d, Window& w) { d.windowDidResignKey(w); });
   backend_.keyWindowChanged(&window, appIsActive_);
   window.tellDelegate([](WindowDelegate& d, Window& w) { d.windowDidBecomeKey(w); });
+  // Observers may come and go while they are told.
+  std::vector<std::uint64_t> observers;
+  for (const auto& [key, observer] : keyObservers_) observers.push_back(key);
+  auto keep = window.weak_from_this().lock();
+  for (auto key : observers) {
+    const auto found = keyObservers_.find(key);
+    if (found == keyObservers_.end() || window.closed_) continue;
+    auto observer = found->second;
+    observer(window);
+  }
   return true;
+}
+
+Registration WindowServer::observeKeyWindow(std::function<void(Window&)> onChange) {
+  const auto key = nextKeyObserver_++;
+  keyObservers_.emplace(key, std::move(onChange));
+  return Registration([this, key] { keyObservers_.erase(key); });
 }
 
 void WindowServer::resignKeyIf(Window& window) {

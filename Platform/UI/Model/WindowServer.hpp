@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
@@ -37,6 +38,10 @@ class WindowServer {
   // The application becomes active (the user switched to it) or not; leaving takes key from an
   // activating window.
   void setAppActive(bool active);
+
+  // Calls `onChange` with the new key window each time one of our windows becomes key, until the
+  // registration ends.
+  [[nodiscard]] Registration observeKeyWindow(std::function<void(Window&)> onChange);
 
   // The topmost visible window under the point that takes mouse events.
   std::shared_ptr<Window> windowForPointer(Point locationInScreen) const;
@@ -76,6 +81,8 @@ class WindowServer {
   std::weak_ptr<Window> keyWindow_;
   std::vector<std::uint64_t> lastOrder_;
   bool layoutPassPending_ = false;
+  std::map<std::uint64_t, std::function<void(Window&)>> keyObservers_;
+  std::uint64_t nextKeyObserver_ = 1;
   Registration screensObserver_;
 };
 

@@ -160,7 +160,10 @@ class BodyPainter {
     if (!image || !*image) return;
     QImage pixels = toQImage(**image);
     if (pixels.isNull()) return;
-    if ((*image)->isTemplate) pixels = tinted(pixels, tint);
+    if ((*image)->isTemplate) {
+      pixels = node.paletteSecondary ? paletteTinted(pixels, tint, resolved(*node.paletteSecondary, context_.colors))
+                                     : tinted(pixels, tint);
+    }
     painter_.save();
     painter_.setRenderHint(QPainter::SmoothPixmapTransform);
     painter_.drawImage(toQRectF(laid.labelFrame), pixels);

@@ -7,6 +7,7 @@
 #include <cstdlib>
 
 #include "Platform/UI/Qt/QtBackend.hpp"
+#include "Platform/UI/Qt/QtWebEngineStartup.hpp"
 #include "Platform/UI/Qt/QtMainLoop.hpp"
 #include "Platform/UI/Qt/QtModalRunner.hpp"
 #include "Platform/UI/Qt/QtSymbolCatalog.hpp"
@@ -40,11 +41,18 @@ bool chooseDisplay() {
   return false;
 }
 
+// Everything Qt must know before its application object exists: the display, and the web engine's
+// safe start.
+bool prepareStartup(int& argc, char** argv) {
+  prepareWebEngineStartup(argc, argv);
+  return chooseDisplay();
+}
+
 }  // namespace
 
 struct QtApplication::Impl {
   Impl(int& argc, char** argv, std::filesystem::path symbolsDirectory)
-      : hasDisplay(chooseDisplay()),
+      : hasDisplay(prepareStartup(argc, argv)),
         application(argc, argv),
         loop(std::make_shared<QtMainLoop>()),
         runner(backend),

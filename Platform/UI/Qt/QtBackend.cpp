@@ -9,6 +9,7 @@
 #include <QWindow>
 #include <algorithm>
 
+#include "Platform/UI/Qt/QtDeclarativeView.hpp"
 #include "Platform/UI/Qt/QtKeyGate.hpp"
 #include "Platform/UI/Qt/QtStatusArea.hpp"
 #include "Platform/UI/Qt/QtWindowHost.hpp"
@@ -158,6 +159,10 @@ void QtBackend::windowOrderChanged(const std::vector<const Window*>& bottomToTop
 void QtBackend::setRunningAlert(QWidget* alert) {
   runningAlert_ = alert;
   if (alert && alert->isVisible()) alert->raise();
+}
+
+void QtBackend::showDeclarativeBody(const Window& window, const std::shared_ptr<View>& view, DeclarativeHost& host) {
+  qt::showDeclarativeBody(*this, window, view, host);
 }
 
 void QtBackend::beep() { QApplication::beep(); }

@@ -65,6 +65,7 @@ class QtBackend final : public UiBackend {
   void windowNeedsDisplay(const Window& window) override;
   void cursorChanged(CursorKind kind) override;
   void statusItemChanged(const StatusItem& item) override;
+  void showDeclarativeBody(const Window& window, const std::shared_ptr<View>& view, DeclarativeHost& host) override;
   void beep() override;
   SystemPasteboard* systemPasteboard() override { return &pasteboard_; }
 

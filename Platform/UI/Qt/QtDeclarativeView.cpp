@@ -5,17 +5,20 @@
 #include <QDropEvent>
 #include <QMimeData>
 #include <QFocusEvent>
+#include <QGuiApplication>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QStandardItemModel>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QScreen>
 #include <algorithm>
 
 #include "Platform/UI/Qt/DeclarativeAccessibility.hpp"
 #include "Platform/UI/Qt/DeclarativeControls.hpp"
 #include "Platform/UI/Qt/DeclarativePainter.hpp"
 #include "Platform/UI/Qt/QtBackend.hpp"
+#include "Platform/UI/Qt/QtKeyMap.hpp"
 #include "Platform/UI/Qt/QtPaintConversions.hpp"
 #include "Platform/UI/Qt/QtWindowHost.hpp"
 #include "Platform/UI/Qt/WidgetFade.hpp"
@@ -512,13 +515,33 @@ void QtDeclarativeView::leaveEvent(QEvent* event) {
   QWidget::leaveEvent(event);
 }
 
+std::optional<QPointF> QtDeclarativeView::throughMonitors(QMouseEvent* event) {
+  // The application's local monitors see this press as they see every other one: they may move it
+  // or keep it from the body.
+  const QScreen* primary = QGuiApplication::primaryScreen();
+  const QtCoordinateMapper mapper(primary ? primary->geometry() : QRect());
+  auto press = makeMouseEvent(EventType::leftMouseDown, mapper.fromQt(event->globalPosition()),
+                              event->type() == QEvent::MouseButtonDblClick ? 2 : 1,
+                              modifierFlagsForQt(static_cast<unsigned>(event->modifiers())));
+  if (!press) return event->position();
+  const auto filtered = context_.events().monitored(*press);
+  if (!filtered) return std::nullopt;
+  if (filtered->locationInScreen == press->locationInScreen) return event->position();
+  const auto global = mapper.toQt(filtered->locationInScreen);
+  if (!global) return event->position();
+  return QPointF(mapFromGlobal(*global));
+}
+
 void QtDeclarativeView::mousePressEvent(QMouseEvent* event) {
   if (event->button() != Qt::LeftButton) {
     event->ignore();
     return;
   }
-  pressed_ = targetAt(event->position(), 1);
-  const auto path = pathAt(event->position());
+  const auto position = throughMonitors(event);
+  event->accept();
+  if (!position) return;
+  pressed_ = targetAt(*position, 1);
+  const auto path = pathAt(*position);
   const auto gesture = std::find_if(path.rbegin(), path.rend(), [](const LaidOutNode* laid) { return bool(laid->node->onPress); });
   if (gesture != path.rend()) {
     pressGesture_ = (*gesture)->identity;
@@ -543,14 +566,17 @@ void QtDeclarativeView::mouseDoubleClickEvent(QMouseEvent* event) {
     event->ignore();
     return;
   }
-  // The second press: a node that waits for two taps takes it now, the others as a new click.
-  if (auto target = targetAt(event->position(), 2)) {
+  // The second press, which the monitors see as well: a node that waits for two taps takes it
+  // now, the others as a new click.
+  const auto position = throughMonitors(event);
+  event->accept();
+  if (!position) return;
+  if (auto target = targetAt(*position, 2)) {
     perform(*target);
     pressed_.reset();
   } else {
-    pressed_ = targetAt(event->position(), 1);
+    pressed_ = targetAt(*position, 1);
   }
-  event->accept();
 }
 
 void QtDeclarativeView::keyPressEvent(QKeyEvent* event) {

@@ -82,6 +82,8 @@ class QtDeclarativeView final : public QWidget {
     friend bool operator==(const ClickTarget&, const ClickTarget&) = default;
   };
 
+  // Where a press lands once the local monitors have seen it; none when one swallowed it.
+  std::optional<QPointF> throughMonitors(QMouseEvent* event);
   void reconcile(const RenderDiff& diff);
   // Where a control may show: inside the clips above it, faded by the opacities above it.
   struct Placement {

@@ -90,6 +90,26 @@ QImage tinted(const QImage& image, const QColor& tint) {
   return out;
 }
 
+QImage paletteTinted(const QImage& image, const QColor& primary, const QColor& secondary) {
+  QImage out = image.convertToFormat(QImage::Format_ARGB32);
+  for (int y = 0; y < out.height(); ++y) {
+    auto* row = reinterpret_cast<QRgb*>(out.scanLine(y));
+    for (int x = 0; x < out.width(); ++x) {
+      const QRgb pixel = row[x];
+      const int alpha = qAlpha(pixel);
+      if (alpha == 0) continue;
+      const double light = (qRed(pixel) + qGreen(pixel) + qBlue(pixel)) / (3.0 * 255.0);
+      const auto mix = [light](int dark, int bright) {
+        return static_cast<int>(std::lround(dark + (bright - dark) * light));
+      };
+      const int shownAlpha = mix(primary.alpha(), secondary.alpha()) * alpha / 255;
+      row[x] = qRgba(mix(primary.red(), secondary.red()), mix(primary.green(), secondary.green()),
+                     mix(primary.blue(), secondary.blue()), shownAlpha);
+    }
+  }
+  return out.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+}
+
 QFont toQFont(const FontSpec& font) {
   QFont qfont;
   qfont.setPixelSize(std::max(1, static_cast<int>(std::lround(font.size))));

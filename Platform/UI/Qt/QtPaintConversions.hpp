@@ -21,6 +21,9 @@ QPainterPath toQPainterPath(const Path& path);
 QImage toQImage(const Image& image);
 // A template image keeps only its shape, filled with `tint`.
 QImage tinted(const QImage& image, const QColor& tint);
+// Two colours for a template symbol: its dark (current-colour) parts in `primary`, its white marks in
+// `secondary`, blended by each pixel's lightness; the image's alpha stays.
+QImage paletteTinted(const QImage& image, const QColor& primary, const QColor& secondary);
 // The interface's sizes are points of 1/72 inch on a 72-dpi grid: one point is one logical pixel.
 QFont toQFont(const FontSpec& font);
 

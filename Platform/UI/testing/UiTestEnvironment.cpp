@@ -49,6 +49,8 @@ bool UiTestEnvironment::sendMouse(EventType type, Point locationInScreen) {
   return event && context_->events().dispatch(*event);
 }
 
+bool UiTestEnvironment::send(Event event) { return context_->events().dispatch(std::move(event)); }
+
 bool UiTestEnvironment::pressKey(std::uint16_t keyCode, std::uint32_t modifierFlags) {
   auto down = makeKeyEvent(EventType::keyDown, keyCode, modifierFlags);
   return down && context_->events().dispatch(*down);

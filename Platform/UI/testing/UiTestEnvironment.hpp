@@ -43,6 +43,8 @@ class UiTestEnvironment {
   bool moveMouse(Point locationInScreen);
   // One mouse event of `type` (a press, a drag or a release, say), the pointer moved there first.
   bool sendMouse(EventType type, Point locationInScreen);
+  // Any event as built by the test (a scroll, a pinch, a click with its count and modifiers).
+  bool send(Event event);
   bool pressKey(std::uint16_t keyCode, std::uint32_t modifierFlags = 0);
 
  private:

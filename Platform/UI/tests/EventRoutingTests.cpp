@@ -145,6 +145,29 @@ TEST(EventRouting, LocalMonitorsSwallowOrReplaceInRegistrationOrder) {
   EXPECT_EQ(probe->keyCodes.back(), 35);
 }
 
+TEST(EventRouting, LocalMonitorsSeeTheWindowAnEventGoesTo) {
+  UiTestEnvironment test;
+  auto lower = test.showWindow({0, 0, 300, 300});
+  auto upper = test.showWindow({100, 100, 100, 100});
+  lower->makeKey();
+  std::vector<std::pair<std::optional<std::uint64_t>, Point>> seen;
+  auto monitor = test.ui().events().addLocalMonitor(anyEventMask, [&](const Event& event) {
+    seen.emplace_back(event.windowNumber, event.locationInWindow);
+    return MonitorAnswer::deliver();
+  });
+  test.sendMouse(EventType::leftMouseDown, {150, 120});
+  test.sendMouse(EventType::leftMouseDragged, {20, 20});
+  test.sendMouse(EventType::leftMouseUp, {1000, 800});
+  test.sendMouse(EventType::leftMouseDown, {1000, 800});
+  test.pressKey(125);
+  ASSERT_EQ(seen.size(), 5u);
+  EXPECT_EQ(seen[0], std::make_pair(std::optional(upper->windowNumber()), Point{50, 20}));
+  EXPECT_EQ(seen[1].first, upper->windowNumber()) << "a drag belongs to the window of its press";
+  EXPECT_EQ(seen[2].first, upper->windowNumber());
+  EXPECT_FALSE(seen[3].first) << "no window under the pointer";
+  EXPECT_EQ(seen[4].first, upper->windowNumber()) << "keys go to the key window, which the press made";
+}
+
 TEST(EventRouting, AnUnhandledKeyGoesUpTheResponderChain) {
   UiTestEnvironment test;
   auto window = test.showWindow({0, 0, 100, 100});

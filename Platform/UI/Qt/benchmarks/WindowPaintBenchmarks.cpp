@@ -17,6 +17,7 @@
 #include "Platform/UI/Qt/QtBackend.hpp"
 #include "Platform/UI/Qt/QtDeclarativeView.hpp"
 #include "Platform/UI/Qt/QtWindowHost.hpp"
+#include "Platform/UI/Qt/benchmarks/OffscreenBenchmarkUi.hpp"
 
 namespace {
 
@@ -26,13 +27,6 @@ using namespace zelvora::ui;
 constexpr double kWidth = 400;
 constexpr double kHeight = 600;
 constexpr int kRows = 30;
-
-// The program's name only: Qt takes no arguments of ours.
-struct Arguments {
-  int argc = 1;
-  char name[16] = "bench";
-  char* argv[2] = {name, nullptr};
-};
 
 std::shared_ptr<Layer> roundedLayer(UiContext& ui, const Rect& frame, Color fill, double radius) {
   auto layer = Layer::make(ui.compositor());
@@ -72,12 +66,9 @@ std::shared_ptr<View> panelContent(UiContext& ui) {
 // painted. `fill` answers what must stay alive while the window shows.
 void timeWindowFrames(benchmark::State& state,
                       const std::function<std::shared_ptr<void>(UiContext&, qt::QtBackend&, Window&)>& fill) {
-  qputenv("QT_QPA_PLATFORM", "offscreen");
-  Arguments arguments;
-  qt::QtApplication application(arguments.argc, arguments.argv, {});
-  runtime::ProductionEnv env(application.mainLoop());
-  UiContext ui(env, application.services());
-  application.attach(ui);
+  qt::benchmarks::OffscreenBenchmarkUi offscreen;
+  auto& application = offscreen.application;
+  UiContext& ui = offscreen.ui;
   auto window = ui.windows().makeWindow({100, 100, kWidth, kHeight}, WindowStyle{.nonActivating = true});
   const auto shown = fill(ui, application.backend(), *window);
   window->orderFrontRegardless();
@@ -140,8 +131,7 @@ void BM_PaintDeclarativeWindow(benchmark::State& state) {
 BENCHMARK(BM_PaintDeclarativeWindow)->Unit(benchmark::kMicrosecond);
 
 void BM_GrabEmptyWindow(benchmark::State& state) {
-  qputenv("QT_QPA_PLATFORM", "offscreen");
-  Arguments arguments;
+  qt::benchmarks::BenchmarkArguments arguments;
   QApplication application(arguments.argc, arguments.argv);
   QWidget empty;
   empty.resize(static_cast<int>(kWidth), static_cast<int>(kHeight));

@@ -227,6 +227,12 @@ std::optional<bool> X11Probe::inputHint(xcb_window_t window) {
   return hints[1] != 0;
 }
 
+std::optional<std::array<std::uint32_t, 4>> X11Probe::frameExtents(xcb_window_t window) {
+  const auto values = cardinals(window, "_NET_FRAME_EXTENTS", XCB_ATOM_CARDINAL);
+  if (values.size() < 4) return std::nullopt;
+  return std::array<std::uint32_t, 4>{values[0], values[1], values[2], values[3]};
+}
+
 xcb_window_t X11Probe::activeWindow() {
   const auto values = cardinals(root_, "_NET_ACTIVE_WINDOW", XCB_ATOM_WINDOW);
   return values.empty() ? xcb_window_t{XCB_WINDOW_NONE} : values.front();

@@ -12,6 +12,7 @@
 #include <QImage>
 #include <QRect>
 #include <algorithm>
+#include <array>
 #include <functional>
 #include <optional>
 #include <string>
@@ -75,6 +76,9 @@ class X11Probe {
   // the way another application asks; runs Qt's events meanwhile so that we can answer. None when
   // the owner refuses or does not answer in time.
   std::optional<QByteArray> clipboard(const std::string& target);
+  // The decoration the window manager puts around a client window (_NET_FRAME_EXTENTS: left,
+  // right, top, bottom); none before it has set them.
+  std::optional<std::array<std::uint32_t, 4>> frameExtents(xcb_window_t window);
 
  private:
   xcb_atom_t atom(const std::string& name);

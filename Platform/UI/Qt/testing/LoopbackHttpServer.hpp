@@ -1,0 +1,40 @@
+// A small HTTP/1.1 server on 127.0.0.1 for tests of web views: fixed answers by path, each
+// connection answered once and closed. GUI thread only (it runs on Qt's loop).
+#pragma once
+
+#include <QTcpServer>
+#include <map>
+#include <string>
+#include <vector>
+
+namespace zelvora::ui::qt::testing {
+
+struct HttpAnswer {
+  HttpAnswer(int code = 200, std::string text = {}) : status(code), body(std::move(text)) {}
+
+  int status = 200;
+  std::string body;
+  std::string contentType = "text/html; charset=utf-8";
+  std::vector<std::pair<std::string, std::string>> headers;
+};
+
+class LoopbackHttpServer {
+ public:
+  LoopbackHttpServer();
+  // Answers `path` (without the query) from now on.
+  void serve(const std::string& path, HttpAnswer answer);
+  // "http://127.0.0.1:<port>" followed by `path`.
+  std::string url(const std::string& path) const;
+  quint16 port() const { return server_.serverPort(); }
+  // The paths asked for so far, in order.
+  const std::vector<std::string>& requests() const { return requests_; }
+
+ private:
+  void answer(class QTcpSocket* socket);
+
+  QTcpServer server_;
+  std::map<std::string, HttpAnswer> answers_;
+  std::vector<std::string> requests_;
+};
+
+}  // namespace zelvora::ui::qt::testing
