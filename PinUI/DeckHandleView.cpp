@@ -49,6 +49,10 @@ void place(View& view, const Rect& frame) {
 
 runtime::Async<std::optional<ui::ImageRef>> PlaceholderDeckIcons::icon(std::string) { co_return std::nullopt; }
 
+runtime::Async<std::optional<ui::ImageRef>> AppIconDeckIcons::icon(std::string bundleID) {
+  co_return co_await cache_.icon(std::move(bundleID));
+}
+
 // --- DeckHandleView ---
 
 DeckHandleView::DeckHandleView(UiContext& ui, const L10n& l10n, DeckIconSource& icons, Rect frame)

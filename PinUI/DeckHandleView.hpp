@@ -13,6 +13,7 @@
 #include <variant>
 
 #include "PinCore/PinDeck.hpp"
+#include "PinUI/AppIconCache.hpp"
 #include "PinUI/DeckViewParts.hpp"
 #include "PinUI/L10n.hpp"
 #include "PinUI/PinStatusDotLayer.hpp"
@@ -38,6 +39,19 @@ class PlaceholderDeckIcons final : public DeckIconSource {
  public:
   std::optional<ui::ImageRef> cachedIcon(const std::string&) const override { return std::nullopt; }
   runtime::Async<std::optional<ui::ImageRef>> icon(std::string) override;
+};
+
+// The application icons the rest of the interface shows, from the program's icon cache.
+class AppIconDeckIcons final : public DeckIconSource {
+ public:
+  explicit AppIconDeckIcons(AppIconCache& cache) : cache_(cache) {}
+  std::optional<ui::ImageRef> cachedIcon(const std::string& bundleID) const override {
+    return cache_.cachedIcon(bundleID);
+  }
+  runtime::Async<std::optional<ui::ImageRef>> icon(std::string bundleID) override;
+
+ private:
+  AppIconCache& cache_;
 };
 
 class DeckHandleView final : public ui::View {

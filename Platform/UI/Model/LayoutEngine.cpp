@@ -323,6 +323,7 @@ Size LayoutEngine::contentSize(const ViewNode& node, Proposal proposal, Context 
     case NodeKind::hotkeyRecorder:
       return textSize(node, proposal, context);
     case NodeKind::image: {
+      if (node.picture) return fillingSize(proposal, node.picture->size().width);
       const double side = node.font.value_or(FontSpec{kBodyFontSize}).size;
       return {side, side};
     }

@@ -39,6 +39,12 @@ std::string joined(const std::vector<std::string>& parts, const std::string& sep
 
 ViewNode Text(std::string text) { return node(NodeKind::text, std::move(text)); }
 ViewNode SymbolImage(std::string symbolName) { return node(NodeKind::image, std::move(symbolName)); }
+ViewNode PictureImage(ImageRef picture, ImageContentMode mode) {
+  auto made = node(NodeKind::image, {});
+  made.picture = std::move(picture);
+  made.contentMode = mode;
+  return made;
+}
 ViewNode VStack(std::vector<ViewNode> children, double spacing) {
   auto made = node(NodeKind::vstack, {}, std::move(children));
   made.spacing = spacing;

@@ -19,6 +19,7 @@
 #include "Platform/Runtime/Executor.hpp"
 #include "Platform/UI/Model/CubicBezier.hpp"
 #include "Platform/UI/Model/Font.hpp"
+#include "Platform/UI/Model/Image.hpp"
 #include "Platform/UI/Model/Menu.hpp"
 #include "Platform/UI/Model/Path.hpp"
 #include "Platform/UI/Model/UiColor.hpp"
@@ -116,6 +117,10 @@ enum class NodeKind {
   statusLine,
   custom,
 };
+
+// How a picture fills the frame of its image node: whole inside it, or covering it with the
+// overflow cut off. Either way its aspect ratio is kept.
+enum class ImageContentMode { fit, fill };
 
 enum class ButtonStyle { plain, borderless, bordered, borderedProminent, link, icon };
 
@@ -221,6 +226,10 @@ struct ViewNode {
   std::optional<UiColor> fill;
   std::optional<UiColor> stroke;
   double lineWidth = 1;
+
+  // Image: a picture drawn instead of the symbol `title` names, resized to the frame it is offered.
+  ImageRef picture;
+  ImageContentMode contentMode = ImageContentMode::fit;
 
   // Content of the composite kinds.
   std::string detail;             // Banner: the text under the title
@@ -364,6 +373,8 @@ struct ViewNode {
 // --- The widget set ---
 ViewNode Text(std::string text);
 ViewNode SymbolImage(std::string symbolName);
+// A resizable picture: takes the frame it is offered and draws the image in it by `mode`.
+ViewNode PictureImage(ImageRef picture, ImageContentMode mode = ImageContentMode::fit);
 ViewNode VStack(std::vector<ViewNode> children, double spacing = 8);
 ViewNode HStack(std::vector<ViewNode> children, double spacing = 8);
 ViewNode ZStack(std::vector<ViewNode> children);

@@ -114,7 +114,8 @@ class BodyPainter {
         drawText(laid, foreground);
         return;
       case NodeKind::image:
-        drawSymbol(laid, foreground);
+        if (node.picture) drawPicture(laid);
+        else drawSymbol(laid, foreground);
         return;
       case NodeKind::divider:
         painter_.fillRect(toQRectF(laid.frame), systemColor(SystemColor::label, context_.colors, 0.15));
@@ -166,6 +167,25 @@ class BodyPainter {
     painter_.save();
     painter_.setRenderHint(QPainter::SmoothPixmapTransform);
     painter_.drawImage(toQRectF(laid.labelFrame), pixels);
+    painter_.restore();
+  }
+
+  // The picture fitted inside its frame, or covering it and cut to it, centred either way.
+  void drawPicture(const LaidOutNode& laid) {
+    const ViewNode& node = *laid.node;
+    const QImage pixels = toQImage(*node.picture);
+    const QRectF frame = toQRectF(laid.contentFrame);
+    if (pixels.isNull() || frame.isEmpty()) return;
+    const double widthScale = frame.width() / pixels.width();
+    const double heightScale = frame.height() / pixels.height();
+    const double scale = node.contentMode == ImageContentMode::fill ? std::max(widthScale, heightScale)
+                                                                    : std::min(widthScale, heightScale);
+    const QSizeF drawn(pixels.width() * scale, pixels.height() * scale);
+    const QRectF target(frame.center() - QPointF(drawn.width() / 2, drawn.height() / 2), drawn);
+    painter_.save();
+    painter_.setClipRect(frame, Qt::IntersectClip);
+    painter_.setRenderHint(QPainter::SmoothPixmapTransform);
+    painter_.drawImage(target, pixels);
     painter_.restore();
   }
 

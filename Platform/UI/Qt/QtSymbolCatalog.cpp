@@ -1,11 +1,9 @@
 #include "Platform/UI/Qt/QtSymbolCatalog.hpp"
 
-#include <QImage>
-#include <QPainter>
-#include <QSvgRenderer>
 #include <algorithm>
 #include <cmath>
-#include <cstring>
+
+#include "Platform/UI/Qt/SvgRendering.hpp"
 
 namespace zelvora::ui::qt {
 
@@ -16,27 +14,11 @@ std::optional<ImageRef> QtSymbolCatalog::image(const std::string& name, const Sy
   const auto key = std::make_pair(name, side);
   if (const auto found = rendered_.find(key); found != rendered_.end()) return found->second;
 
-  const auto file = directory_ / symbolFileName(name);
-  std::error_code error;
-  if (!std::filesystem::is_regular_file(file, error)) return std::nullopt;
-  QSvgRenderer renderer(QString::fromStdString(file.string()));
-  if (!renderer.isValid()) return std::nullopt;
-  QImage pixels(side, side, QImage::Format_RGBA8888);
-  pixels.fill(Qt::transparent);
-  {
-    QPainter painter(&pixels);
-    renderer.render(&painter, QRectF(0, 0, side, side));
-  }
-  auto image = std::make_shared<Image>();
-  image->pixelWidth = side;
-  image->pixelHeight = side;
+  const auto pixels = renderSvg((directory_ / symbolFileName(name)).string(), side);
+  if (!pixels) return std::nullopt;
+  auto image = std::make_shared<Image>(*fromQImage(*pixels));
   image->isTemplate = true;
   image->name = name;
-  image->rgba.resize(static_cast<std::size_t>(side) * side * 4);
-  for (int row = 0; row < side; ++row) {
-    std::memcpy(image->rgba.data() + static_cast<std::size_t>(row) * side * 4, pixels.constScanLine(row),
-                static_cast<std::size_t>(side) * 4);
-  }
   ImageRef result = std::move(image);
   rendered_.emplace(key, result);
   return result;

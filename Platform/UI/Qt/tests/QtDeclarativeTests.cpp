@@ -14,6 +14,7 @@
 #include <QTest>
 
 #include "Platform/UI/Qt/DeclarativeControls.hpp"
+#include "Platform/UI/Qt/testing/PixelChecks.hpp"
 #include "Platform/UI/Qt/testing/QtTestUi.hpp"
 #include "Platform/UI/Qt/testing/SettingsFormSample.hpp"
 
@@ -251,6 +252,39 @@ TEST(QtDeclarativeView, PointerMovesPressesRowClicksAndDoubleTapsReachPaintedNod
   QTest::mouseDClick(shown.view, Qt::LeftButton, {}, shown.centreOf("twice"));
   QTest::mouseClick(shown.view, Qt::LeftButton, {}, shown.centreOf("b"));
   EXPECT_EQ(log, (std::vector<std::string>{"enter", "leave", "down", "up", "twice", "select b"}));
+}
+
+TEST(QtDeclarativeView, APictureFitsInsideItsFrameOrCoversItCutToTheFrame) {
+  // Two rows of four pixels: two red, then two blue.
+  auto picture = std::make_shared<Image>();
+  picture->pixelWidth = 4;
+  picture->pixelHeight = 2;
+  for (int row = 0; row < 2; ++row) {
+    for (const auto& [red, blue] : {std::pair{255, 0}, {255, 0}, {0, 255}, {0, 255}}) {
+      picture->rgba.insert(picture->rgba.end(), {std::uint8_t(red), 0, std::uint8_t(blue), 255});
+    }
+  }
+  ShownBody shown([&](const DeclarativeEnvironment&) {
+    return VStack({PictureImage(picture, ImageContentMode::fit).withFrame({40, 40}).withId("fit"),
+                   PictureImage(picture, ImageContentMode::fill).withFrame({40, 40}).withId("fill"),
+                   Spacer()},
+                  0)
+        .withAlignment(Alignment::leading());
+  });
+  const QImage pixels = shown.ui.grab(*shown.window);
+  const Color red{1, 0, 0, 1};
+  const Color blue{0, 0, 1, 1};
+  const Color white{1, 1, 1, 1};
+  const QRect fit = pixelsOf(shown.host->layout().find("fit")->frame);
+  const QRect fill = pixelsOf(shown.host->layout().find("fill")->frame);
+  // Fitted: 40 x 20 across the middle, the window's background above and below.
+  EXPECT_TRUE(testing::shows(pixels, fit.left() + 5, fit.top() + 20, red));
+  EXPECT_TRUE(testing::shows(pixels, fit.left() + 35, fit.top() + 20, blue));
+  EXPECT_TRUE(testing::shows(pixels, fit.left() + 20, fit.top() + 5, white));
+  // Covering: 80 x 40 centred and cut to the frame: the middle two columns fill it all.
+  EXPECT_TRUE(testing::shows(pixels, fill.left() + 5, fill.top() + 5, red));
+  EXPECT_TRUE(testing::shows(pixels, fill.left() + 35, fill.top() + 35, blue));
+  EXPECT_TRUE(testing::shows(pixels, fill.right() + 10, fill.top() + 20, white));
 }
 
 TEST(QtDeclarativeView, ANativeControlTakesTheOpacityOfItsAncestors) {
