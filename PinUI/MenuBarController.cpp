@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "PinCore/PinOperations.hpp"
+#include "PinUI/DeckMenu.hpp"
 #include "PinUI/DesignTokens.hpp"
 #include "PinUI/HotkeyText.hpp"
 #include "PinUI/L10nAccessors.hpp"
@@ -24,12 +25,6 @@ std::uint32_t modifierMask(Hotkey::Modifiers modifiers) {
   if (modifiers.contains(Hotkey::Modifiers::control)) mask |= ui::ModifierFlag::control;
   if (modifiers.contains(Hotkey::Modifiers::shift)) mask |= ui::ModifierFlag::shift;
   return mask;
-}
-
-std::string deckStateText(const DeckMode& mode, const L10n::Deck& texts) {
-  if (mode.isDocked()) return texts.stateDocked();
-  if (std::holds_alternative<DeckMode::Hidden>(mode.value())) return texts.stateHidden();
-  return texts.statePinned();
 }
 
 bool isHidden(const DeckMode& mode) { return std::holds_alternative<DeckMode::Hidden>(mode.value()); }
@@ -140,7 +135,7 @@ std::shared_ptr<ui::MenuItem> MenuBarController::deckItem(const Deck& entry, boo
   // A hidden deck shows nothing on screen, so nothing of it can look troubled.
   const StatusIndicator dot = isHidden(entry.deck.mode) ? StatusIndicator::neutral : entry.indicator;
   item->image = PinStatusDotImage::make(dot, PinMetrics::statusDotMedium, ui_.colorContext());
-  std::string summary = texts.summary(entry.count, deckStateText(entry.deck.mode, texts));
+  std::string summary = texts.summary(entry.count, stateTitle(entry.deck.mode, l10n_));
   if (subtitles) {
     item->subtitle = std::move(summary);
   } else {

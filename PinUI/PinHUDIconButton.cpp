@@ -9,8 +9,9 @@ namespace zelvora {
 using namespace ui;
 
 std::shared_ptr<PinHUDIconButton> PinHUDIconButton::make(UiContext& ui, const std::string& symbol,
-                                                         const std::string& label) {
+                                                         const std::string& label, SymbolConfiguration configuration) {
   auto button = std::make_shared<PinHUDIconButton>(ui, MadeByMake{});
+  button->configuration_ = configuration;
   const double side = PinMetrics::hudIconButtonSize;
   auto backing = Layer::make(ui.compositor());
   backing->update([&](LayerState& state) { state.cornerRadius = side / 2; });
@@ -31,7 +32,7 @@ PinHUDIconButton::PinHUDIconButton(UiContext& ui, MadeByMake) : ui_(ui), imageLa
 }
 
 void PinHUDIconButton::showSymbol(const std::string& symbol, const std::string& label) {
-  image_ = ui_.symbols().image(symbol, SymbolConfiguration{PinMetrics::toolbarIcon, FontWeight::medium});
+  image_ = ui_.symbols().image(symbol, configuration_);
   if (image_ && !*image_) image_.reset();
   imageLayer_->contents = image_.value_or(nullptr);
   accessibility().label = label;
@@ -100,7 +101,9 @@ void PinHUDIconButton::mouseEntered(const Event&) {
   refreshBackground();
 }
 
-void PinHUDIconButton::mouseExited(const Event&) {
+void PinHUDIconButton::mouseExited(const Event&) { clearHover(); }
+
+void PinHUDIconButton::clearHover() {
   isHovered_ = false;
   refreshBackground();
 }

@@ -11,6 +11,7 @@
 #include <string>
 
 #include "PinCore/PinOperations.hpp"
+#include "PinUI/DesignTokens.hpp"
 #include "PinUI/L10n.hpp"
 #include "Platform/UI/Model/UiContext.hpp"
 
@@ -20,9 +21,13 @@ class PinHUDIconButton final : public ui::View {
   struct MadeByMake {};
 
  public:
-  // A 28 x 28 button showing the symbol `symbol` (none when the symbol set has no such symbol),
-  // with `label` as its tooltip and accessibility label. `ui` outlives the button.
-  static std::shared_ptr<PinHUDIconButton> make(ui::UiContext& ui, const std::string& symbol, const std::string& label);
+  // The toolbar's icons: 14 pt, medium.
+  static constexpr ui::SymbolConfiguration standardSymbol{PinMetrics::toolbarIcon, ui::FontWeight::medium};
+
+  // A 28 x 28 button showing the symbol `symbol` (none when the symbol set has no such symbol) in
+  // `configuration`, with `label` as its tooltip and accessibility label. `ui` outlives the button.
+  static std::shared_ptr<PinHUDIconButton> make(ui::UiContext& ui, const std::string& symbol, const std::string& label,
+                                                ui::SymbolConfiguration configuration = standardSymbol);
 
   // Only make() can call it (its key is private), so that every button has its layers.
   PinHUDIconButton(ui::UiContext& ui, MadeByMake);
@@ -38,6 +43,8 @@ class PinHUDIconButton final : public ui::View {
   // the hover from where the pointer is now.
   void setPressedLook(bool pressed);
   bool isHovered() const { return isHovered_; }
+  // Drops the hover look, as when the toolbar hides under the pointer; a pressed look stays.
+  void clearHover();
   bool isDestructive() const { return isDestructive_; }
   void setDestructive(bool destructive);
 
@@ -64,6 +71,7 @@ class PinHUDIconButton final : public ui::View {
   bool pointerIsInside() const;
 
   ui::UiContext& ui_;
+  ui::SymbolConfiguration configuration_ = standardSymbol;
   std::shared_ptr<ui::Layer> imageLayer_;
   std::optional<ui::ImageRef> image_;
   bool isEnabled_ = true;

@@ -4,12 +4,16 @@
 // pane refresh and hold nothing of the pin. Main executor.
 #pragma once
 
+#include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 
 #include "PinCore/DisplaySpec.hpp"
 #include "PinCore/PinOperations.hpp"
 #include "PinCore/PinSpec.hpp"
+#include "PinUI/DeckMenuContext.hpp"
+#include "PinUI/FrozenTimeFormat.hpp"
 #include "PinUI/L10n.hpp"
 #include "PinUI/PinMenuEntry.hpp"
 
@@ -49,6 +53,17 @@ class PinMenu {
   std::optional<PinMenuEntry> unfreeze(const PinSpec& spec) const;
   std::optional<PinMenuEntry> copyFrozenImage(const PinSpec& spec) const;
 
+  // A pin's complete command menu, built afresh for every opening: the live card, or the shorter
+  // frozen card for a frozen spec. The deck items come only with a deck context, the close item
+  // only with `includesClose` (the right-click menu; the toolbar has its own close button). Every
+  // item sends its action through `perform`, except open-in-browser, which calls `openInBrowser`.
+  // Automatic enabling is off at every level, so the entries' enabled flags hold. The frozen time
+  // is written with `times`.
+  std::shared_ptr<ui::Menu> card(const PinSpec& spec, const PinOperations& operations, bool isWebExpanded,
+                                 bool includesClose, const std::optional<DeckMenuContext>& deck,
+                                 const PinActionSink& perform, const std::function<void()>& openInBrowser,
+                                 const FrozenTimeFormat& times) const;
+
   // Web-pin settings; none for a capture pin.
   std::optional<PinMenuEntry> isolateWebSession(const PinSpec& spec) const;
   std::optional<PinMenuEntry> resyncWebSession(const PinSpec& spec) const;
@@ -60,6 +75,10 @@ class PinMenu {
   std::optional<PinMenuEntry> webDesktopScaledLayout(const PinSpec& spec) const;
 
  private:
+  std::shared_ptr<ui::Menu> frozenCard(const PinSpec& spec, const FrozenSnapshot& frozen, bool includesClose,
+                                       const std::optional<DeckMenuContext>& deck, const PinActionSink& perform,
+                                       const std::function<void()>& openInBrowser, const FrozenTimeFormat& times) const;
+
   // The browser's name ready for a sentence, or the generic word when the pin names none.
   std::string browserWord(const WebPinSpec& web) const;
 

@@ -4,15 +4,16 @@
 #include <utility>
 
 namespace zelvora {
-namespace {
 
-std::shared_ptr<ui::MenuItem> makeItem(const PinMenuEntry::Item& entry, const PinActionSink& send) {
+std::shared_ptr<ui::MenuItem> menuItem(const PinMenuEntry::Item& entry, const PinActionSink& send) {
   auto item = ui::MenuItem::make(entry.title, [send, action = entry.action] { send(action); });
   if (entry.isOn) item->state = *entry.isOn ? ui::MenuItemState::on : ui::MenuItemState::off;
   item->isEnabled = entry.isEnabled;
   item->toolTip = entry.toolTip.value_or(std::string());
   return item;
 }
+
+namespace {
 
 std::shared_ptr<ui::MenuItem> makeSubmenuItem(const PinMenuEntry::Submenu& entry, const PinActionSink& send) {
   auto submenu = std::make_shared<ui::Menu>(entry.title);
@@ -66,7 +67,7 @@ std::optional<PinMenuEntry::SubmenuInfo> PinMenuEntry::submenuInfo() const {
 void add(ui::Menu& menu, const std::optional<PinMenuEntry>& entry, const PinActionSink& send) {
   if (!entry) return;
   if (const auto* item = entry->as<PinMenuEntry::Item>()) {
-    menu.addItem(makeItem(*item, send));
+    menu.addItem(menuItem(*item, send));
   } else if (const auto* submenu = entry->as<PinMenuEntry::Submenu>()) {
     menu.addItem(makeSubmenuItem(*submenu, send));
   } else {

@@ -86,6 +86,10 @@ class PinMenuEntry {
   Value value_;
 };
 
+// The menu item of one item entry: choosing it calls send with the entry's action; its state is
+// set only when the entry has a check mark.
+std::shared_ptr<ui::MenuItem> menuItem(const PinMenuEntry::Item& entry, const PinActionSink& send);
+
 // Appends the entry's menu items: nothing for none; a separator; for a submenu an item whose menu
 // (no automatic enabling) holds its entries; for an item, one whose handler calls send with the
 // action, with its state set only when the entry has a check mark, its enabled flag and tooltip.

@@ -28,6 +28,16 @@ void Menu::addItem(std::shared_ptr<MenuItem> item) {
   if (item) items_.push_back(std::move(item));
 }
 
+void Menu::addSectionHeader(std::string title) {
+  if (supportsSectionHeaders) {
+    addItem(MenuItem::sectionHeader(std::move(title)));
+    return;
+  }
+  auto item = MenuItem::make(std::move(title));
+  item->isEnabled = false;
+  addItem(std::move(item));
+}
+
 void Menu::insertItem(std::shared_ptr<MenuItem> item, std::size_t index) {
   if (!item) return;
   index = std::min(index, items_.size());

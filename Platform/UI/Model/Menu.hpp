@@ -52,6 +52,9 @@ class Menu : public std::enable_shared_from_this<Menu> {
   const std::vector<std::shared_ptr<MenuItem>>& items() const { return items_; }
   void addItem(std::shared_ptr<MenuItem> item);
   void insertItem(std::shared_ptr<MenuItem> item, std::size_t index);
+  // A section header titled `title`; where this menu cannot show headers, a disabled item with the
+  // same title stands in for it.
+  void addSectionHeader(std::string title);
   void removeAllItems() { items_.clear(); }
   std::shared_ptr<MenuItem> item(const std::string& title) const;
 

@@ -1,5 +1,6 @@
 // Menus: opens pop-up and context menus as modal sessions. popUp returns only when the menu has
-// closed; the chosen item's action has run by then. Main actor only.
+// closed; the chosen item's action has run by then. `size` says how large a menu shows, so that
+// its owner can align it before opening it. Main actor only.
 #pragma once
 
 #include <memory>
@@ -9,6 +10,7 @@
 #include "Platform/UI/Model/Menu.hpp"
 #include "Platform/UI/Model/ModalRunner.hpp"
 #include "Platform/UI/Model/ModalSessions.hpp"
+#include "Platform/UI/Model/TextMeasurer.hpp"
 #include "Platform/UI/Model/UiBackend.hpp"
 
 namespace zelvora::ui {
@@ -17,8 +19,12 @@ class View;
 
 class Menus {
  public:
-  Menus(ModalRunner& runner, ModalSessions& sessions, UiBackend& backend)
-      : runner_(runner), sessions_(sessions), backend_(backend) {}
+  Menus(ModalRunner& runner, ModalSessions& sessions, UiBackend& backend, const TextMeasurer& measurer)
+      : runner_(runner), sessions_(sessions), backend_(backend), measurer_(measurer) {}
+
+  // The size `menu` takes on screen: the backend's when it shows menus itself, else one worked
+  // out from its items' titles in the menu font.
+  Size size(const Menu& menu) const;
 
   // Opens `menu` at `location` (in `view`'s coordinates, or the screen's when `view` is null), with
   // `positioning` under the pointer when given. True when an item was chosen.
@@ -32,6 +38,7 @@ class Menus {
   ModalRunner& runner_;
   ModalSessions& sessions_;
   UiBackend& backend_;
+  const TextMeasurer& measurer_;
 };
 
 }  // namespace zelvora::ui

@@ -6,6 +6,7 @@
 #pragma once
 
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "Platform/Geometry/Point.hpp"
@@ -64,6 +65,8 @@ class UiBackend {
   virtual void cursorChanged(CursorKind) {}
 
   virtual void menuShown(const Menu&, Point /*location*/) {}
+  // The size the backend would show `menu` at; none when it leaves that to the model.
+  virtual std::optional<Size> menuSize(const Menu&) { return std::nullopt; }
   virtual void statusItemChanged(const StatusItem&) {}
   virtual void alertShown(const AlertSpec&) {}
   virtual void savePanelShown(const SavePanelSpec&) {}

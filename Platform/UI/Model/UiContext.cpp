@@ -12,7 +12,7 @@ UiContext::UiContext(runtime::Env& env, UiServices services)
       windows_(queue_, screens_, backend_),
       cursor_(backend_),
       modalSessions_(queue_),
-      menus_(runner_, modalSessions_, backend_),
+      menus_(runner_, modalSessions_, backend_, services.measurer),
       events_(windows_, menus_, cursor_),
       alerts_(queue_, runner_, modalSessions_, backend_),
       pasteboard_(backend_.systemPasteboard()),

@@ -3,6 +3,7 @@
 
 #include <QApplication>
 #include <QCursor>
+#include <QMenu>
 #include <QGuiApplication>
 #include <QScreen>
 #include <QWidget>
@@ -11,6 +12,7 @@
 
 #include "Platform/UI/Qt/QtDeclarativeView.hpp"
 #include "Platform/UI/Qt/QtKeyGate.hpp"
+#include "Platform/UI/Qt/QtMenuBuilder.hpp"
 #include "Platform/UI/Qt/QtStatusArea.hpp"
 #include "Platform/UI/Qt/QtWindowHost.hpp"
 
@@ -192,6 +194,13 @@ void QtBackend::cursorChanged(CursorKind kind) {
   } else {
     QGuiApplication::setOverrideCursor(QCursor(cursorShapeFor(kind)));
   }
+}
+
+std::optional<Size> QtBackend::menuSize(const Menu& menu) {
+  if (!context_) return std::nullopt;
+  const BuiltMenu built = buildQMenu(menu, &context_->symbols());
+  const QSize hint = built.menu->sizeHint();
+  return Size{static_cast<double>(hint.width()), static_cast<double>(hint.height())};
 }
 
 void QtBackend::statusItemChanged(const StatusItem& item) {

@@ -66,6 +66,8 @@ class QtBackend final : public UiBackend {
   void cursorChanged(CursorKind kind) override;
   void statusItemChanged(const StatusItem& item) override;
   void showDeclarativeBody(const Window& window, const std::shared_ptr<View>& view, DeclarativeHost& host) override;
+  // What QMenu would take for the menu, built as the modal runner builds it.
+  std::optional<Size> menuSize(const Menu& menu) override;
   void beep() override;
   SystemPasteboard* systemPasteboard() override { return &pasteboard_; }
 

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "Platform/UI/testing/UiTestEnvironment.hpp"
 
 using namespace zelvora;
@@ -95,4 +97,40 @@ TEST(Menus, TheStatusItemsMenuIsRebuiltByItsHookAtEveryOpening) {
   EXPECT_EQ(item->imageName(), "pin.fill");
   EXPECT_TRUE(item->isTemplateImage());
   EXPECT_EQ(item->accessibilityTitle(), "Zelvora");
+}
+
+TEST(Menus, ASectionHeaderIsADisabledItemWhereTheMenuCannotShowHeaders) {
+  for (const bool headers : {true, false}) {
+    SCOPED_TRACE(headers ? "with headers" : "without headers");
+    Menu menu;
+    menu.autoenablesItems = false;
+    menu.supportsSectionHeaders = headers;
+    menu.addSectionHeader("Frozen at 03-08 00:01");
+    ASSERT_EQ(menu.items().size(), 1u);
+    const MenuItem& header = *menu.items().front();
+    EXPECT_EQ(header.title, "Frozen at 03-08 00:01");
+    EXPECT_EQ(header.kind, headers ? MenuItemKind::sectionHeader : MenuItemKind::normal);
+    EXPECT_FALSE(menu.isItemEnabled(header));
+  }
+}
+
+TEST(Menus, WithoutABackendThatShowsMenusTheWidestTitleSetsTheWidth) {
+  UiTestEnvironment test;
+  const auto sizeOf = [&](std::vector<std::shared_ptr<MenuItem>> items) {
+    Menu menu;
+    for (auto& item : items) menu.addItem(std::move(item));
+    return test.ui().menus().size(menu);
+  };
+  const auto withSubmenu = [](std::string title) {
+    auto item = MenuItem::make(std::move(title));
+    item->submenu = std::make_shared<Menu>();
+    return item;
+  };
+  const Size shortTitle = sizeOf({MenuItem::make("Freeze")});
+  const Size longTitle = sizeOf({MenuItem::make("Freeze"), MenuItem::make("Show the source window")});
+  EXPECT_GT(longTitle.width, shortTitle.width);
+  EXPECT_GT(longTitle.height, shortTitle.height);
+  EXPECT_EQ(longTitle.width, std::ceil(longTitle.width)) << "whole points";
+  EXPECT_GT(sizeOf({withSubmenu("Freeze")}).width, shortTitle.width) << "room for the arrow";
+  EXPECT_EQ(sizeOf({MenuItem::make("Freeze"), MenuItem::separator()}).width, shortTitle.width);
 }

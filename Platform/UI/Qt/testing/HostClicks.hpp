@@ -1,0 +1,15 @@
+// Clicks for tests outside the backend, which do not see Qt: a left click sent through Qt's test
+// input to the widget that shows one of our windows, as a user's click on it would arrive. The
+// call returns once the click has been handled, after any menu it opened has closed. GUI thread
+// only.
+#pragma once
+
+#include "Platform/Geometry/Point.hpp"
+#include "Platform/UI/Qt/testing/QtTestUi.hpp"
+
+namespace zelvora::ui::qt::testing {
+
+// `pointInWindow` is in the window's own coordinates (origin at its bottom left, y up).
+void clickWindow(QtTestUi& ui, const Window& window, Point pointInWindow);
+
+}  // namespace zelvora::ui::qt::testing
