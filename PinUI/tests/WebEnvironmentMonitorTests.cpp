@@ -27,12 +27,12 @@ class WebEnvironmentMonitorTests : public ::testing::Test {
     path_.setSatisfied(satisfied);
     env_.runUntilIdle();
   }
-  void sleep() {
-    power_.sleep();
+  void goToSleep() {
+    power_.announceSleep();
     env_.runUntilIdle();
   }
-  void wake() {
-    power_.wake();
+  void wakeUp() {
+    power_.announceWake();
     env_.runUntilIdle();
   }
   // The interruptions heard so far, rounded to whole seconds.
@@ -85,9 +85,9 @@ TEST_F(WebEnvironmentMonitorTests, aSecondReturnWithinTenSecondsIsDropped) {
 }
 
 TEST_F(WebEnvironmentMonitorTests, aWakeOnlineIsToldTwoSecondsLaterWithTheTimeAsleep) {
-  sleep();
+  goToSleep();
   env_.advance(1h);
-  wake();
+  wakeUp();
   env_.advance(1999ms);
   EXPECT_TRUE(heard().empty());
   env_.advance(1ms);
@@ -95,11 +95,11 @@ TEST_F(WebEnvironmentMonitorTests, aWakeOnlineIsToldTwoSecondsLaterWithTheTimeAs
 }
 
 TEST_F(WebEnvironmentMonitorTests, aWakeWhileOfflineIsToldWithTheNetworkFromTheSleep) {
-  sleep();
+  goToSleep();
   env_.advance(5s);
   setSatisfied(false);
   env_.advance(595s);
-  wake();
+  wakeUp();
   env_.advance(20s);
   EXPECT_TRUE(heard().empty());
   setSatisfied(true);
@@ -107,9 +107,9 @@ TEST_F(WebEnvironmentMonitorTests, aWakeWhileOfflineIsToldWithTheNetworkFromTheS
 }
 
 TEST_F(WebEnvironmentMonitorTests, aNetworkLostRightAfterTheWakeCancelsTheWakeBroadcast) {
-  sleep();
+  goToSleep();
   env_.advance(60s);
-  wake();
+  wakeUp();
   env_.advance(1s);
   setSatisfied(false);
   env_.advance(5s);
@@ -119,7 +119,7 @@ TEST_F(WebEnvironmentMonitorTests, aNetworkLostRightAfterTheWakeCancelsTheWakeBr
 }
 
 TEST_F(WebEnvironmentMonitorTests, aWakeWithoutASleepIsToldAsNoTimeAway) {
-  wake();
+  wakeUp();
   env_.advance(2s);
   EXPECT_EQ(heard(), (std::vector<long>{0}));
 }
@@ -159,7 +159,7 @@ TEST_F(WebEnvironmentMonitorTests, aMonitorThatIsGoneHearsNothingMore) {
   {
     WebEnvironmentMonitor shortLived(env_, path_, power_);
     shortLived.handlers()[Uuid::random()] = [this](WebEnvironmentMonitor::Recovery) { heard_.push_back(-1); };
-    wake();
+    wakeUp();
     path_.setSatisfied(false);
   }
   env_.advance(5s);

@@ -1,6 +1,7 @@
 // SubscriberList<T>: the subscribers of one kind of desktop notification, each with the executor
-// it is delivered on. Delivering posts the value to every subscriber still active; a cancelled
-// subscription drops values already on their way. Any thread.
+// it is delivered on. notify() posts the value to every subscriber still active; a cancelled
+// subscription drops values already on their way. The list is shared with its subscriptions, so
+// either may outlive the other. Any thread.
 #pragma once
 
 #include <asio/post.hpp>
@@ -12,6 +13,7 @@
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <vector>
 
 #include "Platform/Desktop/Subscription.hpp"
 #include "Platform/Runtime/Executor.hpp"
@@ -46,13 +48,13 @@ class SubscriberList {
     return Subscription(std::move(active), std::move(unregister));
   }
 
-  void deliver(const T& value) {
-    std::map<std::uint64_t, Entry> entries;
+  void notify(const T& value) const {
+    std::vector<Entry> entries;
     {
       std::lock_guard lock(state_->mutex);
-      entries = state_->entries;
+      for (const auto& [id, entry] : state_->entries) entries.push_back(entry);
     }
-    for (const auto& [id, entry] : entries) post(entry, value);
+    for (const Entry& entry : entries) post(entry, value);
   }
 
   bool isEmpty() const {

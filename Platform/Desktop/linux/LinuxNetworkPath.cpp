@@ -111,7 +111,7 @@ struct LinuxNetworkPath::Shared {
   void publish(bool now) {
     std::lock_guard lock(mutex);
     satisfied = now;
-    subscribers.deliver(now);
+    subscribers.notify(now);
   }
 };
 

@@ -24,7 +24,7 @@ LinuxPowerEvents::LinuxPowerEvents(runtime::Env& env, foundation::Logger log, st
   }
   std::weak_ptr<SubscriberList<PowerEvent>> subscribers = subscribers_;
   auto match = bus_->matchBoolSignal(kLoginManager, "PrepareForSleep", [subscribers](bool goingToSleep) {
-    if (auto list = subscribers.lock()) list->deliver(goingToSleep ? PowerEvent::willSleep : PowerEvent::didWake);
+    if (auto list = subscribers.lock()) list->notify(goingToSleep ? PowerEvent::willSleep : PowerEvent::didWake);
   });
   if (!match) {
     log.notice(std::string("power events: the login manager's sleep signal cannot be watched (") +

@@ -19,7 +19,7 @@ class FakeNetworkPath final : public NetworkPath {
 
   void setSatisfied(bool satisfied) {
     satisfied_ = satisfied;
-    subscribers_.deliver(satisfied);
+    subscribers_.notify(satisfied);
   }
   bool hasObservers() const { return !subscribers_.isEmpty(); }
 

@@ -12,8 +12,8 @@ class FakePowerEvents final : public PowerEvents {
     return subscribers_.add(std::move(executor), std::move(handler));
   }
 
-  void sleep() { subscribers_.deliver(PowerEvent::willSleep); }
-  void wake() { subscribers_.deliver(PowerEvent::didWake); }
+  void announceSleep() { subscribers_.notify(PowerEvent::willSleep); }
+  void announceWake() { subscribers_.notify(PowerEvent::didWake); }
   bool hasObservers() const { return !subscribers_.isEmpty(); }
 
  private:
