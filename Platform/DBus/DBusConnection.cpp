@@ -275,20 +275,20 @@ Result<DBusSignalMatch, DBusError> DBusConnection::matchBoolSignal(const DBusObj
   return DBusSignalMatch(std::move(shared));
 }
 
-runtime::ScopedTask DBusConnection::serve(runtime::Env& env) {
+runtime::ScopedTask DBusConnection::serve(runtime::Env& env, std::shared_ptr<DBusConnection> connection) {
   int descriptor = -1;
   {
-    std::lock_guard lock(mutex_);
+    std::lock_guard lock(connection->mutex_);
     // The watcher closes what it holds; sd-bus keeps its own descriptor.
-    descriptor = ::dup(sd_bus_get_fd(bus_));
+    descriptor = ::dup(sd_bus_get_fd(connection->bus_));
   }
   if (descriptor < 0) return {};
   auto watcher = std::make_shared<foundation::DescriptorWatcher>(env, env.io(), descriptor);
-  runtime::TaskBody body = [this, watcher]() -> runtime::Async<void> {
+  runtime::TaskBody body = [connection, watcher]() -> runtime::Async<void> {
     while (true) {
       {
-        std::lock_guard lock(mutex_);
-        while (sd_bus_process(bus_, nullptr) > 0) {
+        std::lock_guard lock(connection->mutex_);
+        while (sd_bus_process(connection->bus_, nullptr) > 0) {
         }
       }
       const foundation::Readiness readiness = co_await watcher->readable();

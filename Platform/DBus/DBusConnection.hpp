@@ -88,9 +88,9 @@ class DBusConnection {
   // served (serve()), on the serving executor.
   Result<DBusSignalMatch, DBusError> matchBoolSignal(const DBusObject& sender, std::string_view member,
                                                      std::function<void(bool)> handler);
-  // Reads what arrives on the connection on the environment's I/O executor and dispatches it to
-  // the matches, until the returned task goes away. The connection must outlive it.
-  runtime::ScopedTask serve(runtime::Env& env);
+  // Reads what arrives on `connection` on the environment's I/O executor and dispatches it to its
+  // matches, until the returned task goes away; the task keeps the connection alive meanwhile.
+  static runtime::ScopedTask serve(runtime::Env& env, std::shared_ptr<DBusConnection> connection);
 
  private:
   explicit DBusConnection(sd_bus* bus);

@@ -32,13 +32,13 @@ LinuxPowerEvents::LinuxPowerEvents(runtime::Env& env, foundation::Logger log, st
     return;
   }
   match_ = std::move(*match);
-  serving_ = bus_->serve(env);
+  serving_ = dbus::DBusConnection::serve(env, bus_);
 }
 
 LinuxPowerEvents::~LinuxPowerEvents() {
-  // The reading stops before the match and the connection go.
-  serving_ = runtime::ScopedTask();
+  // The match goes first (its handler with it); the reading task lets the connection go when it ends.
   match_ = dbus::DBusSignalMatch();
+  serving_ = runtime::ScopedTask();
 }
 
 Subscription LinuxPowerEvents::observe(runtime::Executor executor, std::function<void(PowerEvent)> handler) {

@@ -28,7 +28,7 @@ class LinuxPowerEvents final : public PowerEvents {
 
  private:
   std::shared_ptr<SubscriberList<PowerEvent>> subscribers_;
-  std::unique_ptr<dbus::DBusConnection> bus_;
+  std::shared_ptr<dbus::DBusConnection> bus_;
   dbus::DBusSignalMatch match_;
   runtime::ScopedTask serving_;
 };
