@@ -1,6 +1,8 @@
 #include "Zelvora/DesktopChoice.hpp"
 
 #include "Platform/Base/Check.hpp"
+#include "Platform/Desktop/linux/LinuxNetworkPath.hpp"
+#include "Platform/Desktop/linux/LinuxPowerEvents.hpp"
 #include "Platform/Desktop/sim/SimScreenCapture.hpp"
 #include "Platform/Desktop/x11/X11Cursor.hpp"
 #include "Platform/Desktop/x11/X11EventMonitors.hpp"
@@ -50,6 +52,7 @@ DesktopChoice DesktopChoice::choose(runtime::Env& env, const foundation::SystemL
       choice.x11_ = std::move(*opened);
       choice.x11Parts_ = makeX11Parts(env, *choice.x11_, *request.displayName);
       choice.screenCapture_ = std::make_unique<desktop::x11::X11ScreenCapture>(*choice.x11_, env);
+      choice.watchMachine(env, log);
       return choice;
     }
     chosen.reason = reasonFor(opened.error());
@@ -58,7 +61,23 @@ DesktopChoice DesktopChoice::choose(runtime::Env& env, const foundation::SystemL
   choice.sim_ = std::make_unique<desktop::Sim>(request.ownPID);
   fillDemoDesktop(*choice.sim_, request.ownPID);
   choice.screenCapture_ = std::make_unique<desktop::SimScreenCapture>(*choice.sim_, env);
+  choice.watchMachine(env, log);
   return choice;
+}
+
+void DesktopChoice::watchMachine(runtime::Env& env, const foundation::SystemLog& log) {
+  networkPath_ = std::make_unique<desktop::linux_backend::LinuxNetworkPath>(env, log.logger("network"));
+  powerEvents_ = std::make_unique<desktop::linux_backend::LinuxPowerEvents>(env, log.logger("power"));
+}
+
+desktop::NetworkPath& DesktopChoice::networkPath() {
+  ZELVORA_CHECK(networkPath_ != nullptr, "the desktop was used after it was released");
+  return *networkPath_;
+}
+
+desktop::PowerEvents& DesktopChoice::powerEvents() {
+  ZELVORA_CHECK(powerEvents_ != nullptr, "the desktop was used after it was released");
+  return *powerEvents_;
 }
 
 namespace {
@@ -163,6 +182,8 @@ DesktopInterfaces DesktopChoice::interfaces() {
 void DesktopChoice::release() {
   // The capture service's streams read the desktop: it goes first.
   screenCapture_.reset();
+  networkPath_.reset();
+  powerEvents_.reset();
   x11Parts_.reset();
   x11_.reset();
   sim_.reset();

@@ -12,6 +12,8 @@
 #include <optional>
 #include <string>
 
+#include "Platform/Desktop/NetworkPath.hpp"
+#include "Platform/Desktop/PowerEvents.hpp"
 #include "Platform/Desktop/sim/Sim.hpp"
 #include "Platform/Desktop/x11/X11Desktop.hpp"
 #include "Platform/Foundation/SystemLogger.hpp"
@@ -77,6 +79,9 @@ class DesktopChoice {
   desktop::Cursor& cursor();
   desktop::WindowServerLibraries& windowServerLibraries();
   foundation::DefaultsSuites& defaultsSuites();
+  // The machine's network path and its sleep and wake: the Linux sources under either desktop.
+  desktop::NetworkPath& networkPath();
+  desktop::PowerEvents& powerEvents();
   // All of the above at once, for what is wired over the whole desktop.
   DesktopInterfaces interfaces();
   // The backend itself, for what only it offers; null when the other one runs or after release().
@@ -105,6 +110,8 @@ class DesktopChoice {
                                                 const std::string& displayName);
 
   explicit DesktopChoice(ChosenDesktop chosen);
+  // The network path and the power events of this machine, whichever desktop runs.
+  void watchMachine(runtime::Env& env, const foundation::SystemLog& log);
   // The simulated desktop; stops the process when it was released.
   desktop::Sim& sim();
   // The X11 desktop's part, else the simulated desktop.
@@ -119,6 +126,8 @@ class DesktopChoice {
   }
 
   ChosenDesktop chosen_;
+  std::unique_ptr<desktop::NetworkPath> networkPath_;
+  std::unique_ptr<desktop::PowerEvents> powerEvents_;
   // Over whichever desktop runs, and let go before it: declared first, so that a move onto a live
   // choice also replaces it before the desktop (release() does the same on destruction).
   std::unique_ptr<desktop::ScreenCapture> screenCapture_;

@@ -5,6 +5,9 @@
 #include <cerrno>
 #include <cstdint>
 #include <optional>
+#include <unistd.h>
+
+#include "Platform/Foundation/DescriptorWatcher.hpp"
 
 namespace zelvora::dbus {
 
@@ -229,6 +232,70 @@ Result<void, DBusError> DBusConnection::call(const DBusObject& object, std::stri
   if (!message) return make_unexpected(message.error());
   Message answer;
   return send(bus_, *message, answer, timeout);
+}
+
+}  // namespace zelvora::dbus
+
+namespace zelvora::dbus {
+
+Result<std::unique_ptr<DBusConnection>, DBusError> DBusConnection::openSystem() {
+  sd_bus* bus = nullptr;
+  if (sd_bus_open_system(&bus) < 0) return make_unexpected(DBusError::cannotConnect);
+  return std::unique_ptr<DBusConnection>(new DBusConnection(bus));
+}
+
+namespace {
+
+int deliverBool(sd_bus_message* message, void* userdata, sd_bus_error*) {
+  int value = 0;
+  if (sd_bus_message_read(message, "b", &value) < 0) return 0;
+  (*static_cast<std::function<void(bool)>*>(userdata))(value != 0);
+  return 0;
+}
+
+}  // namespace
+
+Result<DBusSignalMatch, DBusError> DBusConnection::matchBoolSignal(const DBusObject& sender, std::string_view member,
+                                                                   std::function<void(bool)> handler) {
+  std::lock_guard lock(mutex_);
+  auto kept = std::make_unique<std::function<void(bool)>>(std::move(handler));
+  sd_bus_slot* slot = nullptr;
+  const std::string name(member);
+  if (sd_bus_match_signal(bus_, &slot, sender.destination.c_str(), sender.path.c_str(), sender.interface.c_str(),
+                          name.c_str(), deliverBool, kept.get()) < 0) {
+    return make_unexpected(DBusError::failed);
+  }
+  // The handler lives as long as the slot: both go when the match is let go.
+  auto* handlerStore = kept.release();
+  std::shared_ptr<sd_bus_slot> shared(slot, [this, handlerStore](sd_bus_slot* ending) {
+    std::lock_guard endLock(mutex_);
+    sd_bus_slot_unref(ending);
+    delete handlerStore;
+  });
+  return DBusSignalMatch(std::move(shared));
+}
+
+runtime::ScopedTask DBusConnection::serve(runtime::Env& env, std::shared_ptr<DBusConnection> connection) {
+  int descriptor = -1;
+  {
+    std::lock_guard lock(connection->mutex_);
+    // The watcher closes what it holds; sd-bus keeps its own descriptor.
+    descriptor = ::dup(sd_bus_get_fd(connection->bus_));
+  }
+  if (descriptor < 0) return {};
+  auto watcher = std::make_shared<foundation::DescriptorWatcher>(env, env.io(), descriptor);
+  runtime::TaskBody body = [connection, watcher]() -> runtime::Async<void> {
+    while (true) {
+      {
+        std::lock_guard lock(connection->mutex_);
+        while (sd_bus_process(connection->bus_, nullptr) > 0) {
+        }
+      }
+      const foundation::Readiness readiness = co_await watcher->readable();
+      if (readiness != foundation::Readiness::ready) co_return;
+    }
+  };
+  return runtime::spawn(env, env.io(), "dbus.serve", std::move(body));
 }
 
 }  // namespace zelvora::dbus

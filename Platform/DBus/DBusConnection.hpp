@@ -6,6 +6,7 @@
 #pragma once
 
 #include <chrono>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -14,8 +15,11 @@
 #include <vector>
 
 #include "Platform/Base/Result.hpp"
+#include "Platform/Runtime/Env.hpp"
+#include "Platform/Runtime/Task.hpp"
 
 struct sd_bus;
+struct sd_bus_slot;
 
 namespace zelvora::dbus {
 
@@ -36,8 +40,20 @@ struct DBusObject {
   std::string interface;
 };
 
+// Keeps one signal match registered while it lives. Move-only; any thread.
+class DBusSignalMatch {
+ public:
+  DBusSignalMatch() = default;
+  explicit DBusSignalMatch(std::shared_ptr<sd_bus_slot> slot) : slot_(std::move(slot)) {}
+
+ private:
+  std::shared_ptr<sd_bus_slot> slot_;
+};
+
 class DBusConnection {
  public:
+  // The machine's system bus (the login manager lives there).
+  static Result<std::unique_ptr<DBusConnection>, DBusError> openSystem();
   // The user's session bus (DBUS_SESSION_BUS_ADDRESS).
   static Result<std::unique_ptr<DBusConnection>, DBusError> openSession();
   // The bus at a D-Bus address ("unix:path=...").
@@ -66,6 +82,15 @@ class DBusConnection {
                                                                                std::chrono::milliseconds timeout);
   // A method without arguments; its answer is not looked at.
   Result<void, DBusError> call(const DBusObject& object, std::string_view method, std::chrono::milliseconds timeout);
+
+  // Calls `handler` with the first argument of every `member` signal that `sender`'s object sends
+  // on its interface, when that argument is a boolean. Signals are read while the connection is
+  // served (serve()), on the serving executor.
+  Result<DBusSignalMatch, DBusError> matchBoolSignal(const DBusObject& sender, std::string_view member,
+                                                     std::function<void(bool)> handler);
+  // Reads what arrives on `connection` on the environment's I/O executor and dispatches it to its
+  // matches, until the returned task goes away; the task keeps the connection alive meanwhile.
+  static runtime::ScopedTask serve(runtime::Env& env, std::shared_ptr<DBusConnection> connection);
 
  private:
   explicit DBusConnection(sd_bus* bus);

@@ -11,6 +11,7 @@
 
 #include "Platform/Desktop/x11/testing/X11Session.hpp"
 #include "Platform/Runtime/testing/TestEnv.hpp"
+#include "Platform/Desktop/linux/LinuxNetworkPath.hpp"
 #include "Zelvora/DemoDesktop.hpp"
 
 namespace zelvora {
@@ -182,6 +183,29 @@ TEST(DesktopLine, APlatformThatDrawsNowhereIsOffscreenThoughTheToolkitCountsItAs
   };
   for (const auto& c : cases) {
     EXPECT_EQ(interfaceScreen(c.toolkitHasDisplay, c.named), c.expected) << c.named.value_or("(unset)");
+  }
+}
+
+}  // namespace
+}  // namespace zelvora
+
+namespace zelvora {
+namespace {
+
+// The machine's network path and sleep and wake come from Linux whichever desktop runs.
+TEST_F(DesktopChoiceTest, EitherDesktopHandsOutTheMachinesNetworkPathAndPowerEvents) {
+  for (const bool demo : {false, true}) {
+    auto choice = DesktopChoice::choose(env, log, {.demo = demo, .displayName = session->displayName(), .ownPID = kOwnPID});
+    std::vector<bool> updates;
+    auto path = choice.networkPath().observe(env.mainActor(), [&](bool satisfied) { updates.push_back(satisfied); });
+    auto power = choice.powerEvents().observe(env.mainActor(), [](desktop::PowerEvent) {});
+    env.runUntilIdle();
+    ASSERT_FALSE(updates.empty()) << "demo " << demo;
+    EXPECT_EQ(updates.front(), desktop::linux_backend::readDefaultRouteUsable().value_or(true)) << "demo " << demo;
+    path.cancel();
+    power.cancel();
+    choice.release();
+    env.runUntilIdle();
   }
 }
 

@@ -1,6 +1,5 @@
-// X11Subscribers: the subscribers of one kind of notification of the X11 backend. notify() posts
-// the value to each subscriber's executor; a subscription cancelled meanwhile drops it. The list
-// may outlive neither nor be outlived by its subscriptions safely: it is shared, not borrowed.
+// X11Subscribers: the subscribers of one kind of notification of the X11 backend, the desktop
+// layer's shared SubscriberList; X11DirectHandlers: handlers called on the notifying thread.
 // Any thread.
 #pragma once
 
@@ -13,66 +12,14 @@
 #include <mutex>
 #include <vector>
 
+#include "Platform/Desktop/SubscriberList.hpp"
 #include "Platform/Desktop/Subscription.hpp"
 #include "Platform/Runtime/Executor.hpp"
 
 namespace zelvora::desktop::x11 {
 
 template <class Value>
-class X11Subscribers {
- public:
-  X11Subscribers() : core_(std::make_shared<Core>()) {}
-
-  Subscription add(runtime::Executor executor, std::function<void(Value)> handler) {
-    auto active = std::make_shared<std::atomic<bool>>(true);
-    std::uint64_t id = 0;
-    {
-      std::lock_guard lock(core_->mutex);
-      id = core_->next++;
-      core_->entries[id] = Entry{std::move(executor), std::move(handler), active};
-    }
-    std::weak_ptr<Core> weak = core_;
-    auto unregister = [weak, id] {
-      if (auto core = weak.lock()) {
-        std::lock_guard lock(core->mutex);
-        core->entries.erase(id);
-      }
-    };
-    return Subscription(std::move(active), std::move(unregister));
-  }
-
-  void notify(const Value& value) const {
-    std::vector<Entry> entries;
-    {
-      std::lock_guard lock(core_->mutex);
-      for (const auto& [id, entry] : core_->entries) entries.push_back(entry);
-    }
-    for (auto& entry : entries) {
-      auto deliver = [handler = entry.handler, active = entry.active, value] {
-        if (active->load()) handler(value);
-      };
-      asio::post(entry.executor, std::move(deliver));
-    }
-  }
-
-  bool isEmpty() const {
-    std::lock_guard lock(core_->mutex);
-    return core_->entries.empty();
-  }
-
- private:
-  struct Entry {
-    runtime::Executor executor;
-    std::function<void(Value)> handler;
-    std::shared_ptr<std::atomic<bool>> active;
-  };
-  struct Core {
-    std::mutex mutex;
-    std::uint64_t next = 1;
-    std::map<std::uint64_t, Entry> entries;
-  };
-  std::shared_ptr<Core> core_;
-};
+using X11Subscribers = SubscriberList<Value>;
 
 // Handlers called on the thread that notifies, outside every lock: for state that must never be a
 // notification behind. Any thread.
