@@ -6,6 +6,7 @@
 #include "PinUI/DesignTokens.hpp"
 #include "PinUI/ExtensionGuideCopy.hpp"
 #include "PinUI/FloatingCards.hpp"
+#include "PinUI/PermissionGuideView.hpp"
 #include "PinUI/PinColors.hpp"
 #include "PinUI/PinFonts.hpp"
 #include "PinUI/PinKeyCaps.hpp"
@@ -18,22 +19,7 @@ namespace {
 
 constexpr double kOuterMargin = 14;
 constexpr double kTextSpacing = 3;
-constexpr double kBadgeShift = 3;
-constexpr double kBadgeRim = 1.5;
 constexpr double kBorderWidth = 0.5;
-
-ViewNode connectedBadge() {
-  const double side = PinFontSize::guideBadge;
-  const double disc = side + 2 * kBadgeRim;
-  return ZStack({Circle().withFill(PinColor::bgWindow()).withFrame({disc, disc}),
-                 SymbolImage("checkmark.circle.fill")
-                     .withFont(PinFont::guideBadge())
-                     .withPalette(PinColor::live(), PinColor::onAccent())
-                     .withFrame({side, side})})
-      .withFrame({disc, disc})
-      .withId(ExtensionGuideCardView::badgeId)
-      .withOffset({kBadgeShift, kBadgeShift});
-}
 
 ViewNode iconTile(ExtensionGuideStage stage) {
   const double box = PinMetrics::extensionGuideIconBox;
@@ -44,7 +30,9 @@ ViewNode iconTile(ExtensionGuideStage stage) {
                           .withFrame({symbol, symbol})})
                   .withFrame({box, box});
   if (stage == ExtensionGuideStage::connected) {
-    tile = std::move(tile).withOverlay(connectedBadge(), Alignment::bottomTrailing());
+    auto badge = PermissionGuideView::badgeNode({"checkmark.circle.fill", PinColor::live()})
+                     .withId(ExtensionGuideCardView::badgeId);
+    tile = std::move(tile).withOverlay(std::move(badge), Alignment::bottomTrailing());
   }
   return tile;
 }
