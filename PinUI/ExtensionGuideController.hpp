@@ -65,9 +65,10 @@ class ExtensionGuideController final : public std::enable_shared_from_this<Exten
   ExtensionGuideModel model_;
   std::optional<ExtensionGuideFlow> flow_;
   std::shared_ptr<ui::UiTimer> timer_;
-  std::shared_ptr<ui::Window> panel_;
+  // Declared before the panel, so that the panel that shows the body goes first.
   std::unique_ptr<ui::DeclarativeHost> host_;
   std::shared_ptr<ui::View> content_;
+  std::shared_ptr<ui::Window> panel_;
 };
 
 }  // namespace zelvora
