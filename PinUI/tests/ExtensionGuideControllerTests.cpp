@@ -31,6 +31,13 @@ struct FakeBrowser {
 struct ExtensionGuideFixture {
   ExtensionGuideFixture() : guide(ExtensionGuideController::make(test.ui(), l10n, browser.make())) {}
 
+  // A run started with the browser running and its window on screen, the card already shown.
+  void startWithWindow() {
+    browser.running = true;
+    browser.window = Rect{100, 300, 1200, 700};
+    guide->start();
+  }
+
   bool cardShown() const { return guide->panelIfMade() && guide->panelIfMade()->isVisible(); }
   Rect expectedFrame(std::optional<Rect> chromeFrame) {
     std::vector<Rect> frames;
@@ -47,9 +54,7 @@ struct ExtensionGuideFixture {
 
 TEST(ExtensionGuideControllerTest, ShowsAtOnceTwelvePointsUnderTheBrowserWindow) {
   ExtensionGuideFixture fixture;
-  fixture.browser.running = true;
-  fixture.browser.window = Rect{100, 300, 1200, 700};
-  fixture.guide->start();
+  fixture.startWithWindow();
   ASSERT_TRUE(fixture.cardShown());
   const Rect frame = fixture.guide->panelIfMade()->frame();
   EXPECT_EQ(frame.size.width, 380);
@@ -74,9 +79,7 @@ TEST(ExtensionGuideControllerTest, WithoutAWindowTheRunEndsAtThirtySeconds) {
 
 TEST(ExtensionGuideControllerTest, AShownCardHidesWithItsWindowAndReturnsWithoutLimit) {
   ExtensionGuideFixture fixture;
-  fixture.browser.running = true;
-  fixture.browser.window = Rect{100, 300, 1200, 700};
-  fixture.guide->start();
+  fixture.startWithWindow();
   fixture.browser.window.reset();
   fixture.test.advance(kTick);
   EXPECT_FALSE(fixture.cardShown());
@@ -142,9 +145,7 @@ TEST(ExtensionGuideControllerTest, StartingAgainCountsTheLimitFromTheNewStart) {
 
 TEST(ExtensionGuideControllerTest, OnlyTheWaitingCardCanBeClosed) {
   ExtensionGuideFixture fixture;
-  fixture.browser.running = true;
-  fixture.browser.window = Rect{100, 300, 1200, 700};
-  fixture.guide->start();
+  fixture.startWithWindow();
   auto& host = *fixture.guide->hostIfMade();
   host.renderIfNeeded();
   EXPECT_EQ(host.layout().find(ExtensionGuideCardView::badgeId), nullptr);
@@ -162,9 +163,7 @@ TEST(ExtensionGuideControllerTest, OnlyTheWaitingCardCanBeClosed) {
 
 TEST(ExtensionGuideControllerTest, AHotkeyChangedWhileShownShowsAtTheNextPoll) {
   ExtensionGuideFixture fixture;
-  fixture.browser.running = true;
-  fixture.browser.window = Rect{100, 300, 1200, 700};
-  fixture.guide->start();
+  fixture.startWithWindow();
   fixture.guide->notifyChromeExtensionConnected();
   fixture.browser.hotkey.reset();
   fixture.test.advance(kTick);
