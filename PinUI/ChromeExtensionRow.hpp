@@ -10,6 +10,8 @@
 
 namespace zelvora {
 
+class L10n;
+
 // The class of a status, in the order of the pin status tones.
 enum class ChromeExtensionStatusTone { live, neutral, stale, lost };
 
@@ -41,6 +43,9 @@ struct ChromeExtensionRowAction {
   }
   static ChromeExtensionRowAction connect() { return {Connect{}}; }
   static ChromeExtensionRowAction repair() { return {Repair{}}; }
+
+  // The localised title of the row's button. Main actor (it reads the localisation layer).
+  std::string title(const L10n& l10n) const;
 
   friend bool operator==(const ChromeExtensionRowAction&, const ChromeExtensionRowAction&) = default;
 };

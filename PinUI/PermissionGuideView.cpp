@@ -19,9 +19,11 @@ constexpr double kBadgeShift = 3;
 // The window-coloured disc behind the badge reaches this far beyond the symbol.
 constexpr double kBadgeRim = 1.5;
 
+}  // namespace
+
 // In palette rendering: the mark in the on-accent colour inside a circle of the tint, on a disc of
 // the window's colour that sets it off from the icon.
-ViewNode badgeNode(const PermissionGuideView::Badge& badge) {
+ViewNode PermissionGuideView::badgeNode(const Badge& badge) {
   const double side = PinFontSize::guideBadge;
   const double disc = side + 2 * kBadgeRim;
   return ZStack({Circle().withFill(PinColor::bgWindow()).withFrame({disc, disc}),
@@ -33,8 +35,6 @@ ViewNode badgeNode(const PermissionGuideView::Badge& badge) {
       .withId(PermissionGuideView::badgeId)
       .withOffset({kBadgeShift, kBadgeShift});
 }
-
-}  // namespace
 
 std::optional<PermissionGuideView::Badge> PermissionGuideView::badge(PermissionGuideStage stage) {
   switch (stage) {

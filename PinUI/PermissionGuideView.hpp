@@ -34,6 +34,9 @@ class PermissionGuideView {
     ui::UiColor tint;
   };
   static std::optional<Badge> badge(PermissionGuideStage stage);
+  // The badge over a guide's icon tile, shifted past its bottom-trailing corner; the extension
+  // guide's connected card wears the same.
+  static ui::ViewNode badgeNode(const Badge& badge);
 
  private:
   PermissionGuideModel& model_;
