@@ -1,0 +1,19 @@
+#include "PinUI/SettingsPageViews.hpp"
+
+#include "PinUI/GeneralSettingsView.hpp"
+
+namespace zelvora {
+
+ManagerPageViews settingsPageViews(ui::UiContext& ui, const ManagerModel& model, const L10n& l10n) {
+  ui::UiContext* context = &ui;
+  const ManagerModel* owner = &model;
+  const L10n* texts = &l10n;
+  return [context, owner, texts](ManagerPage page, const ui::DeclarativeEnvironment& environment) -> std::optional<ui::ViewNode> {
+    switch (page) {
+      case ManagerPage::general: return GeneralSettingsView(*owner, *texts, context->measurer()).body(environment);
+      default: return std::nullopt;
+    }
+  };
+}
+
+}  // namespace zelvora
