@@ -1,6 +1,8 @@
 #include "PinUI/SettingsPageViews.hpp"
 
 #include "PinUI/GeneralSettingsView.hpp"
+#include "PinUI/PermissionsSettingsView.hpp"
+#include "PinUI/SourceSettingsView.hpp"
 
 namespace zelvora {
 
@@ -11,6 +13,9 @@ ManagerPageViews settingsPageViews(ui::UiContext& ui, const ManagerModel& model,
   return [context, owner, texts](ManagerPage page, const ui::DeclarativeEnvironment& environment) -> std::optional<ui::ViewNode> {
     switch (page) {
       case ManagerPage::general: return GeneralSettingsView(*owner, *texts, context->measurer()).body(environment);
+      case ManagerPage::source: return SourceSettingsView(*owner, *texts).body(environment);
+      case ManagerPage::permissions: return PermissionsSettingsView(*owner, *texts).body(environment);
+      case ManagerPage::about: return AboutSettingsView(*owner, *texts).body(environment);
       default: return std::nullopt;
     }
   };
