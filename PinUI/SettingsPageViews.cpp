@@ -2,6 +2,7 @@
 
 #include "PinUI/GeneralSettingsView.hpp"
 #include "PinUI/PermissionsSettingsView.hpp"
+#include "PinUI/ShortcutsSettingsView.hpp"
 #include "PinUI/SourceSettingsView.hpp"
 
 namespace zelvora {
@@ -13,6 +14,7 @@ ManagerPageViews settingsPageViews(ui::UiContext& ui, const ManagerModel& model,
   return [context, owner, texts](ManagerPage page, const ui::DeclarativeEnvironment& environment) -> std::optional<ui::ViewNode> {
     switch (page) {
       case ManagerPage::general: return GeneralSettingsView(*owner, *texts, context->measurer()).body(environment);
+      case ManagerPage::shortcuts: return ShortcutsSettingsView(*owner, *texts, *context).body(environment);
       case ManagerPage::source: return SourceSettingsView(*owner, *texts).body(environment);
       case ManagerPage::permissions: return PermissionsSettingsView(*owner, *texts).body(environment);
       case ManagerPage::about: return AboutSettingsView(*owner, *texts).body(environment);
