@@ -1,5 +1,6 @@
 #include "PinUI/SettingsPageViews.hpp"
 
+#include "PinUI/BrowserSettingsView.hpp"
 #include "PinUI/GeneralSettingsView.hpp"
 #include "PinUI/PermissionsSettingsView.hpp"
 #include "PinUI/ShortcutsSettingsView.hpp"
@@ -16,6 +17,7 @@ ManagerPageViews settingsPageViews(ui::UiContext& ui, const ManagerModel& model,
       case ManagerPage::general: return GeneralSettingsView(*owner, *texts, context->measurer()).body(environment);
       case ManagerPage::shortcuts: return ShortcutsSettingsView(*owner, *texts, *context).body(environment);
       case ManagerPage::source: return SourceSettingsView(*owner, *texts).body(environment);
+      case ManagerPage::browser: return BrowserSettingsView(*owner, *texts, *context).body(environment);
       case ManagerPage::permissions: return PermissionsSettingsView(*owner, *texts).body(environment);
       case ManagerPage::about: return AboutSettingsView(*owner, *texts).body(environment);
       default: return std::nullopt;
