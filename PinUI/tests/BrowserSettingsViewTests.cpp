@@ -47,6 +47,29 @@ TEST_F(BrowserSettingsViewTest, RefreshesAtOnceAndEveryTwoSecondsWhileShown) {
   EXPECT_EQ(refreshes, 4);
 }
 
+TEST_F(BrowserSettingsViewTest, ARefreshThatWritesTheRowsWhileThePageIsFirstDrawnIsShown) {
+  ManagerActions actions = model.actions();
+  actions.refreshBrowserExtensionState = [this] {
+    ++refreshes;
+    model.modifySettings([this](ManagerSettings& settings) {
+      settings.chromeExtensionRows = {ChromeExtensionRow{.id = "chrome:" + std::to_string(refreshes),
+                                                         .title = "Home",
+                                                         .avatar = std::nullopt,
+                                                         .tone = ChromeExtensionStatusTone::live,
+                                                         .statusText = "Connected",
+                                                         .action = std::nullopt}};
+    });
+  };
+  model.setActions(std::move(actions));
+  show(ManagerPage::browser);
+  test.runUntilIdle();
+  EXPECT_EQ(refreshes, 1);
+  EXPECT_NE(profileRow("chrome:1"), nullptr);
+  test.advance(BrowserSettingsView::refreshInterval);
+  EXPECT_EQ(refreshes, 2);
+  EXPECT_NE(profileRow("chrome:2"), nullptr);
+}
+
 TEST_F(BrowserSettingsViewTest, DrawsEachProfileRowAndPassesItsActionOn) {
   ChromeExtensionRow stale{.id = "chrome:Default",
                            .title = "Work",
