@@ -10,6 +10,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <type_traits>
 #include <utility>
 #include <vector>
 
@@ -44,8 +45,11 @@ struct PinPopUp {
   // Whether the surrounding views are enabled; set from the tree at every render.
   bool controlEnabled = true;
 
-  // The values as items in order, without separators, each titled by `titleOf`.
-  static PinPopUp items(const std::vector<Value>& values, std::string Value::*titleOf, Enabling isEnabled, ToolTip toolTip,
+  // The values as items in order, without separators, each titled by `titleOf`. Only for values
+  // that are classes, so that a pop-up of plain values can exist.
+  template <class Titled = Value>
+    requires std::is_class_v<Titled>
+  static PinPopUp items(const std::vector<Value>& values, std::string Titled::*titleOf, Enabling isEnabled, ToolTip toolTip,
                         Value selection, std::function<void(const Value&)> onSelect) {
     std::vector<Entry> entries;
     entries.reserve(values.size());
