@@ -43,14 +43,13 @@ PinCoordinator::PinCoordinator(runtime::Env& env, Setup setup)
       frozenSnapshots_(setup.frozenSnapshots ? *setup.frozenSnapshots : FrozenSnapshotStore::alongside(setup.store)),
       makeRuntime_(std::move(setup.makeRuntime)),
       log_(setup.log),
-      persistRetryDelays_{1s, 3s, 10s},
+      archiveRetries_(env, "pin archive retry", RetryingWriter::archiveDelays()),
       deckStore_(defaultDeckStore(setup)),
+      deckRetries_(env, "deck archive retry", RetryingWriter::archiveDelays()),
       hiding_(std::move(setup.hiding)),
       coveredSources_(std::move(setup.coveredSources)) {}
 
 PinCoordinator::~PinCoordinator() {
-  if (persistRetryTask_) persistRetryTask_->cancel();
-  if (decksRetryTask_) decksRetryTask_->cancel();
   cancelLiveRefreshSettlement();
   if (hiddenSourcesReader_) hiddenSourcesReader_->cancel();
   if (hiddenSourcesStream_) hiddenSourcesStream_->close();
@@ -205,14 +204,12 @@ void PinCoordinator::bringSourceToFront(const PinID& id, std::optional<Rect> pin
 }
 
 runtime::Async<void> PinCoordinator::shutdown() {
-  if (persistRetryTask_) persistRetryTask_->cancel();
-  persistRetryTask_.reset();
+  archiveRetries_.stop();
   if (archiveWritePending_) {
     prepareArchiveForWrite();
     writeArchive(allSpecs());
   }
-  if (decksRetryTask_) decksRetryTask_->cancel();
-  decksRetryTask_.reset();
+  deckRetries_.stop();
   if (decksWritePending_) writeDecks();
   cancelLiveRefreshSettlement();
 

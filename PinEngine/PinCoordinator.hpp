@@ -37,6 +37,7 @@
 #include "PinEngine/FrozenSnapshotStore.hpp"
 #include "PinEngine/PinRuntimeControlling.hpp"
 #include "PinEngine/PinStore.hpp"
+#include "PinEngine/RetryingWriter.hpp"
 #include "Platform/Base/Uuid.hpp"
 #include "Platform/Geometry/Rect.hpp"
 #include "Platform/Runtime/Channel.hpp"
@@ -399,9 +400,7 @@ class PinCoordinator : public std::enable_shared_from_this<PinCoordinator> {
   std::unordered_set<PinID> committedFrozenPins_;
   bool hasWrittenArchive_ = false;
   bool archiveWritePending_ = false;
-  std::optional<runtime::TaskHandle> persistRetryTask_;
-  std::uint64_t persistRetryLoop_ = 0;  // names the loop in persistRetryTask_
-  std::vector<runtime::Duration> persistRetryDelays_;
+  RetryingWriter archiveRetries_;
 
   LiveRefreshSelection liveRefresh_;
 
@@ -412,8 +411,7 @@ class PinCoordinator : public std::enable_shared_from_this<PinCoordinator> {
   DeckStore deckStore_;
   bool decksLoaded_ = false;
   bool decksWritePending_ = false;
-  std::optional<runtime::TaskHandle> decksRetryTask_;
-  std::uint64_t decksRetryLoop_ = 0;  // names the loop in decksRetryTask_
+  RetryingWriter deckRetries_;
   NewPinDefaults newPinDefaults_;
 
   runtime::Duration detachedWindowWait_ = std::chrono::seconds(2);

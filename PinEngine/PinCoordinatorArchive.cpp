@@ -5,8 +5,6 @@
 #include <utility>
 
 #include "PinEngine/PinCoordinator.hpp"
-#include "Platform/Runtime/Sleep.hpp"
-#include "Platform/Runtime/Task.hpp"
 
 namespace zelvora {
 
@@ -121,34 +119,22 @@ bool PinCoordinator::writeArchive(const std::vector<PinSpec>& specs) {
   }
   hasWrittenArchive_ = true;
   archiveWritePending_ = false;
-  if (persistRetryTask_) persistRetryTask_->cancel();
-  persistRetryTask_.reset();
+  archiveRetries_.stop();
   committedWebStores_ = webStores(toWrite);
   committedFrozenPins_ = frozenPins(toWrite);
   return true;
 }
 
 void PinCoordinator::schedulePersistRetry() {
-  if (persistRetryTask_) return;
-  const std::uint64_t loop = ++persistRetryLoop_;
   std::weak_ptr<PinCoordinator> weak = weak_from_this();
-  auto retry = [weak, loop, delays = persistRetryDelays_, &env = env_]() -> runtime::Async<void> {
-    for (const runtime::Duration delay : delays) {
-      const runtime::Instant deadline = env.now() + delay;
-      const auto slept = co_await runtime::sleepUntil(env, deadline);
-      auto self = weak.lock();
-      if (!self) co_return;
-      if (slept == runtime::SleepResult::cancelled || !self->archiveWritePending_) break;
-      self->prepareArchiveForWrite();
-      if (self->writeArchive(self->allSpecs())) {
-        if (self->onSpecsChanged) self->onSpecsChanged(self->allSpecs());
-        break;
-      }
-    }
-    // A loop ended by a successful write elsewhere leaves a newer loop's handle alone.
-    if (auto self = weak.lock(); self && self->persistRetryLoop_ == loop) self->persistRetryTask_.reset();
-  };
-  persistRetryTask_ = runtime::spawn(env_, env_.mainActor(), "pin archive retry", std::move(retry));
+  archiveRetries_.start([weak] {
+    auto self = weak.lock();
+    if (!self || !self->archiveWritePending_) return true;
+    self->prepareArchiveForWrite();
+    if (!self->writeArchive(self->allSpecs())) return false;
+    if (self->onSpecsChanged) self->onSpecsChanged(self->allSpecs());
+    return true;
+  });
 }
 
 bool PinCoordinator::knowsAllPins() const {

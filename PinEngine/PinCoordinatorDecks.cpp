@@ -226,22 +226,13 @@ bool PinCoordinator::writeDecks() {
 }
 
 void PinCoordinator::scheduleDecksRetry() {
-  if (decksRetryTask_) return;
-  const std::uint64_t loop = ++decksRetryLoop_;
   std::weak_ptr<PinCoordinator> weak = weak_from_this();
-  auto retry = [weak, loop, delays = persistRetryDelays_, &env = env_]() -> runtime::Async<void> {
-    for (const runtime::Duration delay : delays) {
-      const runtime::Instant deadline = env.now() + delay;
-      const auto slept = co_await runtime::sleepUntil(env, deadline);
-      auto self = weak.lock();
-      if (!self) co_return;
-      if (slept == runtime::SleepResult::cancelled || !self->decksWritePending_) break;
-      self->loadDecksIfNeeded();
-      if (self->writeDecks()) break;
-    }
-    if (auto self = weak.lock(); self && self->decksRetryLoop_ == loop) self->decksRetryTask_.reset();
-  };
-  decksRetryTask_ = runtime::spawn(env_, env_.mainActor(), "deck archive retry", std::move(retry));
+  deckRetries_.start([weak] {
+    auto self = weak.lock();
+    if (!self || !self->decksWritePending_) return true;
+    self->loadDecksIfNeeded();
+    return self->writeDecks();
+  });
 }
 
 }  // namespace zelvora
