@@ -126,10 +126,10 @@ runtime::Async<void> SnapshotCapture::shoot(bool urgent) {
   {
     Lock lock(lock_);
     if (!mayShootLocked()) {
-      if (inFlight_ && urgent) needsReshoot_ = true;
+      if (urgent) shots_.askAgain();
       co_return;
     }
-    inFlight_ = true;
+    shots_.start();
   }
   co_await runGrantedShots();
 }
@@ -139,7 +139,7 @@ runtime::Async<void> SnapshotCapture::shootOnClock() {
   {
     Lock lock(lock_);
     if (!mayShootLocked()) co_return;
-    inFlight_ = true;
+    shots_.start();
   }
   co_await runGrantedShots();
 }
@@ -148,12 +148,7 @@ runtime::Async<void> SnapshotCapture::runGrantedShots() {
   while (true) {
     co_await shootOnce();
     Lock lock(lock_);
-    if (needsReshoot_ && !isFinished_) {
-      needsReshoot_ = false;
-      continue;
-    }
-    inFlight_ = false;
-    co_return;
+    if (!shots_.finishPass(!isFinished_)) co_return;
   }
 }
 
@@ -235,7 +230,7 @@ runtime::Async<void> SnapshotCapture::countFailure() {
 bool SnapshotCapture::isDueOnTick(int tick, runtime::WallTime now) const {
   static constexpr std::chrono::duration<double> kFreshFor{20.0};
   Lock lock(lock_);
-  if (isFinished_ || inFlight_) return false;
+  if (isFinished_ || shots_.isRunning()) return false;
   const bool freshOrTroubled =
       inSnapshotModeLocked() && (!lastFrame_ || consecutiveFailures_ > 0 || now - lastChangeAt_ < kFreshFor);
   return freshOrTroubled || tick % 2 == 0;
@@ -275,7 +270,7 @@ bool SnapshotCapture::isFinished() const {
 
 bool SnapshotCapture::isInFlight() const {
   Lock lock(lock_);
-  return inFlight_;
+  return shots_.isRunning();
 }
 
 SourceVisibility SnapshotCapture::visibility() const {

@@ -35,6 +35,7 @@
 #include "Platform/Foundation/SystemLogger.hpp"
 #include "Platform/Runtime/Clocks.hpp"
 #include "Platform/Runtime/Env.hpp"
+#include "Platform/Runtime/RerunOnce.hpp"
 #include "Platform/Runtime/SharedResult.hpp"
 #include "Platform/Runtime/Task.hpp"
 
@@ -169,7 +170,7 @@ class SnapshotCapture final : public SubscriptionOwner, public std::enable_share
   static Rect regionOnWindow(Rect united, Rect windowFrame);
   Sinks sinksLocked() const;
   bool inSnapshotModeLocked() const { return stage_ == StageStreamState::off || stage_ == StageStreamState::unavailable; }
-  bool mayShootLocked() const { return !isFinished_ && !subscribers_.empty() && !inFlight_; }
+  bool mayShootLocked() const { return !isFinished_ && !subscribers_.empty() && !shots_.isRunning(); }
   // Repeats the shot while an urgent request came meanwhile, then clears the in-flight mark.
   runtime::Async<void> runGrantedShots();
   // The pipeline's test that the frame still belongs to a live engine (and stream).
@@ -206,8 +207,7 @@ class SnapshotCapture final : public SubscriptionOwner, public std::enable_share
   mutable std::mutex lock_;
   std::map<Uuid, Subscriber> subscribers_;
   bool isFinished_ = false;
-  bool inFlight_ = false;
-  bool needsReshoot_ = false;
+  runtime::RerunOnce shots_;  // an urgent shot asked for while one runs is taken after it
   std::optional<Point> lastWindowOrigin_;
   std::optional<CapturedFrame> lastFrame_;
   runtime::WallTime lastChangeAt_;
@@ -231,8 +231,7 @@ class SnapshotCapture final : public SubscriptionOwner, public std::enable_share
   std::map<std::uint64_t, StageTask> pendingStops_;
   std::uint64_t nextStopKey_ = 0;
   std::optional<runtime::Instant> lastStreamStopAt_;
-  bool regionSyncInFlight_ = false;
-  bool regionSyncAgain_ = false;
+  runtime::RerunOnce regionSync_;
 
   mutable std::mutex diffLock_;
   TileDiff diff_{32, 4, 1};

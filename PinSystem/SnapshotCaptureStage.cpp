@@ -298,11 +298,7 @@ runtime::Async<void> SnapshotCapture::syncStreamRegion() {
   auto self = shared_from_this();
   {
     Lock lock(lock_);
-    if (regionSyncInFlight_) {
-      regionSyncAgain_ = true;
-      co_return;
-    }
-    regionSyncInFlight_ = true;
+    if (!regionSync_.startOrAskAgain()) co_return;
   }
   while (true) {
     std::shared_ptr<WindowStreamHandle> handle;
@@ -329,11 +325,7 @@ runtime::Async<void> SnapshotCapture::syncStreamRegion() {
     }
     {
       Lock lock(lock_);
-      if (!regionSyncAgain_) {
-        regionSyncInFlight_ = false;
-        co_return;
-      }
-      regionSyncAgain_ = false;
+      if (!regionSync_.finishPass()) co_return;
     }
   }
 }

@@ -32,6 +32,7 @@
 #include "PinSystem/SameProcessExposure.hpp"
 #include "Platform/Desktop/ScreenCapture.hpp"
 #include "Platform/Runtime/RepeatingTimer.hpp"
+#include "Platform/Runtime/RerunOnce.hpp"
 #include "Platform/Runtime/SharedResult.hpp"
 
 namespace zelvora {
@@ -257,8 +258,7 @@ class WindowCapture final : public SubscriptionOwner,
   TileDiff snapshotDiff_{32, 4, 1};
   Rect snapshotDiffRegion_ = Rect::null();
   Rect appliedSnapshotRegion_ = Rect::null();
-  bool snapshotInFlight_ = false;
-  bool snapshotNeedsReshoot_ = false;
+  runtime::RerunOnce snapshotShots_;  // an urgent shot asked for while one runs is taken after it
   bool snapshotNeedsFilterReset_ = false;
   runtime::WallTime snapshotLastChangeAt_;
   int snapshotConsecutiveFailures_ = 0;

@@ -130,27 +130,22 @@ runtime::Async<void> WindowCapture::shootFallbackSnapshot(bool urgent, bool rese
   {
     Lock lock(lock_);
     if (isFinished_ || !usingWindowSnapshots_ || subscribers_.empty()) co_return;
-    if (snapshotInFlight_) {
+    if (!snapshotShots_.start()) {
       // The running shooter takes one more picture for an urgent request; others are dropped.
-      if (urgent) snapshotNeedsReshoot_ = true;
+      if (urgent) snapshotShots_.askAgain();
       if (resetFilter) snapshotNeedsFilterReset_ = true;
       co_return;
     }
-    snapshotInFlight_ = true;
   }
   co_await shootFallbackSnapshotOnce(resetFilter);
   while (true) {
     bool reset = false;
     {
       Lock lock(lock_);
-      if (!snapshotNeedsReshoot_ || isFinished_ || !usingWindowSnapshots_) {
-        snapshotInFlight_ = false;
-        snapshotNeedsFilterReset_ = false;
-        break;
-      }
-      reset = snapshotNeedsFilterReset_;
-      snapshotNeedsReshoot_ = false;
+      const bool again = snapshotShots_.finishPass(!isFinished_ && usingWindowSnapshots_);
+      reset = again && snapshotNeedsFilterReset_;
       snapshotNeedsFilterReset_ = false;
+      if (!again) break;
     }
     co_await shootFallbackSnapshotOnce(reset);
   }
