@@ -14,6 +14,7 @@
 #include "PinUI/SnapGuideOverlay.hpp"
 #include "PinUI/WebEnvironmentMonitor.hpp"
 #include "PinUI/WebLoadQueue.hpp"
+#include "PinUI/WebPageOpener.hpp"
 #include "PinUI/WebPinContent.hpp"
 #include "Platform/Desktop/NetworkPath.hpp"
 #include "Platform/Desktop/PowerEvents.hpp"
@@ -46,6 +47,8 @@ class PinUIRuntime {
 
   // Set by the application where web-pin views exist; without it a web pin shows nothing.
   WebContentMaker makeWebContent;
+  // Set by the application; without it web pages are not opened outside the program.
+  std::shared_ptr<WebPageOpener> pageOpener;
 
  private:
   ui::UiContext& ui_;

@@ -149,6 +149,10 @@ WebSessionApplyResult PinWindowController::applyWebSession(const WebSessionSnaps
 
 namespace zelvora {
 
-void PinWindowController::openWebPinInBrowser() {}
+void PinWindowController::openWebPinInBrowser() {
+  const auto* web = spec_.content.web();
+  if (!web || !runtime_.pageOpener) return;
+  runtime_.pageOpener->open(web->url, web->browserBundleID);
+}
 
 }  // namespace zelvora
