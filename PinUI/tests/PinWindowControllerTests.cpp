@@ -291,3 +291,14 @@ TEST(PinWindowController, CloseTearsDownOnceOrdersEverythingOutAndLeavesNothingT
   EXPECT_EQ(view->languageRefreshes, 0);
   EXPECT_TRUE(f.delegate->performed.empty());
 }
+
+TEST(PinUIRuntime, LoadsTwoPagesAtOnceAndWatchesTheNetworkOnlyOnceAsked) {
+  PinWindowFixture f;
+  EXPECT_EQ(f.runtime.loadQueue()->limit(), 2u);
+  EXPECT_EQ(f.runtime.loadQueue()->timeout(), std::chrono::seconds(10));
+  EXPECT_TRUE(f.runtime.loadQueue()->waiting().empty());
+  EXPECT_EQ(f.runtime.clickThroughMonitor().entryCount(), 0u);
+  EXPECT_FALSE(f.runtime.hasEnvironment());
+  WebEnvironmentMonitor& environment = f.runtime.environment();
+  EXPECT_EQ(&f.runtime.environment(), &environment);
+}
