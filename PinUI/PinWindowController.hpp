@@ -1,0 +1,186 @@
+// PinWindowController: the hub of one shown pin. It owns the pin's panel with its content view (the
+// capture content view, or a web pin's view), the hover toolbar, the status badge and the
+// click-through badge; the application feeds it the pin's spec and engine events, and it reports
+// the user's intents through its PinWindowDelegate. Every callback it hands out holds it weakly.
+// Main actor only.
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "PinCore/CapturedFrame.hpp"
+#include "PinCore/ChangeWatching.hpp"
+#include "PinCore/PinEvent.hpp"
+#include "PinCore/PinSpec.hpp"
+#include "PinCore/WebMirrorMessages.hpp"
+#include "PinCore/WebSessionSnapshot.hpp"
+#include "PinUI/ClickThroughBadgeView.hpp"
+#include "PinUI/ClickThroughPeekState.hpp"
+#include "PinUI/DeckPinWindow.hpp"
+#include "PinUI/FrozenTimeFormat.hpp"
+#include "PinUI/L10n.hpp"
+#include "PinUI/PinContentView.hpp"
+#include "PinUI/PinStatusBadge.hpp"
+#include "PinUI/PinToolbar.hpp"
+#include "PinUI/PinUIRuntime.hpp"
+#include "PinUI/PinWindowDelegate.hpp"
+#include "PinUI/StatusIndicator.hpp"
+#include "PinUI/WebPinContent.hpp"
+#include "PinUI/ZoomGeometry.hpp"
+#include "Platform/UI/Model/Registration.hpp"
+#include "Platform/UI/Model/UiContext.hpp"
+
+namespace zelvora {
+
+class PinWindowController final : public DeckPinWindow, public std::enable_shared_from_this<PinWindowController> {
+  struct MadeByMake {};
+
+ public:
+  // The content size of a capture pin until its first frame arrives.
+  static constexpr Size initialContentSize{240, 120};
+
+  // What the controller needs of the application; everything here outlives the controller.
+  struct Services {
+    ui::UiContext& ui;
+    L10n& l10n;
+    PinUIRuntime& runtime;
+    const FrozenTimeFormat& times;
+  };
+
+  // Opens the pin's panel at the spec's origin, ordered front, with its content installed.
+  static std::shared_ptr<PinWindowController> make(Services services, PinSpec spec,
+                                                   std::weak_ptr<PinWindowDelegate> delegate,
+                                                   std::optional<WebSessionSnapshot> initialWebSession,
+                                                   ImageRef initialFrozenImage);
+  PinWindowController(Services services, PinSpec spec, std::weak_ptr<PinWindowDelegate> delegate,
+                      ImageRef initialFrozenImage, MadeByMake);
+  ~PinWindowController() override;
+  PinWindowController(const PinWindowController&) = delete;
+  PinWindowController& operator=(const PinWindowController&) = delete;
+
+  // --- Spec and lifetime ---
+  void apply(PinSpec spec);
+  // The pin is gone: observers and pending work are dropped, the content is torn down and every
+  // window of the pin is ordered out. Nothing runs after it.
+  void close();
+
+  // --- Engine feed ---
+  void update(PinState state);
+  void show(const CapturedFrame& frame);
+  void show(PinNotice notice);
+  void show(const PinActivity& activity);
+  // A transient message; only a capture content view shows the indicator's dot.
+  void showMessage(const std::string& message, std::optional<StatusIndicator> indicator);
+
+  // --- Freezing ---
+  const ImageRef& currentFrozenImage() const { return frozenImage_; }
+  void showFrozenImage(ImageRef image);
+  void setRefreshingFrozen(bool refreshing);
+  // The still and the logical size (points at zoom 1) with which the pin is to be frozen; the
+  // completion may run at once.
+  void captureFreezeSnapshot(std::function<void(ImageRef, Size)> completion);
+
+  // --- Web pins: nothing, or the neutral answer, without a web-pin view ---
+  void makeWebThumbnail(int maxPixelLongSide, std::function<void(ImageRef)> completion);
+  void reloadWeb();
+  void applyMirror(const WebMirrorEvent& event);
+  WebSessionApplyResult applyWebSession(const WebSessionSnapshot& snapshot);
+  // Opens a web pin's page in its browser, or with the desktop's default handler.
+  void openWebPinInBrowser();
+
+  // --- Queries ---
+  const PinID& id() const { return id_; }
+  const PinSpec& spec() const { return spec_; }
+  const std::shared_ptr<ui::Window>& panel() const { return panel_; }
+  const std::shared_ptr<PinToolbar>& toolbar() const { return toolbar_; }
+  const PinStatusBadge& badge() const { return badge_; }
+  const std::shared_ptr<ClickThroughBadgeView>& clickThroughBadge() const { return clickThroughBadge_; }
+  const ClickThroughPeekState& clickThroughState() const { return clickThroughState_; }
+  const std::shared_ptr<PinContentHost>& content() const { return content_; }
+  // The content as the capture content view or as a web pin's view; null when it is the other.
+  std::shared_ptr<PinContentView> captureContent() const;
+  std::shared_ptr<WebPinContent> webContent() const;
+  Size contentSize() const { return contentSize_; }
+  PinState lastLiveState() const { return lastLiveState_; }
+  const std::optional<ZoomGeometry::Session>& zoomSession() const { return zoomSession_; }
+  bool isPendingClose() const { return pendingClose_; }
+  std::uint64_t windowNumber() const { return panel_->windowNumber(); }
+  bool isMeantToBeVisible() const { return isUserVisible_; }
+
+  // --- DeckPinWindow ---
+  bool isUserVisible() const override { return isUserVisible_; }
+  bool isShownOnScreen() const override;
+  bool isInteracting() const override;
+  void setVisible(bool visible) override;
+  void present(std::optional<Point> topLeft) override;
+  void slideIn(DockEdge edge) override;
+  void slideOut(DockEdge edge) override;
+  void bringToFront() override;
+  std::optional<Point> presentedTopLeft() const override { return presentedTopLeft_; }
+  Rect frame() const override { return panel_->frame(); }
+  Rect pinnedFrame() const override;
+
+  // Hides the pin at once; the close is sent later unless undone.
+  void beginPendingClose();
+  void undoPendingClose();
+  void reconcileScreenPlacement();
+
+ private:
+  void start(std::optional<WebSessionSnapshot> initialWebSession);
+  void installContent(std::optional<WebSessionSnapshot> initialWebSession);
+  void installWebContent(const WebPinSpec& web, std::optional<WebSessionSnapshot> initialWebSession);
+  void installCaptureContent();
+  void wireHost(PinContentHost& host);
+  void showFrozenStill(PinContentView& view);
+  void applyCaptureContent(PinContentView& view);
+  PinOperations operations() const;
+  std::shared_ptr<ui::Menu> makeCardMenu(bool includesClose);
+  void handleToolbarAction(const PinAction& action);
+  void send(const PinAction& action);
+  void updateStateAccessories(PinState state);
+  void showFrozenLook();
+  void showLiveLook();
+  void syncClickThrough(bool justEnabled);
+  void observe();
+  void dropObservers();
+  // Filled in with the window's geometry, hover, zoom and visibility rules.
+  void resize();
+  void placeAccessories();
+  void refreshVisibility();
+  void cancelPendingZoom();
+  void hoverChanged(bool hovering);
+  Point currentTopLeft() const;
+  std::shared_ptr<PinWindowDelegate> delegate() const { return delegate_.lock(); }
+
+  ui::UiContext& ui_;
+  L10n& l10n_;
+  PinUIRuntime& runtime_;
+  const FrozenTimeFormat& times_;
+  PinID id_;
+  std::weak_ptr<PinWindowDelegate> delegate_;
+  std::shared_ptr<ui::Window> panel_;
+  std::shared_ptr<PinToolbar> toolbar_;
+  PinStatusBadge badge_;
+  std::shared_ptr<ClickThroughBadgeView> clickThroughBadge_;
+  ClickThroughPeekState clickThroughState_;
+  std::shared_ptr<PinContentHost> content_;
+  PinSpec spec_;
+  ImageRef frozenImage_;
+  PinState lastLiveState_ = PinState::binding;
+  Size contentSize_ = initialContentSize;
+  std::optional<ZoomGeometry::Session> zoomSession_;
+  ui::ScheduledWork zoomCommitWork_;
+  bool pendingClose_ = false;
+  ui::ScheduledWork pendingCloseWork_;
+  bool isUserVisible_ = true;
+  bool isClosing_ = false;
+  bool isClosed_ = false;
+  bool movedSinceMouseDown_ = false;
+  std::optional<Point> presentedTopLeft_;
+  ui::Registration screenObserver_;
+  LanguageObservation languageObserver_;
+};
+
+}  // namespace zelvora

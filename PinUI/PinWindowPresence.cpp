@@ -1,0 +1,124 @@
+// The pin window's size, visibility, hover toolbar, click-through and pending close in their plain
+// form: the panel takes its size at once, shows and hides at once, and the toolbar follows the
+// hover without delay.
+#include <optional>
+
+#include "PinUI/PinWindowController.hpp"
+
+namespace zelvora {
+
+namespace {
+
+// How long a close can be undone before it is sent.
+constexpr runtime::Duration undoCloseWindow = std::chrono::seconds(3);
+
+}  // namespace
+
+void PinWindowController::resize() {
+  const Size size = ZoomGeometry::scaledSize(contentSize_, spec_.display.zoom());
+  const Point topLeft = currentTopLeft();
+  panel_->setFrame(Rect(Point{topLeft.x, topLeft.y - size.height}, size));
+  if (content_) {
+    content_->setFrame(Rect(Point{0, 0}, size));
+    clickThroughBadge_->layoutIn(content_->bounds());
+  }
+}
+
+void PinWindowController::placeAccessories() {
+  badge_.sync(panel_);
+  if (!toolbar_->isShown()) return;
+  auto delegate = this->delegate();
+  toolbar_->place(panel_->frame(), std::nullopt, delegate ? delegate->framesOfOtherPins(id_) : std::vector<Rect>{});
+}
+
+void PinWindowController::hoverChanged(bool hovering) {
+  if (content_) content_->setHovered(hovering);
+  if (auto delegate = this->delegate()) delegate->hoverChanged(id_, hovering);
+  if (hovering && panel_->isVisible()) {
+    auto delegate = this->delegate();
+    toolbar_->show(panel_->frame(), panel_, std::nullopt,
+                   delegate ? delegate->framesOfOtherPins(id_) : std::vector<Rect>{});
+  } else if (!hovering) {
+    toolbar_->hide(false);
+  }
+}
+
+void PinWindowController::refreshVisibility() {
+  const bool shown = isUserVisible_ && !pendingClose_ && !isClosing_ && !isClosed_;
+  if (shown) {
+    panel_->orderFrontRegardless();
+  } else {
+    toolbar_->hide(false);
+    panel_->orderOut();
+  }
+  badge_.sync(panel_);
+}
+
+void PinWindowController::setVisible(bool visible) {
+  isUserVisible_ = visible;
+  refreshVisibility();
+}
+
+void PinWindowController::present(std::optional<Point> topLeft) {
+  if (topLeft) {
+    presentedTopLeft_ = topLeft;
+    panel_->setFrameTopLeftPoint(*topLeft);
+  } else if (presentedTopLeft_) {
+    presentedTopLeft_.reset();
+    panel_->setFrameTopLeftPoint(spec_.display.origin());
+  }
+  placeAccessories();
+}
+
+void PinWindowController::slideIn(DockEdge) {
+  if (!isUserVisible_) setVisible(true);
+}
+
+void PinWindowController::slideOut(DockEdge) {
+  if (isUserVisible_) setVisible(false);
+}
+
+void PinWindowController::bringToFront() {
+  if (isUserVisible_ && !pendingClose_ && !isClosing_) panel_->orderFrontRegardless();
+}
+
+void PinWindowController::reconcileScreenPlacement() {}
+
+void PinWindowController::cancelPendingZoom() {
+  zoomCommitWork_.cancel();
+  zoomSession_.reset();
+}
+
+void PinWindowController::syncClickThrough(bool) {
+  panel_->setIgnoresMouseEvents(clickThroughState_.ignoresMouseEvents());
+  clickThroughBadge_->update(clickThroughState_.isEnabled, clickThroughState_.isTemporarilyInteractive);
+  if (clickThroughState_.isEnabled) {
+    runtime_.clickThroughMonitor().registerTarget(shared_from_this(), [](const ClickThroughSample&) {});
+  } else {
+    runtime_.clickThroughMonitor().unregister(this);
+  }
+}
+
+void PinWindowController::beginPendingClose() {
+  if (pendingClose_ || isClosing_) return;
+  pendingClose_ = true;
+  refreshVisibility();
+  std::weak_ptr<PinWindowController> weak = weak_from_this();
+  pendingCloseWork_ = ui_.queue().after(undoCloseWindow, [weak] {
+    auto self = weak.lock();
+    if (!self) return;
+    self->pendingClose_ = false;
+    self->isClosing_ = true;
+    self->send(PinAction::close());
+  });
+}
+
+void PinWindowController::undoPendingClose() {
+  if (!pendingClose_) return;
+  pendingCloseWork_.cancel();
+  pendingClose_ = false;
+  panel_->setAlphaValue(rawValue(spec_.display.opacity));
+  refreshVisibility();
+}
+
+}  // namespace zelvora
