@@ -6,6 +6,7 @@
 #include "PinUI/DeckPrompt.hpp"
 #include "PinUI/L10nAccessors.hpp"
 #include "PinUI/tests/L10nTestSupport.hpp"
+#include "Platform/UI/Model/Event.hpp"
 #include "Platform/UI/testing/UiTestEnvironment.hpp"
 
 namespace zelvora {
@@ -57,6 +58,34 @@ TEST(DeckPromptAskName, AnswersTheTrimmedNameOnlyWhenConfirmedWithOne) {
     f.environment.drivers().answerNextAlert(c.button, c.typed);
     EXPECT_EQ(f.ask(), c.answer);
   }
+}
+
+TEST(DeckPromptEditHotkey, EachRecordedCombinationGoesToOnChangeWhileThePromptRuns) {
+  DeckPromptFixture f;
+  using M = Hotkey::Modifiers;
+  const Hotkey start{13, M{M::control, M::option}};
+  const Hotkey refusedKey{2, M{M::control, M::option}};
+  std::vector<std::optional<Hotkey>> heard;
+  std::vector<std::optional<std::string>> shown;
+  f.environment.drivers().onNextAlert([&](const ui::AlertSpec& spec, ui::testing::SessionClock&) {
+    const auto& recorder = std::get<ui::HotkeyRecorderAccessory>(spec.accessory);
+    const auto control = ui::ModifierFlag::control | ui::ModifierFlag::option;
+    shown.push_back(recorder.onChange(ui::RecordedKey{2, control}));               // refused by the owner
+    shown.push_back(recorder.onChange(ui::RecordedKey{2, ui::ModifierFlag::shift}));  // shift alone
+    shown.push_back(recorder.onChange(std::nullopt));                              // cleared
+    return ui::AlertResult{};
+  });
+  DeckPrompt::editHotkey(f.environment.ui(), f.l10n, "Work", start, [&](std::optional<Hotkey> hotkey) {
+    heard.push_back(hotkey);
+    return hotkey ? std::optional<std::string>("Taken") : std::nullopt;
+  });
+  EXPECT_EQ(heard, (std::vector<std::optional<Hotkey>>{refusedKey, std::nullopt}));
+  EXPECT_EQ(shown, (std::vector<std::optional<std::string>>{"Taken", L10n::Hotkey(f.l10n).errorMissingModifier(),
+                                                            std::nullopt}));
+  const ui::AlertSpec& spec = f.environment.drivers().alertsShown().at(0);
+  EXPECT_EQ(spec.message, L10n::Deck(f.l10n).hotkeyPromptTitle("Work"));
+  EXPECT_EQ(spec.buttons, (std::vector<std::string>{L10n::Deck(f.l10n).hotkeyPromptDone()}));
+  EXPECT_EQ(std::get<ui::HotkeyRecorderAccessory>(spec.accessory).initialText, "⌃⌥W");
 }
 
 }  // namespace
