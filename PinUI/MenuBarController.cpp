@@ -7,7 +7,6 @@
 #include "PinUI/DesignTokens.hpp"
 #include "PinUI/HotkeyText.hpp"
 #include "PinUI/L10nAccessors.hpp"
-#include "PinUI/MenuKeyEquivalent.hpp"
 #include "PinUI/OperationReason.hpp"
 #include "PinUI/PinStatusDotImage.hpp"
 #include "PinUI/StaleMessage.hpp"
@@ -16,16 +15,6 @@ namespace zelvora {
 namespace {
 
 constexpr const char* kAccessibilityTitle = "Zelvora";
-
-// The menu's modifier marks of a hotkey's modifiers, each independently.
-std::uint32_t modifierMask(Hotkey::Modifiers modifiers) {
-  std::uint32_t mask = 0;
-  if (modifiers.contains(Hotkey::Modifiers::command)) mask |= ui::ModifierFlag::command;
-  if (modifiers.contains(Hotkey::Modifiers::option)) mask |= ui::ModifierFlag::option;
-  if (modifiers.contains(Hotkey::Modifiers::control)) mask |= ui::ModifierFlag::control;
-  if (modifiers.contains(Hotkey::Modifiers::shift)) mask |= ui::ModifierFlag::shift;
-  return mask;
-}
 
 bool isHidden(const DeckMode& mode) { return std::holds_alternative<DeckMode::Hidden>(mode.value()); }
 
@@ -112,12 +101,7 @@ void MenuBarController::menuNeedsUpdate(ui::Menu& menu) {
 void MenuBarController::addStartPicking(ui::Menu& menu) {
   auto item = makeItem(title(HotkeyAction::startPicking, l10n_), &MenuBarController::onStartPicking);
   const std::optional<Hotkey> hotkey = startPickingHotkeyProvider ? startPickingHotkeyProvider() : std::nullopt;
-  if (hotkey) {
-    if (auto key = menuKeyEquivalent(*hotkey)) {
-      item->keyEquivalent = *key;
-      item->keyEquivalentModifierMask = modifierMask(hotkey->modifiers);
-    }
-  }
+  showKeyEquivalent(*item, hotkey);
   menu.addItem(item);
 }
 

@@ -145,6 +145,10 @@ std::string hotkeyRegisterFailedLine(HotkeyAction action, const Hotkey& hotkey) 
   return "hotkey register failed: " + std::string(rawValue(action)) + " " + hotkeyLogText(hotkey);
 }
 
+std::string deckHotkeyRegisterFailedLine(const Hotkey& hotkey) {
+  return "deck hotkey register failed: " + hotkeyLogText(hotkey);
+}
+
 std::string appVersion(const std::optional<std::string>& shortVersion, const std::optional<std::string>& build) {
   if (!shortVersion || shortVersion->empty()) return "dev";
   if (build && !build->empty()) return *shortVersion + " (" + *build + ")";

@@ -91,6 +91,8 @@ std::string hotkeyLogText(const Hotkey& hotkey);
 
 // "hotkey register failed: <action> <hotkey>", when a global hotkey cannot be registered at launch.
 std::string hotkeyRegisterFailedLine(HotkeyAction action, const Hotkey& hotkey);
+// "deck hotkey register failed: ⌥⌘P"
+std::string deckHotkeyRegisterFailedLine(const Hotkey& hotkey);
 
 // "1.2 (45)"; "1.2" without a build; "dev" without a short version.
 std::string appVersion(const std::optional<std::string>& shortVersion, const std::optional<std::string>& build);

@@ -44,10 +44,7 @@ class HotkeySettingsTest : public ::testing::Test {
   // The lines written to pin.log so far, without their timestamps.
   std::vector<std::string> logLines() {
     env.runUntilIdle();
-    std::vector<std::string> lines;
-    std::istringstream file(testing::readFile(folder.path() / "pin.log"));
-    for (std::string line; std::getline(file, line);) lines.push_back(line.substr(line.find("[pin] ") + 6));
-    return lines;
+    return testing::messageLines(folder.path() / "pin.log");
   }
 
   testing::TemporaryFolder folder;

@@ -55,4 +55,12 @@ inline void writeFile(const std::filesystem::path& path, const std::string& text
   std::ofstream(path, std::ios::binary) << text;
 }
 
+// The lines of the log file at `path`, each without its timestamp and tag (what follows "[pin] ").
+inline std::vector<std::string> messageLines(const std::filesystem::path& path) {
+  std::vector<std::string> lines;
+  std::istringstream file(readFile(path));
+  for (std::string line; std::getline(file, line);) lines.push_back(line.substr(line.find("[pin] ") + 6));
+  return lines;
+}
+
 }  // namespace zelvora::testing

@@ -3,6 +3,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <string>
 #include <variant>
@@ -19,7 +20,18 @@ struct TextFieldAccessory {
   std::string initialText;
   std::string placeholder;
 };
-struct HotkeyRecorderAccessory {};
+// A key combination recorded in an accessory: key code and modifier bits as events carry them.
+struct RecordedKey {
+  std::uint16_t keyCode = 0;
+  std::uint32_t modifierFlags = 0;
+  friend bool operator==(const RecordedKey&, const RecordedKey&) = default;
+};
+// Records combinations while the alert runs. Each one (none when cleared) goes to onChange at
+// once: none takes it, a text refuses it and shows under the recorder, which keeps what it showed.
+struct HotkeyRecorderAccessory {
+  std::string initialText;  // the combination in force, as shown; empty for none
+  std::function<std::optional<std::string>(const std::optional<RecordedKey>&)> onChange;
+};
 using AlertAccessory = std::variant<std::monostate, TextFieldAccessory, HotkeyRecorderAccessory>;
 
 struct AlertSpec {
@@ -28,13 +40,6 @@ struct AlertSpec {
   std::string informative;
   std::vector<std::string> buttons;
   AlertAccessory accessory;
-};
-
-// A key combination recorded in an accessory: key code and modifier bits as events carry them.
-struct RecordedKey {
-  std::uint16_t keyCode = 0;
-  std::uint32_t modifierFlags = 0;
-  friend bool operator==(const RecordedKey&, const RecordedKey&) = default;
 };
 
 struct AlertResult {

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
@@ -238,4 +239,41 @@ TEST(QtAlerts, EscapeAnswersTheCancelButtonInEveryInterfaceLanguage) {
 }
 
 }  // namespace
+TEST(QtAlerts, TheHotkeyRecorderOffersEachCombinationAndShowsARefusalInPlace) {
+  QtTestUi ui;
+  std::vector<std::optional<RecordedKey>> offered;
+  HotkeyRecorderAccessory recorder;
+  recorder.initialText = "Ctrl+Alt+W";
+  recorder.onChange = [&](const std::optional<RecordedKey>& key) -> std::optional<std::string> {
+    offered.push_back(key);
+    if (key) return std::string("Taken by Work");
+    return std::nullopt;
+  };
+  QString shownAfterRefusal;
+  QString refusalText;
+  QTimer::singleShot(0, [&] {
+    QWidget* modal = QApplication::activeModalWidget();
+    ASSERT_NE(modal, nullptr);
+    auto* field = modal->findChild<QLineEdit*>(QStringLiteral("alertHotkeyField"));
+    auto* message = modal->findChild<QLabel*>(QStringLiteral("alertHotkeyMessage"));
+    ASSERT_NE(field, nullptr);
+    ASSERT_NE(message, nullptr);
+    QTest::keyClick(field, Qt::Key_D, Qt::ControlModifier | Qt::AltModifier);
+    shownAfterRefusal = field->text();
+    refusalText = message->text();
+    QTest::keyClick(field, Qt::Key_Delete);
+    modal->findChild<QPushButton*>(QStringLiteral("alertButton0"))->click();
+  });
+  QTimer::singleShot(kSafetyMs, [] {
+    if (auto* modal = QApplication::activeModalWidget()) modal->close();
+  });
+  const auto result = ui.context->alerts().runModal(alertSpec("Deck hotkey", {"Done"}, recorder));
+  ASSERT_EQ(offered.size(), 2u);
+  EXPECT_TRUE(offered[0].has_value());
+  EXPECT_FALSE(offered[1].has_value()) << "Delete clears";
+  EXPECT_EQ(shownAfterRefusal, QStringLiteral("Ctrl+Alt+W")) << "a refused combination leaves the field as it was";
+  EXPECT_EQ(refusalText, QStringLiteral("Taken by Work"));
+  EXPECT_EQ(result.key, std::nullopt);
+}
+
 }  // namespace zelvora::ui::qt
