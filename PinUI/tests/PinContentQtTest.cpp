@@ -18,6 +18,7 @@
 #include "PinUI/PinContentView.hpp"
 #include "PinUI/tests/L10nTestSupport.hpp"
 #include "Platform/Runtime/Runtime.hpp"
+#include "PinUI/tests/DrawnSourceWindow.hpp"
 #include "Platform/Desktop/sim/Sim.hpp"
 #include "Platform/Desktop/sim/SimScreenCapture.hpp"
 #include "Platform/UI/Qt/testing/QtTestUi.hpp"
@@ -28,27 +29,11 @@ namespace {
 using namespace ui;
 using qt::testing::QtTestUi;
 
-constexpr int sourceWidth = 800;
-constexpr int sourceHeight = 400;
-const Rect target(200, 100, 400, 200);  // window points, top-left origin
-
-// A bright colour that tells every 20-point block of the source window from its neighbours.
-std::array<std::uint8_t, 3> blockColour(int x, int y) {
-  return {static_cast<std::uint8_t>(140 + (x / 20) % 6 * 20), static_cast<std::uint8_t>(140 + (y / 20) % 6 * 20),
-          static_cast<std::uint8_t>(140 + (x / 20 + y / 20) % 5 * 25)};
-}
-
-PixelImage drawnSource() {
-  PixelImage image(sourceWidth, sourceHeight);
-  for (int y = 0; y < sourceHeight; ++y) {
-    auto row = image.row(y);
-    for (int x = 0; x < sourceWidth; ++x) {
-      const auto [red, green, blue] = blockColour(x, y);
-      row[x * 4] = blue, row[x * 4 + 1] = green, row[x * 4 + 2] = red, row[x * 4 + 3] = 255;
-    }
-  }
-  return image;
-}
+constexpr int sourceWidth = zelvora::testing::drawnSourceWidth;
+constexpr int sourceHeight = zelvora::testing::drawnSourceHeight;
+const Rect target = zelvora::testing::drawnSourceTarget;
+using zelvora::testing::blockColour;
+using zelvora::testing::drawnSource;
 
 struct CapturePinOnQt {
   CapturePinOnQt() {
