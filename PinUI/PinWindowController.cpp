@@ -270,7 +270,7 @@ void PinWindowController::apply(PinSpec spec) {
   } else {
     showLiveLook();
   }
-  if (!pendingClose_) panel_->setAlphaValue(rawValue(spec_.display.opacity));
+  if (!pendingClose_) panel_->setAlphaValue(restAlpha());
   panel_->setLevel(spec_.display.keepOnTop ? ui::WindowLevel::floating : ui::WindowLevel::normal);
   if (spec_.display.clickThrough != clickThroughState_.isEnabled) {
     clickThroughState_ = ClickThroughPeekState{.isEnabled = spec_.display.clickThrough, .isTemporarilyInteractive = false};

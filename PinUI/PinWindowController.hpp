@@ -145,12 +145,33 @@ class PinWindowController final : public DeckPinWindow, public std::enable_share
   void syncClickThrough(bool justEnabled);
   void observe();
   void dropObservers();
-  // Filled in with the window's geometry, hover, zoom and visibility rules.
-  void resize();
-  void placeAccessories();
+  // The window's rules, each group in a file of its own; the plain forms in PinWindowPresence.cpp
+  // stand in until a group gets its full form.
+  // Visibility and slides.
   void refreshVisibility();
-  void cancelPendingZoom();
+  void finishSlideNow();
+  // Accessories, hover and click-through.
+  void placeAccessories();
   void hoverChanged(bool hovering);
+  void showToolbarNow();
+  void hideToolbarNow();
+  void suppressToolbarForGesture();
+  void endToolbarGestureSuppression();
+  void syncClickThroughMonitor();
+  // Sizing and placement; `anchor` is the point an interactive zoom scales about.
+  void resize(std::optional<Point> anchor = std::nullopt);
+  // Interactive zoom.
+  void cancelPendingZoom();
+  // The sleep of hidden web pins.
+  void handleDidHideForAutoSleep();
+  void handleDidShowForAutoSleep();
+
+  // The visible frames a placement may use: the delegate's usable screens, or every screen.
+  std::vector<Rect> screenVisibleFrames() const;
+  // The frames of the other pins, which the toolbar and snapping avoid.
+  std::vector<Rect> obstacles() const;
+  // The panel's alpha at rest: the spec's opacity level.
+  double restAlpha() const;
   Point currentTopLeft() const;
   std::shared_ptr<PinWindowDelegate> delegate() const { return delegate_.lock(); }
 
@@ -175,6 +196,7 @@ class PinWindowController final : public DeckPinWindow, public std::enable_share
   bool pendingClose_ = false;
   ui::ScheduledWork pendingCloseWork_;
   bool isUserVisible_ = true;
+  bool isSuppressedForExpansion_ = false;
   bool isClosing_ = false;
   bool isClosed_ = false;
   bool movedSinceMouseDown_ = false;

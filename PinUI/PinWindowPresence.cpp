@@ -14,7 +14,7 @@ constexpr runtime::Duration undoCloseWindow = std::chrono::seconds(3);
 
 }  // namespace
 
-void PinWindowController::resize() {
+void PinWindowController::resize(std::optional<Point>) {
   const Size size = ZoomGeometry::scaledSize(contentSize_, spec_.display.zoom());
   const Point topLeft = currentTopLeft();
   panel_->setFrame(Rect(Point{topLeft.x, topLeft.y - size.height}, size));
@@ -24,35 +24,66 @@ void PinWindowController::resize() {
   }
 }
 
+std::vector<Rect> PinWindowController::screenVisibleFrames() const {
+  if (auto delegate = this->delegate()) return delegate->usableScreenVisibleFrames();
+  std::vector<Rect> frames;
+  for (const auto& screen : ui_.screens().screens()) frames.push_back(screen.visibleFrame);
+  return frames;
+}
+
+std::vector<Rect> PinWindowController::obstacles() const {
+  auto delegate = this->delegate();
+  return delegate ? delegate->framesOfOtherPins(id_) : std::vector<Rect>{};
+}
+
+double PinWindowController::restAlpha() const { return rawValue(spec_.display.opacity); }
+
 void PinWindowController::placeAccessories() {
   badge_.sync(panel_);
   if (!toolbar_->isShown()) return;
-  auto delegate = this->delegate();
-  toolbar_->place(panel_->frame(), std::nullopt, delegate ? delegate->framesOfOtherPins(id_) : std::vector<Rect>{});
+  toolbar_->place(panel_->frame(), std::nullopt, obstacles());
 }
 
 void PinWindowController::hoverChanged(bool hovering) {
   if (content_) content_->setHovered(hovering);
   if (auto delegate = this->delegate()) delegate->hoverChanged(id_, hovering);
-  if (hovering && panel_->isVisible()) {
-    auto delegate = this->delegate();
-    toolbar_->show(panel_->frame(), panel_, std::nullopt,
-                   delegate ? delegate->framesOfOtherPins(id_) : std::vector<Rect>{});
-  } else if (!hovering) {
-    toolbar_->hide(false);
+  if (hovering) {
+    showToolbarNow();
+  } else {
+    hideToolbarNow();
   }
 }
 
+void PinWindowController::showToolbarNow() {
+  if (!panel_->isVisible() || pendingClose_) return;
+  toolbar_->show(panel_->frame(), panel_, std::nullopt, obstacles());
+}
+
+void PinWindowController::hideToolbarNow() { toolbar_->hide(false); }
+
+void PinWindowController::suppressToolbarForGesture() {}
+
+void PinWindowController::endToolbarGestureSuppression() {}
+
 void PinWindowController::refreshVisibility() {
-  const bool shown = isUserVisible_ && !pendingClose_ && !isClosing_ && !isClosed_;
+  const bool shown = isUserVisible_ && !isSuppressedForExpansion_ && !pendingClose_ && !isClosing_ && !isClosed_;
   if (shown) {
+    handleDidShowForAutoSleep();
     panel_->orderFrontRegardless();
   } else {
-    toolbar_->hide(false);
+    handleDidHideForAutoSleep();
+    hideToolbarNow();
     panel_->orderOut();
   }
   badge_.sync(panel_);
+  syncClickThroughMonitor();
 }
+
+void PinWindowController::finishSlideNow() {}
+
+void PinWindowController::handleDidHideForAutoSleep() {}
+
+void PinWindowController::handleDidShowForAutoSleep() {}
 
 void PinWindowController::setVisible(bool visible) {
   isUserVisible_ = visible;
@@ -92,7 +123,11 @@ void PinWindowController::cancelPendingZoom() {
 void PinWindowController::syncClickThrough(bool) {
   panel_->setIgnoresMouseEvents(clickThroughState_.ignoresMouseEvents());
   clickThroughBadge_->update(clickThroughState_.isEnabled, clickThroughState_.isTemporarilyInteractive);
-  if (clickThroughState_.isEnabled) {
+  syncClickThroughMonitor();
+}
+
+void PinWindowController::syncClickThroughMonitor() {
+  if (clickThroughState_.isEnabled && isUserVisible_ && !isSuppressedForExpansion_ && !pendingClose_) {
     runtime_.clickThroughMonitor().registerTarget(shared_from_this(), [](const ClickThroughSample&) {});
   } else {
     runtime_.clickThroughMonitor().unregister(this);
@@ -117,7 +152,7 @@ void PinWindowController::undoPendingClose() {
   if (!pendingClose_) return;
   pendingCloseWork_.cancel();
   pendingClose_ = false;
-  panel_->setAlphaValue(rawValue(spec_.display.opacity));
+  panel_->setAlphaValue(restAlpha());
   refreshVisibility();
 }
 
