@@ -173,12 +173,23 @@ void PinWindowController::installWebContent(const WebPinSpec& web, std::optional
   view->onMirrorInput = [weak](std::int64_t nodeID, const WebMirrorInput& input) {
     if (auto self = weak.lock()) self->send(PinAction::mirrorInput(nodeID, input));
   };
+  // A click into the page keeps the keyboard with the pin when the pointer leaves.
+  view->onMouseDownInside = [weak] {
+    auto self = weak.lock();
+    if (!self) return;
+    self->isKeyFromHover_ = false;
+    self->finishSlideNow();
+  };
   contentSize_ = view->preferredContentSize();
   content_ = std::move(view);
 }
 
 void PinWindowController::installCaptureContent() {
   auto view = PinContentView::make(ui_, l10n_, Rect(Point{0, 0}, contentSize_));
+  std::weak_ptr<PinWindowController> weak = weak_from_this();
+  view->onPress = [weak] {
+    if (auto self = weak.lock()) self->finishSlideNow();
+  };
   content_ = view;
   applyCaptureContent(*view);
 }
@@ -275,7 +286,7 @@ void PinWindowController::apply(PinSpec spec) {
   if (spec_.display.clickThrough != clickThroughState_.isEnabled) {
     clickThroughState_ = ClickThroughPeekState{.isEnabled = spec_.display.clickThrough, .isTemporarilyInteractive = false};
   }
-  syncClickThrough(justEnabled);
+  syncClickThroughEffect(justEnabled);
   resize();
   placeAccessories();
 }
@@ -339,6 +350,8 @@ void PinWindowController::close() {
   if (isClosed_) return;
   isClosed_ = true;
   dropObservers();
+  showToolbarWork_.cancel();
+  hideToolbarWork_.cancel();
   pendingCloseWork_.cancel();
   pendingClose_ = false;
   cancelPendingZoom();
@@ -348,8 +361,7 @@ void PinWindowController::close() {
     content_.reset();
   }
   toolbar_->hide(false);
-  if (auto parent = badge_.panel()->parent()) parent->removeChildWindow(badge_.panel());
-  badge_.panel()->orderOut();
+  detachBadge();
   panel_->orderOut();
   panel_->close();
 }

@@ -108,6 +108,20 @@ class PinWindowController final : public DeckPinWindow, public std::enable_share
   bool isPendingClose() const { return pendingClose_; }
   std::uint64_t windowNumber() const { return panel_->windowNumber(); }
   bool isMeantToBeVisible() const { return isUserVisible_; }
+  bool isSuppressedForExpansion() const { return isSuppressedForExpansion_; }
+  // A deck slide runs.
+  bool isSliding() const { return isSliding_; }
+  // The panel became key because the pointer entered a web pin.
+  bool isKeyFromHover() const { return isKeyFromHover_; }
+  bool isToolbarSuppressedByGesture() const { return isToolbarSuppressedByGesture_; }
+
+  // --- Visibility ---
+  // Hides the pin while another web pin is expanded; it shows again once this is cleared and the
+  // pin is meant to be visible.
+  void setSuppressedForExpansion(bool suppressed);
+  // Screen captures leave the pin and its status badge out; otherwise they may read them.
+  bool isHiddenFromScreenshots() const;
+  void setHiddenFromScreenshots(bool hidden);
 
   // --- DeckPinWindow ---
   bool isUserVisible() const override { return isUserVisible_; }
@@ -117,6 +131,7 @@ class PinWindowController final : public DeckPinWindow, public std::enable_share
   void present(std::optional<Point> topLeft) override;
   void slideIn(DockEdge edge) override;
   void slideOut(DockEdge edge) override;
+  void move(Point topLeft) override;
   void bringToFront() override;
   std::optional<Point> presentedTopLeft() const override { return presentedTopLeft_; }
   Rect frame() const override { return panel_->frame(); }
@@ -142,22 +157,37 @@ class PinWindowController final : public DeckPinWindow, public std::enable_share
   void updateStateAccessories(PinState state);
   void showFrozenLook();
   void showLiveLook();
-  void syncClickThrough(bool justEnabled);
   void observe();
   void dropObservers();
   // The window's rules, each group in a file of its own; the plain forms in PinWindowPresence.cpp
   // stand in until a group gets its full form.
   // Visibility and slides.
+  bool isShownByRule() const;
   void refreshVisibility();
+  // Replaces any running animation of the panel and sets its frame and alpha at once.
+  void settlePanel(const Rect& frame, double alpha);
+  // The frame the panel rests at: its size at the presented point, else at the stored origin.
+  Rect homeFrame() const;
+  double slideTravel(DockEdge edge) const;
+  void detachBadge();
   void finishSlideNow();
   // Accessories, hover and click-through.
   void placeAccessories();
   void hoverChanged(bool hovering);
+  void scheduleToolbarShow();
+  void scheduleToolbarHide();
+  void hideToolbarAfterGrace();
   void showToolbarNow();
   void hideToolbarNow();
+  void focusWebCardOnHover();
+  bool isMouseOverPinOrToolbar() const;
+  bool keepsHover(Point location) const;
   void suppressToolbarForGesture();
   void endToolbarGestureSuppression();
+  void syncClickThroughEffect(bool justEnabled);
   void syncClickThroughMonitor();
+  void handleClickThroughSample(const ClickThroughSample& sample);
+  void applyClickThroughState();
   // Sizing and placement; `anchor` is the point an interactive zoom scales about.
   void resize(std::optional<Point> anchor = std::nullopt);
   // Interactive zoom.
@@ -201,6 +231,13 @@ class PinWindowController final : public DeckPinWindow, public std::enable_share
   bool isClosed_ = false;
   bool movedSinceMouseDown_ = false;
   std::optional<Point> presentedTopLeft_;
+  std::uint64_t slideGeneration_ = 0;
+  bool isSliding_ = false;
+  ui::ScheduledWork slideCompletion_;
+  ui::ScheduledWork showToolbarWork_;
+  ui::ScheduledWork hideToolbarWork_;
+  bool isKeyFromHover_ = false;
+  bool isToolbarSuppressedByGesture_ = false;
   ui::Registration screenObserver_;
   LanguageObservation languageObserver_;
 };

@@ -1,6 +1,5 @@
-// The pin window's size, visibility, hover toolbar, click-through and pending close in their plain
-// form: the panel takes its size at once, shows and hides at once, and the toolbar follows the
-// hover without delay.
+// The pin window's size, screen placement, zoom, sleep and pending close in their plain form: the
+// panel takes its size at once and stays where it is put.
 #include <optional>
 
 #include "PinUI/PinWindowController.hpp"
@@ -38,100 +37,15 @@ std::vector<Rect> PinWindowController::obstacles() const {
 
 double PinWindowController::restAlpha() const { return rawValue(spec_.display.opacity); }
 
-void PinWindowController::placeAccessories() {
-  badge_.sync(panel_);
-  if (!toolbar_->isShown()) return;
-  toolbar_->place(panel_->frame(), std::nullopt, obstacles());
-}
-
-void PinWindowController::hoverChanged(bool hovering) {
-  if (content_) content_->setHovered(hovering);
-  if (auto delegate = this->delegate()) delegate->hoverChanged(id_, hovering);
-  if (hovering) {
-    showToolbarNow();
-  } else {
-    hideToolbarNow();
-  }
-}
-
-void PinWindowController::showToolbarNow() {
-  if (!panel_->isVisible() || pendingClose_) return;
-  toolbar_->show(panel_->frame(), panel_, std::nullopt, obstacles());
-}
-
-void PinWindowController::hideToolbarNow() { toolbar_->hide(false); }
-
-void PinWindowController::suppressToolbarForGesture() {}
-
-void PinWindowController::endToolbarGestureSuppression() {}
-
-void PinWindowController::refreshVisibility() {
-  const bool shown = isUserVisible_ && !isSuppressedForExpansion_ && !pendingClose_ && !isClosing_ && !isClosed_;
-  if (shown) {
-    handleDidShowForAutoSleep();
-    panel_->orderFrontRegardless();
-  } else {
-    handleDidHideForAutoSleep();
-    hideToolbarNow();
-    panel_->orderOut();
-  }
-  badge_.sync(panel_);
-  syncClickThroughMonitor();
-}
-
-void PinWindowController::finishSlideNow() {}
-
 void PinWindowController::handleDidHideForAutoSleep() {}
 
 void PinWindowController::handleDidShowForAutoSleep() {}
-
-void PinWindowController::setVisible(bool visible) {
-  isUserVisible_ = visible;
-  refreshVisibility();
-}
-
-void PinWindowController::present(std::optional<Point> topLeft) {
-  if (topLeft) {
-    presentedTopLeft_ = topLeft;
-    panel_->setFrameTopLeftPoint(*topLeft);
-  } else if (presentedTopLeft_) {
-    presentedTopLeft_.reset();
-    panel_->setFrameTopLeftPoint(spec_.display.origin());
-  }
-  placeAccessories();
-}
-
-void PinWindowController::slideIn(DockEdge) {
-  if (!isUserVisible_) setVisible(true);
-}
-
-void PinWindowController::slideOut(DockEdge) {
-  if (isUserVisible_) setVisible(false);
-}
-
-void PinWindowController::bringToFront() {
-  if (isUserVisible_ && !pendingClose_ && !isClosing_) panel_->orderFrontRegardless();
-}
 
 void PinWindowController::reconcileScreenPlacement() {}
 
 void PinWindowController::cancelPendingZoom() {
   zoomCommitWork_.cancel();
   zoomSession_.reset();
-}
-
-void PinWindowController::syncClickThrough(bool) {
-  panel_->setIgnoresMouseEvents(clickThroughState_.ignoresMouseEvents());
-  clickThroughBadge_->update(clickThroughState_.isEnabled, clickThroughState_.isTemporarilyInteractive);
-  syncClickThroughMonitor();
-}
-
-void PinWindowController::syncClickThroughMonitor() {
-  if (clickThroughState_.isEnabled && isUserVisible_ && !isSuppressedForExpansion_ && !pendingClose_) {
-    runtime_.clickThroughMonitor().registerTarget(shared_from_this(), [](const ClickThroughSample&) {});
-  } else {
-    runtime_.clickThroughMonitor().unregister(this);
-  }
 }
 
 void PinWindowController::beginPendingClose() {
