@@ -3,6 +3,7 @@
 
 #include <QApplication>
 #include <QCloseEvent>
+#include <QCursor>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QNativeGestureEvent>
@@ -342,6 +343,17 @@ void QtWindowHost::mouseMoveEvent(QMouseEvent* event) {
   if (event->buttons() & Qt::LeftButton) type = EventType::leftMouseDragged;
   else if (event->buttons() & Qt::RightButton) type = EventType::rightMouseDragged;
   sendMouse(type, event, 0);
+}
+
+void QtWindowHost::leaveEvent(QEvent* event) {
+  // Tracking areas learn where the pointer is only from mouse events: without this one, a view
+  // would never hear the pointer leave for a place outside our windows.
+  if (QGuiApplication::mouseButtons() == Qt::NoButton) {
+    auto modelEvent = makeMouseEvent(EventType::mouseMoved, backend_.mapper().fromQt(QPointF(QCursor::pos())), 0,
+                                     modifierFlagsForQt(static_cast<unsigned>(QGuiApplication::keyboardModifiers())));
+    if (modelEvent) backend_.dispatch(*modelEvent);
+  }
+  QWidget::leaveEvent(event);
 }
 
 void QtWindowHost::wheelEvent(QWheelEvent* event) {
