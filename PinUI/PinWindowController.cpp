@@ -350,8 +350,6 @@ void PinWindowController::close() {
   if (isClosed_) return;
   isClosed_ = true;
   dropObservers();
-  showToolbarWork_.cancel();
-  hideToolbarWork_.cancel();
   pendingCloseWork_.cancel();
   pendingClose_ = false;
   cancelPendingZoom();
@@ -360,7 +358,7 @@ void PinWindowController::close() {
     content_->teardown();
     content_.reset();
   }
-  toolbar_->hide(false);
+  hideToolbarNow();
   detachBadge();
   panel_->orderOut();
   panel_->close();

@@ -174,20 +174,20 @@ class PinWindowController final : public DeckPinWindow, public std::enable_share
   // Accessories, hover and click-through.
   void placeAccessories();
   void hoverChanged(bool hovering);
+  void showToolbarNow();
+  void hideToolbarNow();
   void scheduleToolbarShow();
   void scheduleToolbarHide();
   void hideToolbarAfterGrace();
-  void showToolbarNow();
-  void hideToolbarNow();
   void focusWebCardOnHover();
   bool isMouseOverPinOrToolbar() const;
   bool keepsHover(Point location) const;
-  void suppressToolbarForGesture();
-  void endToolbarGestureSuppression();
   void syncClickThroughEffect(bool justEnabled);
-  void syncClickThroughMonitor();
   void handleClickThroughSample(const ClickThroughSample& sample);
   void applyClickThroughState();
+  void suppressToolbarForGesture();
+  void endToolbarGestureSuppression();
+  void syncClickThroughMonitor();
   // Sizing and placement; `anchor` is the point an interactive zoom scales about.
   void resize(std::optional<Point> anchor = std::nullopt);
   // Interactive zoom.
@@ -231,15 +231,17 @@ class PinWindowController final : public DeckPinWindow, public std::enable_share
   bool isClosed_ = false;
   bool movedSinceMouseDown_ = false;
   std::optional<Point> presentedTopLeft_;
+  ui::Registration screenObserver_;
+  LanguageObservation languageObserver_;
+  // Deck slides: a slide's end acts only while the generation is still its own.
   std::uint64_t slideGeneration_ = 0;
   bool isSliding_ = false;
   ui::ScheduledWork slideCompletion_;
+  // The hover toolbar's pending show and hide, and what holds it back.
   ui::ScheduledWork showToolbarWork_;
   ui::ScheduledWork hideToolbarWork_;
   bool isKeyFromHover_ = false;
   bool isToolbarSuppressedByGesture_ = false;
-  ui::Registration screenObserver_;
-  LanguageObservation languageObserver_;
 };
 
 }  // namespace zelvora

@@ -9,13 +9,39 @@ using namespace std::chrono_literals;
 
 namespace {
 
+// Hears the hover and the toolbar's frames, and answers with other pins' frames.
+class HoverDelegate final : public PinWindowDelegate {
+ public:
+  using PinWindowDelegate::PinWindowDelegate;
+  std::vector<bool> hovers;
+  std::vector<std::optional<Rect>> toolbarFrames;
+  std::vector<Rect> otherPins;
+
+  void perform(const PinID&, const PinAction&) override {}
+  void didMoveTo(const PinID&, Point) override {}
+  std::vector<Rect> framesOfOtherPins(const PinID&) override { return otherPins; }
+  void hoverChanged(const PinID&, bool hovering) override { hovers.push_back(hovering); }
+  void toolbarFrameChanged(const PinID&, const std::optional<Rect>& frame) override { toolbarFrames.push_back(frame); }
+};
+
+struct PinHoverFixture : PinWindowFixture {
+  std::shared_ptr<HoverDelegate> hover = std::make_shared<HoverDelegate>(test.ui().screens());
+
+  std::shared_ptr<PinWindowController> open(PinSpec spec) {
+    auto controller =
+        PinWindowController::make({test.ui(), l10n, runtime, times}, std::move(spec), hover, std::nullopt, nullptr);
+    test.runUntilIdle();
+    return controller;
+  }
+};
+
 const Rect home{100, 680, 240, 120};
 const Point outside{1000, 200};
 
 Point centre(const Rect& frame) { return {frame.midX(), frame.midY()}; }
 
 // Option over the point, no button, for one poll of the click-through monitor.
-void peekAt(PinWindowFixture& f, Point location, std::uint32_t modifiers = ui::ModifierFlag::option) {
+void peekAt(PinHoverFixture& f, Point location, std::uint32_t modifiers = ui::ModifierFlag::option) {
   f.test.pointer().setLocation(location);
   f.test.pointer().setModifierFlags(modifiers);
   f.test.advance(ClickThroughMonitor::pollInterval + ClickThroughMonitor::pollTolerance);
@@ -61,7 +87,7 @@ TEST(PinWindowHover, TheToolbarFollowsHoverIntentAndExitGrace) {
        true},
   };
   for (const Case& c : cases) {
-    PinWindowFixture f;
+    PinHoverFixture f;
     auto pin = f.open(at(capturePin(), {100, 800}));
     f.test.moveMouse(outside);
     auto where = [&](Place place) {
@@ -97,24 +123,24 @@ TEST(PinWindowHover, TheToolbarFollowsHoverIntentAndExitGrace) {
 }
 
 TEST(PinWindowHover, TheToolbarReportsItsFrameThenNoneAndTheDelegateHearsTheHover) {
-  PinWindowFixture f;
+  PinHoverFixture f;
   auto pin = f.open(at(capturePin(), {100, 800}));
   f.test.moveMouse(centre(home));
   f.test.advance(40ms);
-  ASSERT_EQ(f.delegate->toolbarFrames.size(), 1u);
-  ASSERT_TRUE(f.delegate->toolbarFrames[0]);
-  EXPECT_EQ(f.delegate->toolbarFrames[0]->maxX(), home.maxX()) << "right edges aligned";
-  EXPECT_GE(f.delegate->toolbarFrames[0]->minY(), home.maxY()) << "above the pin";
+  ASSERT_EQ(f.hover->toolbarFrames.size(), 1u);
+  ASSERT_TRUE(f.hover->toolbarFrames[0]);
+  EXPECT_EQ(f.hover->toolbarFrames[0]->maxX(), home.maxX()) << "right edges aligned";
+  EXPECT_GE(f.hover->toolbarFrames[0]->minY(), home.maxY()) << "above the pin";
 
   f.test.moveMouse(outside);
   f.test.advance(180ms);
-  ASSERT_EQ(f.delegate->toolbarFrames.size(), 2u);
-  EXPECT_EQ(f.delegate->toolbarFrames[1], std::nullopt);
-  EXPECT_EQ(f.delegate->hovers, (std::vector<bool>{true, false}));
+  ASSERT_EQ(f.hover->toolbarFrames.size(), 2u);
+  EXPECT_EQ(f.hover->toolbarFrames[1], std::nullopt);
+  EXPECT_EQ(f.hover->hovers, (std::vector<bool>{true, false}));
 }
 
 TEST(PinWindowHover, AnOpenCardMenuKeepsTheToolbar) {
-  PinWindowFixture f;
+  PinHoverFixture f;
   auto pin = f.open(at(capturePin(), {100, 800}));
   f.test.moveMouse(centre(home));
   f.test.advance(40ms);
@@ -138,8 +164,8 @@ TEST(PinWindowHover, AnOpenCardMenuKeepsTheToolbar) {
 }
 
 TEST(PinWindowHover, ThePlacedToolbarAvoidsOtherPinsAndFollowsAMove) {
-  PinWindowFixture f;
-  f.delegate->otherPins = {Rect{100, 800, 240, 100}};  // right above the pin
+  PinHoverFixture f;
+  f.hover->otherPins = {Rect{100, 800, 240, 100}};  // right above the pin
   auto pin = f.open(at(capturePin(), {100, 800}));
   f.test.moveMouse(centre(home));
   f.test.advance(40ms);
@@ -147,7 +173,7 @@ TEST(PinWindowHover, ThePlacedToolbarAvoidsOtherPinsAndFollowsAMove) {
   EXPECT_EQ(pin->toolbar()->edge(), PinToolbarPlacement::Edge::below);
   EXPECT_LE(pin->toolbar()->contentFrame().maxY(), home.minY());
 
-  f.delegate->otherPins.clear();
+  f.hover->otherPins.clear();
   pin->present(Point{500, 600});
   EXPECT_EQ(pin->toolbar()->edge(), PinToolbarPlacement::Edge::above);
   EXPECT_EQ(pin->toolbar()->contentFrame().maxX(), 740);
@@ -156,7 +182,7 @@ TEST(PinWindowHover, ThePlacedToolbarAvoidsOtherPinsAndFollowsAMove) {
 
 TEST(PinWindowHover, AHoveredWebPinTakesTheKeyboardAndGivesItBackUnlessClicked) {
   for (bool clicked : {false, true}) {
-    PinWindowFixture f;
+    PinHoverFixture f;
     auto pin = f.open(at(webPin("https://example.com"), {100, 800}));
     const Rect frame = pin->frame();
     f.test.pointer().setLocation(centre(frame));
@@ -178,7 +204,7 @@ TEST(PinWindowHover, AHoveredWebPinTakesTheKeyboardAndGivesItBackUnlessClicked) 
 // --- Click-through ---
 
 TEST(PinWindowClickThrough, AClickThroughPinShowsNoToolbarOnHover) {
-  PinWindowFixture f;
+  PinHoverFixture f;
   auto pin = f.open(clickThroughPin());
   f.test.pointer().setLocation(centre(home));
   pin->content()->onHoverChange()(true);
@@ -188,7 +214,7 @@ TEST(PinWindowClickThrough, AClickThroughPinShowsNoToolbarOnHover) {
 }
 
 TEST(PinWindowClickThrough, APeekTakesTheMouseWithTheToolbarAtOnceAndItsEndLetsBothGo) {
-  PinWindowFixture f;
+  PinHoverFixture f;
   auto pin = f.open(clickThroughPin());
   ASSERT_TRUE(pin->panel()->ignoresMouseEvents());
   ASSERT_EQ(f.runtime.clickThroughMonitor().entryCount(), 1u);
@@ -207,7 +233,7 @@ TEST(PinWindowClickThrough, APeekTakesTheMouseWithTheToolbarAtOnceAndItsEndLetsB
 }
 
 TEST(PinWindowClickThrough, EnablingShowsTheNoticeOnceAndTurningOffUnregisters) {
-  PinWindowFixture f;
+  PinHoverFixture f;
   auto pin = f.open(at(webPin("https://example.com"), {100, 800}));
   auto& view = *f.webViews[0];
   PinSpec next = pin->spec();
@@ -226,7 +252,7 @@ TEST(PinWindowClickThrough, EnablingShowsTheNoticeOnceAndTurningOffUnregisters) 
 }
 
 TEST(PinWindowClickThrough, APinSlidingOutIgnoresSamples) {
-  PinWindowFixture f;
+  PinHoverFixture f;
   auto pin = f.open(clickThroughPin());
   pin->slideOut(DockEdge::right);
   peekAt(f, centre(home));

@@ -24,16 +24,10 @@ class RecordingPinDelegate final : public PinWindowDelegate {
   std::vector<PinAction::Kind> performed;
   std::vector<PinState> webStates;
   std::vector<std::string> diagnostics;
-  std::vector<bool> hovers;
-  std::vector<std::optional<Rect>> toolbarFrames;
-  // What framesOfOtherPins answers.
-  std::vector<Rect> otherPins;
 
   void perform(const PinID&, const PinAction& action) override { performed.push_back(action.kind()); }
   void didMoveTo(const PinID&, Point) override {}
-  std::vector<Rect> framesOfOtherPins(const PinID&) override { return otherPins; }
-  void hoverChanged(const PinID&, bool hovering) override { hovers.push_back(hovering); }
-  void toolbarFrameChanged(const PinID&, const std::optional<Rect>& frame) override { toolbarFrames.push_back(frame); }
+  std::vector<Rect> framesOfOtherPins(const PinID&) override { return {}; }
   void didChangeWebState(const PinID&, PinState state) override { webStates.push_back(state); }
   void didLogDiagnostic(const PinID&, const std::string& message) override { diagnostics.push_back(message); }
 };
