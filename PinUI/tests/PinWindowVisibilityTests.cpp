@@ -76,7 +76,8 @@ TEST(PinWindowVisibility, ThePinShowsOnlyWhenMeantVisibleNotSuppressedAndNoClose
         f.test.advance(3s);
         break;
     }
-    f.test.runUntilIdle();
+    // A pin may fade out before it leaves the screen.
+    f.test.advance(1s);
     const auto note = "reason " + std::to_string(int(c.reason));
     EXPECT_EQ(pin->isShownOnScreen(), c.shown) << note;
     EXPECT_EQ(badgeShown(*pin), c.shown) << note;
@@ -123,7 +124,9 @@ TEST(PinWindowVisibility, BringToFrontMakesAShownPinKeyAndLeavesAHiddenOneHidden
     if (reason == 0) hidden->setVisible(false);
     if (reason == 1) hidden->setSuppressedForExpansion(true);
     if (reason == 2) hidden->beginPendingClose();
+    g.test.advance(1s);
     hidden->bringToFront();
+    g.test.advance(1s);
     EXPECT_FALSE(hidden->isShownOnScreen()) << reason;
     EXPECT_EQ(g.test.ui().windows().keyWindow(), nullptr) << reason;
   }
