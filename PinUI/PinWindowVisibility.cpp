@@ -8,7 +8,7 @@ namespace zelvora {
 
 namespace {
 
-// The slide in comes to rest quickly and settles softly; the slide out speeds up as it leaves.
+// A slide in covers most of its way at once and comes to rest softly.
 constexpr ui::CubicBezier slideInCurve{0.2, 0.9, 0.3, 1.0};
 
 Rect offsetX(Rect frame, double dx) {
