@@ -68,7 +68,9 @@ AppShellParts::AppShellParts(Borrowed borrowed)
       probe_(b_.env, b_.desktop.privacyAccess(), b_.desktop.accessibility()),
       menuBar_(MenuBarController::make(b_.ui, b_.l10n)),
       permissionGuide_(
-          PermissionGuideController::make(b_.ui, b_.l10n, permissionGuideEnvironment(b_.desktop, b_.argv0))) {
+          PermissionGuideController::make(b_.ui, b_.l10n, permissionGuideEnvironment(b_.desktop, b_.argv0))),
+      pinWindowParts_(std::make_unique<PinWindowParts>(
+          PinWindowParts::Borrowed{b_.env, b_.ui, b_.l10n, b_.desktop, b_.preferences, b_.debugLog})) {
   const auto hostExecutable = NativeMessagingManifestInstaller::defaultHostExecutablePath(b_.argv0);
   auto server = std::make_unique<UnixSocketBridgeServer>(
       b_.env, b_.bridgeSocketPath,
@@ -95,7 +97,10 @@ AppShellParts::AppShellParts(Borrowed borrowed)
 AppShellParts::~AppShellParts() {
   // The coordinator and everything over the desktop go before the composition that serves them.
   connectionLoss_ = {};
+  displayObserver_ = {};
   permissionGuide_->stop();
+  pinWindowParts_->setCoordinator(nullptr);
+  pinWindowParts_->setComposition(nullptr);
   coordinator_.reset();
   bridge_.reset();
   composition_.reset();
@@ -113,6 +118,7 @@ void AppShellParts::makeComposition() {
   composition_ = Composition::make(b_.env, b_.desktop, b_.preferences, b_.environment, hotkeyRegistry_, b_.debugLog,
                                    b_.engineLog);
   if (displayNames_) composition_->windows()->setDisplayNames(*displayNames_);
+  pinWindowParts_->setComposition(composition_.get());
 }
 
 bool AppShellParts::hasSourceHiding() const { return composition_ && composition_->hiding(); }
@@ -136,7 +142,9 @@ void AppShellParts::observeStage(std::function<void(std::vector<Rect>)> onStage)
   observeOnManager(b_.env, composition_->hiding(), "stage", &SourceHidingManager::observeStage, std::move(onStage));
 }
 
-void AppShellParts::observeDisplayChanges(std::function<void()> /*onChange*/) {}
+void AppShellParts::observeDisplayChanges(std::function<void()> onChange) {
+  displayObserver_ = b_.ui.screens().observe(std::move(onChange));
+}
 
 void AppShellParts::fenceCursor(std::vector<Rect> rectangles) { cursorFence_.fence(std::move(rectangles)); }
 
@@ -148,6 +156,7 @@ void AppShellParts::makeCoordinator() {
                                  std::nullopt, std::nullopt, composition_->hidingPort(),
                                  composition_->coveredSourcesPort()});
   coordinator_->setNewPinDefaults(b_.preferences.newPinDefaults());
+  pinWindowParts_->setCoordinator(coordinator_.get());
 }
 
 void AppShellParts::setPinCapabilitiesProvider(std::function<CapabilityTable()> provider) {
@@ -284,7 +293,7 @@ std::vector<PinSpec> AppShellParts::allSpecs() { return coordinator_ ? coordinat
 
 // --- Termination ---
 
-void AppShellParts::removeDisplayObserver() {}
+void AppShellParts::removeDisplayObserver() { displayObserver_ = {}; }
 void AppShellParts::removeLanguageObservers() {}
 
 void AppShellParts::stopExtensionGuide() {

@@ -30,6 +30,7 @@
 #include "Zelvora/DesktopChoice.hpp"
 #include "Zelvora/HotkeySettings.hpp"
 #include "Zelvora/PendingNeighbours.hpp"
+#include "Zelvora/PinWindowParts.hpp"
 
 namespace zelvora {
 
@@ -43,7 +44,7 @@ class AppShellParts final : public AppShellPorts {
     DesktopChoice& desktop;
     AppPreferences& preferences;
     foundation::UserDefaults defaults;
-    const DebugLog& debugLog;
+    DebugLog& debugLog;
     const foundation::SystemLog& systemLog;
     EngineLog engineLog;
     EnvironmentLookup environment;
@@ -122,6 +123,10 @@ class AppShellParts final : public AppShellPorts {
   runtime::Async<void> shutdownEngine() override;
   runtime::Async<void> flushLog() override;
 
+  // --- Pin windows ---
+  PinWindowPorts& pinWindowPorts() override { return *pinWindowParts_; }
+  PinWindowParts& pinWindowParts() { return *pinWindowParts_; }
+
  private:
   Borrowed b_;
   EngineDataFolder dataFolder_;
@@ -139,6 +144,10 @@ class AppShellParts final : public AppShellPorts {
   std::shared_ptr<PinCoordinator> coordinator_;
   std::optional<WindowServerDirectory::DisplayNames> displayNames_;
   desktop::Subscription connectionLoss_;
+  ui::Registration displayObserver_;
+  // After the coordinator in the declarations, so that it is dropped before it: the pin windows'
+  // runtime, thumbnails, deck presenter and manager model.
+  std::unique_ptr<PinWindowParts> pinWindowParts_;
 };
 
 }  // namespace zelvora
