@@ -8,7 +8,7 @@
 #include "PinEngine/PinStore.hpp"
 #include "PinSystem/Permissions.hpp"
 #include "Zelvora/PermissionGuideEnvironment.hpp"
-#include "Platform/Runtime/CallOn.hpp"
+#include "Zelvora/SourceHidingCalls.hpp"
 
 namespace zelvora {
 
@@ -44,12 +44,6 @@ void observeOnManager(runtime::Env& env, std::shared_ptr<SourceHidingManager> hi
 
 runtime::Async<void> shutDownCoordinator(std::shared_ptr<PinCoordinator> coordinator) {
   co_await coordinator->shutdown();
-}
-
-runtime::Async<void> recoverOnManager(std::shared_ptr<SourceHidingManager> hiding) {
-  const runtime::Executor executor = hiding->executor();
-  auto recover = [hiding]() { return hiding->recoverFromCrash(); };
-  co_await runtime::callOn(executor, std::move(recover));
 }
 
 }  // namespace
@@ -269,7 +263,9 @@ CapabilityTable AppShellParts::pinCapabilities(CapabilityTable& stored) {
 
 void AppShellParts::refreshSystemState() {}
 
-runtime::Async<void> AppShellParts::recoverFromCrash() { return recoverOnManager(composition_->hiding()); }
+runtime::Async<void> AppShellParts::recoverFromCrash() {
+  return callOnHidingManager(composition_->hiding(), &SourceHidingManager::recoverFromCrash);
+}
 
 void AppShellParts::runDisplayRegistryCheck() {}
 

@@ -4,7 +4,7 @@
 #include <utility>
 
 #include "PinUI/PinWindowController.hpp"
-#include "Platform/Runtime/CallOn.hpp"
+#include "Zelvora/SourceHidingCalls.hpp"
 
 namespace zelvora {
 
@@ -38,12 +38,6 @@ class ControllerPinWindow final : public ShellPinWindow {
   std::shared_ptr<PinWindowController> controller_;
 };
 
-runtime::Async<void> refreshStageOnManager(std::shared_ptr<SourceHidingManager> hiding) {
-  const runtime::Executor executor = hiding->executor();
-  auto refresh = [hiding]() { return hiding->refreshStageArea(); };
-  co_await runtime::callOn(executor, std::move(refresh));
-}
-
 }  // namespace
 
 PinWindowParts::PinWindowParts(Borrowed borrowed)
@@ -74,7 +68,9 @@ Rect PinWindowParts::displayBounds(desktop::DisplayID display) { return b_.deskt
 
 void PinWindowParts::refreshStageArea() {
   if (!composition_ || !composition_->hiding()) return;
-  runtime::TaskBody refresh = [hiding = composition_->hiding()]() { return refreshStageOnManager(hiding); };
+  runtime::TaskBody refresh = [hiding = composition_->hiding()]() {
+    return callOnHidingManager(hiding, &SourceHidingManager::refreshStageArea);
+  };
   runtime::spawn(b_.env, b_.env.mainActor(), "refreshStageArea", std::move(refresh));
 }
 
