@@ -92,6 +92,7 @@ AppShellParts::~AppShellParts() {
   // The coordinator and everything over the desktop go before the composition that serves them.
   connectionLoss_ = {};
   displayObserver_ = {};
+  stageDisplayObserver_ = {};
   permissionGuide_->stop();
   pinWindowParts_->setCoordinator(nullptr);
   pinWindowParts_->setComposition(nullptr);
@@ -137,6 +138,9 @@ void AppShellParts::observeStage(std::function<void(std::vector<Rect>)> onStage)
 }
 
 void AppShellParts::observeDisplayChanges(std::function<void()> onChange) {
+  // The interface's screens, and on X11 the monitors too: the stage's is one, which the toolkit
+  // need not list as a screen.
+  if (auto* x11 = b_.desktop.x11()) stageDisplayObserver_ = x11->observeDisplayChanges(b_.env.mainActor(), onChange);
   displayObserver_ = b_.ui.screens().observe(std::move(onChange));
 }
 
@@ -289,7 +293,10 @@ std::vector<PinSpec> AppShellParts::allSpecs() { return coordinator_ ? coordinat
 
 // --- Termination ---
 
-void AppShellParts::removeDisplayObserver() { displayObserver_ = {}; }
+void AppShellParts::removeDisplayObserver() {
+  displayObserver_ = {};
+  stageDisplayObserver_ = {};
+}
 void AppShellParts::removeLanguageObservers() {}
 
 void AppShellParts::stopExtensionGuide() {

@@ -145,6 +145,7 @@ class AppShellParts final : public AppShellPorts {
   std::optional<WindowServerDirectory::DisplayNames> displayNames_;
   desktop::Subscription connectionLoss_;
   ui::Registration displayObserver_;
+  desktop::Subscription stageDisplayObserver_;
   // After the coordinator in the declarations, so that it is dropped before it: the pin windows'
   // runtime, thumbnails, deck presenter and manager model.
   std::unique_ptr<PinWindowParts> pinWindowParts_;
