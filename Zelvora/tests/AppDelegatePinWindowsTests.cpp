@@ -173,6 +173,36 @@ TEST_F(AppDelegatePinWindowsTest, TheCoordinatorsListReachesSyncThroughItsCallba
   EXPECT_THAT(windowKeys(), ElementsAre("A"));
 }
 
+TEST_F(AppDelegatePinWindowsTest, TheDeckPresenterPlacesTheWindowsInPinOrderOnTheUsableScreens) {
+  windows.screenList.setScreens({{{0, 0, 1440, 900}, {0, 0, 1440, 875}, std::nullopt}});
+  report({c, a, b});
+  std::vector<std::string> placed;
+  for (const auto& entry : windows.deckWindows()) placed.push_back(windows.label(entry.pin));
+  EXPECT_THAT(placed, ElementsAre("C", "A", "B"));
+  EXPECT_THAT(windows.deckScreens(), ElementsAre(Rect{0, 0, 1440, 875}));
+}
+
+TEST_F(AppDelegatePinWindowsTest, TheWindowsRequestsReachTheDelegateWhileItLivesAndNothingAfter) {
+  report({a, b});
+  windows.made.at(b.id)->frameValue = {20, 0, 10, 10};
+  const auto requests = windows.made.at(a.id)->delegate.lock();
+  ASSERT_NE(requests, nullptr);
+  takeCalls();
+  requests->perform(a.id, PinAction::relocate());
+  EXPECT_THAT(takeCalls(), ElementsAre("coordinator.relocate A"));
+  EXPECT_THAT(requests->framesOfOtherPins(a.id), ElementsAre(Rect{20, 0, 10, 10}));
+
+  const auto screensOf = windows.deckScreens;
+  delegate.reset();
+  requests->perform(a.id, PinAction::relocate());
+  requests->didMoveTo(a.id, {1, 2});
+  EXPECT_THAT(takeCalls(), IsEmpty());
+  EXPECT_THAT(requests->framesOfOtherPins(a.id), IsEmpty());
+  EXPECT_THAT(requests->usableScreenVisibleFrames(), IsEmpty());
+  EXPECT_THAT(windows.deckWindows(), IsEmpty());
+  EXPECT_THAT(screensOf(), IsEmpty());
+}
+
 // --- Engine events ---
 
 TEST_F(AppDelegatePinWindowsTest, EventsOfAPinWithoutAWindowStillReachTheStatesThumbnailsDecksAndNotifications) {

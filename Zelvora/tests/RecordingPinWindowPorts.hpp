@@ -21,6 +21,7 @@ class FakePinWindow final : public ShellPinWindow {
   FakePinWindow(std::string name, std::vector<std::string>& calls) : name(std::move(name)), calls_(calls) {}
 
   std::string name;
+  std::weak_ptr<PinWindowDelegate> delegate;
   ImageRef frozenImage;
   std::optional<WebSessionSnapshot> initialWebSession;
   bool visible = true;
@@ -63,6 +64,7 @@ class FakePinWindow final : public ShellPinWindow {
   void reloadWeb() override { record("reloadWeb"); }
   bool isShownOnScreen() const override { return shownOnScreen; }
   Rect frame() const override { return frameValue; }
+  // Stands for itself in the deck presenter's list; never asked to place itself.
   std::shared_ptr<DeckPinWindow> deckWindow() override { return nullptr; }
 
  private:
@@ -112,10 +114,11 @@ class RecordingPinWindowPorts final : public PinWindowPorts {
     return nullptr;
   }
 
-  std::shared_ptr<ShellPinWindow> makePinWindow(const PinSpec& spec, std::weak_ptr<PinWindowDelegate>,
+  std::shared_ptr<ShellPinWindow> makePinWindow(const PinSpec& spec, std::weak_ptr<PinWindowDelegate> delegate,
                                                 std::optional<WebSessionSnapshot> session, ImageRef image) override {
     calls.push_back("makePinWindow " + spec.title);
     auto window = std::make_shared<FakePinWindow>(spec.title, calls);
+    window->delegate = std::move(delegate);
     window->frozenImage = std::move(image);
     window->initialWebSession = std::move(session);
     made[spec.id] = window;
