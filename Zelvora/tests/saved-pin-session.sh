@@ -7,36 +7,7 @@
 set -euo pipefail
 program=$1
 source "$(dirname "$0")/e2e-environment.sh"
-log="$XDG_STATE_HOME/Zelvora/pin.log"
-
-running=
-helpers=
-cleanup() {
-  local pid
-  for pid in $running $helpers; do
-    kill "$pid" 2>/dev/null || true
-    wait "$pid" 2>/dev/null || true
-  done
-  rm -rf "$private_home"
-}
-trap cleanup EXIT
-
-fail() {
-  echo "$*" >&2
-  if [[ -f "$log" ]]; then sed 's/^/pin.log: /' "$log" >&2; fi
-  exit 1
-}
-
-# Waits up to 20 s for a command to succeed.
-wait_for() {
-  local tries
-  for ((tries = 0; tries < 200; tries++)); do
-    if "$@"; then return 0; fi
-    sleep 0.1
-  done
-  return 1
-}
-log_has() { [[ -f "$log" ]] && grep -qF -- "$1" "$log"; }
+trap end_session EXIT
 
 mkdir -p "$PIN_DATA_DIR"
 cat >"$PIN_DATA_DIR/pins.json" <<'PINS'

@@ -12,41 +12,11 @@ mode=${3:-x11}
 source "$(dirname "$0")/e2e-environment.sh"
 # The test's Tessarine is started by no browser.
 export PIN_BRIDGE_ALLOW_ANY_PEER=1
-log="$XDG_STATE_HOME/Zelvora/pin.log"
-
-running=
-helpers=
-cleanup() {
-  local pid
-  for pid in $running $helpers; do
-    kill "$pid" 2>/dev/null || true
-    wait "$pid" 2>/dev/null || true
-  done
-  rm -rf "$private_home"
-}
-trap cleanup EXIT
-
-fail() {
-  echo "$*" >&2
-  if [[ -f "$log" ]]; then sed 's/^/pin.log: /' "$log" >&2; fi
-  exit 1
-}
-
-# Waits up to 20 s for a command to succeed.
-wait_for() {
-  local tries
-  for ((tries = 0; tries < 200; tries++)); do
-    if "$@"; then return 0; fi
-    sleep 0.1
-  done
-  return 1
-}
+trap end_session EXIT
 
 start_program() {
   start_and_expect "$1" -u QT_QPA_PLATFORM "$program" || fail "$program did not start"
 }
-
-log_has() { [[ -f "$log" ]] && grep -qF -- "$1" "$log"; }
 
 # Waits for the program to end after `action`, within 3 s and with status 0.
 expect_end_within_3s() {
