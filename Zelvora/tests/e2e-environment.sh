@@ -79,3 +79,17 @@ wait_for() {
 }
 
 log_has() { [[ -f "$log" ]] && grep -qF -- "$1" "$log"; }
+
+# A private 1280 x 800 X server on a free display with openbox on it; sets DISPLAY, and both join
+# the helpers.
+start_private_x_session() {
+  mkfifo "$private_home/displayfd"
+  Xvfb -displayfd 3 -screen 0 1280x800x24 -nolisten tcp 3>"$private_home/displayfd" >/dev/null 2>&1 &
+  helpers="$helpers $!"
+  local number=
+  read -r -t 20 number <"$private_home/displayfd" || true
+  [[ -n "$number" ]] || fail "Xvfb did not start"
+  export DISPLAY=":$number"
+  openbox >/dev/null 2>&1 &
+  helpers="$helpers $!"
+}

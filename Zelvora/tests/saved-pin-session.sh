@@ -34,16 +34,7 @@ cat >"$PIN_DATA_DIR/pins.json" <<'PINS'
 ]
 PINS
 
-# A private X server with openbox.
-mkfifo "$private_home/displayfd"
-Xvfb -displayfd 3 -screen 0 1280x800x24 -nolisten tcp 3>"$private_home/displayfd" >/dev/null 2>&1 &
-helpers=$!
-number=
-read -r -t 20 number <"$private_home/displayfd" || true
-[[ -n "$number" ]] || fail "Xvfb did not start"
-export DISPLAY=":$number"
-openbox >/dev/null 2>&1 &
-helpers="$helpers $!"
+start_private_x_session
 
 start_and_expect "Zelvora: demo mode (--demo): running on the simulated desktop" -u QT_QPA_PLATFORM "$program" --demo ||
   fail "$program did not start"

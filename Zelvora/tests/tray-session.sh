@@ -98,16 +98,8 @@ if [[ "$mode" == offscreen ]]; then
 fi
 
 # A private X server with openbox and a tray.
-mkfifo "$private_home/displayfd"
-Xvfb -displayfd 3 -screen 0 1280x800x24 -nolisten tcp 3>"$private_home/displayfd" >/dev/null 2>&1 &
-helpers=$!
-number=
-read -r -t 20 number <"$private_home/displayfd" || true
-[[ -n "$number" ]] || fail "Xvfb did not start"
-export DISPLAY=":$number"
+start_private_x_session
 root=$(xwininfo -root | sed -n 's/.*Window id: \(0x[0-9a-f]*\).*/\1/p')
-openbox >/dev/null 2>&1 &
-helpers="$helpers $!"
 trayer --edge top --align left --widthtype pixel --width 100 >/dev/null 2>&1 &
 helpers="$helpers $!"
 tray_ready() { xwininfo -root -tree | grep -q '("panel" "trayer")'; }
