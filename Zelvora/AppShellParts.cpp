@@ -1,5 +1,7 @@
 #include "Zelvora/AppShellParts.hpp"
 
+#include <unistd.h>
+
 #include <utility>
 
 #include "PinBridge/NativeMessagingManifestInstaller.hpp"
@@ -7,6 +9,7 @@
 #include "PinEngine/PinRuntime.hpp"
 #include "PinEngine/PinStore.hpp"
 #include "PinSystem/Permissions.hpp"
+#include "Zelvora/DisplayRegistryCheck.hpp"
 #include "Zelvora/PermissionGuideEnvironment.hpp"
 #include "Platform/Runtime/CallOn.hpp"
 
@@ -262,7 +265,18 @@ void AppShellParts::refreshSystemState() {}
 
 runtime::Async<void> AppShellParts::recoverFromCrash() { return recoverOnManager(composition_->hiding()); }
 
-void AppShellParts::runDisplayRegistryCheck() {}
+runtime::Async<void> AppShellParts::runDisplayRegistryCheck() {
+  const bool canRunAsAdministrator = ::access(DisplayRegistryCheck::privilegeProgram.data(), X_OK) == 0;
+  DisplayRegistryCheck::Services services{
+      b_.l10n,
+      [] { return DisplayRegistryHealth::scan(LocalRegistryFileSystem{}); },
+      [this](const std::string& line) { appendToLogFile(line); },
+      [this](const ui::AlertSpec& alert) { return runAlert(alert); },
+      canRunAsAdministrator ? &processRunner_ : nullptr,
+  };
+  runtime::Async<void> check = DisplayRegistryCheck::runOnLaunch(std::move(services));
+  co_await std::move(check);
+}
 
 void AppShellParts::restoreSaved() { coordinator_->restoreSaved(); }
 

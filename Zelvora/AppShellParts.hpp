@@ -105,7 +105,7 @@ class AppShellParts final : public AppShellPorts {
   CapabilityTable pinCapabilities(CapabilityTable& stored) override;
   void refreshSystemState() override;
   runtime::Async<void> recoverFromCrash() override;
-  void runDisplayRegistryCheck() override;
+  runtime::Async<void> runDisplayRegistryCheck() override;
   void restoreSaved() override;
   InstallLocationReport installLocation() override;
   std::string text(std::string_view key) override;
