@@ -35,7 +35,7 @@ class AppShellOverSimTest : public ::testing::Test {
                                [](const std::string&) { return false; }, [] { return std::string("/tmp"); }};
     parts = std::make_shared<AppShellParts>(AppShellParts::Borrowed{
         env, test.ui(), l10n, desktop, preferences, defaults, debugLog, systemLog, EngineLog(systemLog), environment,
-        std::nullopt, facts, (folder.path() / "bridge.sock").string(), (folder.path() / "config").string()});
+        std::nullopt, facts, (folder.path() / "bridge.sock").string(), (folder.path() / "config").string(), "1.2", "34"});
     delegate = AppDelegate::make(env, parts, {"1.2 (34)", [this] { ++quitRequests; }});
   }
   ~AppShellOverSimTest() override {
@@ -99,6 +99,35 @@ TEST_F(AppShellOverSimTest, TheMenusQuitRequestsQuitAndTheQuitEndsWithTheLogWrit
   EXPECT_THAT(testing::readFile(logFile.fileURL(0)),
               HasSubstr("launch: version=1.2 (34) lite=false takeOverHiding=true keepCoveredDrawing=false"));
   EXPECT_TRUE(std::filesystem::exists(folder.path() / "data" / "pins.json"));
+}
+
+// The settings pages show what this desktop offers: both permissions as the desktop answers them, the
+// stage's settings once the probe ran, no covered-source switch, no updater, the log export and the
+// version; a grant seen by a later refresh reaches the permissions.
+TEST_F(AppShellOverSimTest, TheManagersSettingsFollowWhatTheDesktopOffers) {
+  ::zelvora::desktop::SimFaults(*desktop.simulated()).setTrusted(false);
+  delegate->applicationDidFinishLaunching();
+  env.runUntilIdle();
+  const ManagerSettings& settings = parts->managerModel().settings();
+  EXPECT_EQ(settings.permissions,
+            (std::map<Permission, bool>{{Permission::screenRecording, true}, {Permission::accessibility, false}}));
+  EXPECT_TRUE(settings.canTakeOverSystemHiding) << "a missing permission still offers the stage's settings";
+  EXPECT_TRUE(settings.canConfigureVirtualDisplay);
+  EXPECT_FALSE(settings.canKeepCoveredSourcesDrawing);
+  EXPECT_EQ(settings.hiddenSourceCount, 0);
+  EXPECT_TRUE(settings.canRecordHotkeys);
+  EXPECT_EQ(settings.startPickingHotkey, Hotkey::startPicking);
+  EXPECT_EQ(settings.selectionKeys, SelectionKeys::standard());
+  EXPECT_TRUE(settings.canExportLogs);
+  EXPECT_EQ(settings.automaticallyChecksForUpdates, std::nullopt);
+  EXPECT_EQ(settings.launchAtLogin, std::nullopt);
+  EXPECT_EQ(settings.versionString, "Version 1.2 (34)");
+  EXPECT_EQ(parts->managerModel().pinCapabilities()[Capability::elementTree],
+            CapabilityStatus::unavailable(UnavailableReason::permissionMissing(Permission::accessibility)));
+
+  ::zelvora::desktop::SimFaults(*desktop.simulated()).setTrusted(true);
+  parts->refreshSystemState();
+  EXPECT_TRUE(parts->managerModel().settings().permissions.at(Permission::accessibility));
 }
 
 // On the demo desktop the guide sits under the settings application's window once it shows, and
