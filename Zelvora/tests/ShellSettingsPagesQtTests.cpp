@@ -2,8 +2,6 @@
 // shell fills on the simulated desktop. Each page draws the rows this desktop offers and leaves out
 // the rest; a click on the hide-in-screenshots switch reaches the action while the switch keeps
 // showing the model's value.
-#include <unistd.h>
-
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -22,7 +20,7 @@
 #include "Platform/UI/Qt/testing/QtTestUi.hpp"
 #include "Zelvora/AppDelegate.hpp"
 #include "Zelvora/AppShellParts.hpp"
-#include "Zelvora/tests/LogTestSupport.hpp"
+#include "Zelvora/tests/SimShellWorld.hpp"
 
 namespace zelvora {
 namespace {
@@ -34,17 +32,7 @@ class ShellSettingsPagesTest : public ::testing::Test {
  protected:
   ShellSettingsPagesTest() {
     ui.symbols.add(pinSymbolNames());
-    const std::string data = (folder.path() / "data").string();
-    EnvironmentLookup environment = [data](std::string_view name) -> std::optional<std::string> {
-      if (name == "PIN_DATA_DIR") return data;
-      return std::nullopt;
-    };
-    InstallLocationFacts facts{[] { return std::optional<std::string>("/opt/zelvora/bin"); },
-                               [](const std::string&) { return false; }, [] { return std::string("/tmp"); }};
-    parts = std::make_shared<AppShellParts>(AppShellParts::Borrowed{
-        env, *ui.context, l10n, desktop, preferences, defaults, debugLog, systemLog, EngineLog(systemLog),
-        environment, std::nullopt, facts, (folder.path() / "bridge.sock").string(), (folder.path() / "config").string(),
-        "1.2", "34"});
+    parts = std::make_shared<AppShellParts>(world.borrowed(*ui.context));
     delegate = AppDelegate::make(env, parts, {"1.2 (34)", [] {}});
     delegate->applicationDidFinishLaunching();
     env.runUntilIdle();
@@ -66,7 +54,7 @@ class ShellSettingsPagesTest : public ::testing::Test {
     delegate.reset();
     parts.reset();
     env.runUntilIdle();
-    desktop.release();
+    world.desktop.release();
   }
 
   void show(ManagerPage page) {
@@ -100,15 +88,8 @@ class ShellSettingsPagesTest : public ::testing::Test {
 
   QtTestUi ui;
   runtime::TestEnv& env = ui.env;
-  testing::TemporaryFolder folder;
-  foundation::SystemLog systemLog{false, [](std::string_view) {}};
-  DesktopChoice desktop =
-      DesktopChoice::choose(env, systemLog, {.demo = true, .displayName = std::nullopt, .ownPID = ::getpid()});
-  LogFile logFile{folder.path() / "logs", LogFile::standardMaxBytes, LogFile::standardMaxFiles, env};
-  DebugLog debugLog{false, logFile, env};
-  foundation::UserDefaults defaults = foundation::UserDefaults::inMemory();
-  AppPreferences preferences{defaults};
-  L10n l10n{std::nullopt, [] { return LanguageInputs{std::nullopt, std::vector<std::string>{"en"}, {}}; }, nullptr};
+  testing::SimShellWorld world{env};
+  L10n& l10n = world.l10n;
   std::shared_ptr<AppShellParts> parts;
   std::shared_ptr<AppDelegate> delegate;
   std::unique_ptr<ManagerWindowController> manager;
