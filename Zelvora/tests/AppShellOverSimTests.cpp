@@ -14,7 +14,7 @@
 #include "Zelvora/AppShellParts.hpp"
 #include "Zelvora/DemoDesktop.hpp"
 #include "Zelvora/tests/LogTestSupport.hpp"
-#include "Zelvora/tests/SimShellWorld.hpp"
+#include "Zelvora/tests/ShellTestWorld.hpp"
 
 namespace zelvora {
 namespace {
@@ -45,7 +45,7 @@ class AppShellOverSimTest : public ::testing::Test {
 
   ui::testing::UiTestEnvironment test;
   runtime::TestEnv& env = test.env();
-  testing::SimShellWorld world{env};
+  testing::ShellTestWorld world{env};
   testing::TemporaryFolder& folder = world.folder;
   DesktopChoice& desktop = world.desktop;
   LogFile& logFile = world.logFile;

@@ -20,7 +20,7 @@
 #include "Platform/UI/Qt/testing/QtTestUi.hpp"
 #include "Zelvora/AppDelegate.hpp"
 #include "Zelvora/AppShellParts.hpp"
-#include "Zelvora/tests/SimShellWorld.hpp"
+#include "Zelvora/tests/ShellTestWorld.hpp"
 
 namespace zelvora {
 namespace {
@@ -88,7 +88,7 @@ class ShellSettingsPagesTest : public ::testing::Test {
 
   QtTestUi ui;
   runtime::TestEnv& env = ui.env;
-  testing::SimShellWorld world{env};
+  testing::ShellTestWorld world{env};
   L10n& l10n = world.l10n;
   std::shared_ptr<AppShellParts> parts;
   std::shared_ptr<AppDelegate> delegate;

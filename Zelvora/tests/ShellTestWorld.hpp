@@ -1,5 +1,6 @@
-// What the shell's parts borrow in tests over the demo desktop: a private folder for the data, the
-// log and the bridge's socket, the desktop, the log file, in-memory settings and English texts.
+// What the shell's parts borrow in tests: a private folder for the data, the log and the bridge's
+// socket, the desktop (the demo desktop, or the X11 desktop of a given display), the log file,
+// in-memory settings and English texts.
 // Made after the test's environment, and kept until the parts are gone; whoever made the parts
 // releases the desktop after dropping them. Test thread only.
 #pragma once
@@ -17,8 +18,12 @@
 
 namespace zelvora::testing {
 
-struct SimShellWorld {
-  explicit SimShellWorld(runtime::TestEnv& env) : env(env) {}
+struct ShellTestWorld {
+  // Over the demo desktop, or over the X server of `display`.
+  explicit ShellTestWorld(runtime::TestEnv& env, std::optional<std::string> display = std::nullopt)
+      : env(env),
+        desktop(DesktopChoice::choose(env, systemLog,
+                                      {.demo = !display, .displayName = std::move(display), .ownPID = ::getpid()})) {}
 
   // The parts' borrowed objects: the data folder inside the private folder, an install location
   // that is not temporary, and version 1.2 (34).
@@ -38,8 +43,7 @@ struct SimShellWorld {
   runtime::TestEnv& env;
   TemporaryFolder folder;
   foundation::SystemLog systemLog{false, [](std::string_view) {}};
-  DesktopChoice desktop =
-      DesktopChoice::choose(env, systemLog, {.demo = true, .displayName = std::nullopt, .ownPID = ::getpid()});
+  DesktopChoice desktop;
   LogFile logFile{folder.path() / "logs", LogFile::standardMaxBytes, LogFile::standardMaxFiles, env};
   DebugLog debugLog{false, logFile, env};
   foundation::UserDefaults defaults = foundation::UserDefaults::inMemory();
