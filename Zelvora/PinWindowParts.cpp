@@ -49,8 +49,7 @@ PinWindowParts::PinWindowParts(Borrowed borrowed)
       deckIcons_(icons_),
       uiRuntime_(b_.ui, b_.desktop.networkPath(), b_.desktop.powerEvents()),
       thumbnails_(b_.ui),
-      deckPresenter_(b_.ui, b_.l10n, deckIcons_),
-      manager_(b_.ui.observation(), b_.l10n) {}
+      deckPresenter_(b_.ui, b_.l10n, deckIcons_) {}
 
 PinWindowParts::~PinWindowParts() = default;
 
@@ -137,12 +136,12 @@ void PinWindowParts::toggleIsolateWebSession(const PinID& pin) {
 }
 
 void PinWindowParts::setManagerRows(std::vector<PinDeck> decks, std::vector<PinRow> rows) {
-  manager_.setDecks(std::move(decks));
-  manager_.setRows(std::move(rows));
+  b_.manager.setDecks(std::move(decks));
+  b_.manager.setRows(std::move(rows));
 }
 
 void PinWindowParts::setManagerHidePinsInScreenshots(bool hidden) {
-  manager_.modifySettings([hidden](ManagerSettings& settings) { settings.hidePinsInScreenshots = hidden; });
+  b_.manager.modifySettings([hidden](ManagerSettings& settings) { settings.hidePinsInScreenshots = hidden; });
 }
 
 void PinWindowParts::syncDecks() {

@@ -37,6 +37,7 @@ class PinWindowParts final : public PinWindowPorts {
     DesktopChoice& desktop;
     AppPreferences& preferences;
     DebugLog& debugLog;
+    ManagerModel& manager;
   };
 
   explicit PinWindowParts(Borrowed borrowed);
@@ -51,7 +52,6 @@ class PinWindowParts final : public PinWindowPorts {
   PinUIRuntime& uiRuntime() { return uiRuntime_; }
   PinThumbnailStore& thumbnails() { return thumbnails_; }
   DeckPresenter& deckPresenter() { return deckPresenter_; }
-  ManagerModel& manager() { return manager_; }
 
   std::shared_ptr<ShellPinWindow> makePinWindow(const PinSpec& spec, std::weak_ptr<PinWindowDelegate> delegate,
                                                 std::optional<WebSessionSnapshot> initialWebSession,
@@ -133,7 +133,6 @@ class PinWindowParts final : public PinWindowPorts {
   PinUIRuntime uiRuntime_;
   PinThumbnailStore thumbnails_;
   DeckPresenter deckPresenter_;
-  ManagerModel manager_;
   const Composition* composition_ = nullptr;
   PinCoordinator* coordinator_ = nullptr;
 };

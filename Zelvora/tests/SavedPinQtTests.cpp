@@ -2,26 +2,22 @@
 // coordinator: a pin saved in the data folder comes back as a real pin window at its stored origin
 // showing its source's pixels, the status menu lists it, and closing it from its menu takes the
 // window and the manager's row away.
-#include <unistd.h>
-
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <chrono>
 #include <filesystem>
-#include <optional>
 #include <string>
 
 #include "PinEngine/PinStore.hpp"
 #include "PinUI/L10nAccessors.hpp"
 #include "PinUI/PinWindowController.hpp"
-#include "Platform/Foundation/UserDefaults.hpp"
 #include "Platform/UI/Qt/testing/PopupMenuProbe.hpp"
 #include "Platform/UI/Qt/testing/QtTestUi.hpp"
 #include "Zelvora/AppDelegate.hpp"
 #include "Zelvora/AppShellParts.hpp"
-#include "Zelvora/tests/LogTestSupport.hpp"
+#include "Zelvora/tests/ShellTestWorld.hpp"
 
 namespace zelvora {
 namespace {
@@ -45,27 +41,18 @@ PinSpec savedNotesPin() {
 class SavedPinQtTest : public ::testing::Test {
  protected:
   SavedPinQtTest() {
-    const std::filesystem::path data = folder.path() / "data";
+    const std::filesystem::path data = world.folder.path() / "data";
     std::filesystem::create_directories(data);
     PinStore store(data / PinStore::kFileName, [] { return runtime::WallTime{}; });
     EXPECT_TRUE(store.save({pin}));
-    EnvironmentLookup environment = [data = data.string()](std::string_view name) -> std::optional<std::string> {
-      if (name == "PIN_DATA_DIR") return data;
-      return std::nullopt;
-    };
-    InstallLocationFacts facts{[] { return std::optional<std::string>("/opt/zelvora/bin"); },
-                               [](const std::string&) { return false; }, [] { return std::string("/tmp"); }};
-    parts = std::make_shared<AppShellParts>(AppShellParts::Borrowed{
-        env, *qt.context, l10n, desktop, preferences, defaults, debugLog, systemLog, EngineLog(systemLog),
-        environment, std::nullopt, facts, (folder.path() / "bridge.sock").string(),
-        (folder.path() / "config").string()});
+    parts = std::make_shared<AppShellParts>(world.borrowed(*qt.context));
     delegate = AppDelegate::make(env, parts, {"1.2 (34)", [] {}});
   }
   ~SavedPinQtTest() override {
     delegate.reset();
     parts.reset();
     env.runUntilIdle();
-    desktop.release();
+    world.desktop.release();
   }
 
   std::shared_ptr<PinWindowController> window() const {
@@ -108,16 +95,9 @@ class SavedPinQtTest : public ::testing::Test {
 
   QtTestUi qt;
   runtime::TestEnv& env = qt.env;
-  testing::TemporaryFolder folder;
+  testing::ShellTestWorld world{env};
+  L10n& l10n = world.l10n;
   PinSpec pin = savedNotesPin();
-  foundation::SystemLog systemLog{false, [](std::string_view) {}};
-  DesktopChoice desktop =
-      DesktopChoice::choose(env, systemLog, {.demo = true, .displayName = std::nullopt, .ownPID = ::getpid()});
-  LogFile logFile{folder.path() / "logs", LogFile::standardMaxBytes, LogFile::standardMaxFiles, env};
-  DebugLog debugLog{false, logFile, env};
-  foundation::UserDefaults defaults = foundation::UserDefaults::inMemory();
-  AppPreferences preferences{defaults};
-  L10n l10n{std::nullopt, [] { return LanguageInputs{std::nullopt, std::vector<std::string>{"en"}, {}}; }, nullptr};
   std::shared_ptr<AppShellParts> parts;
   std::shared_ptr<AppDelegate> delegate;
 };
@@ -137,7 +117,7 @@ TEST_F(SavedPinQtTest, ASavedPinComesBackAsAShownWindowListedInTheMenuAndClosesF
   EXPECT_GT(bodyPixels(*shown), 30) << "the Notes window's pixels";
 
   EXPECT_TRUE(statusMenuLists("Shopping"));
-  ASSERT_EQ(parts->pinWindowParts().manager().rows().size(), 1u);
+  ASSERT_EQ(parts->managerModel().rows().size(), 1u);
 
   const auto& provider = shown->content()->contextMenuProvider();
   ASSERT_TRUE(provider);
@@ -151,7 +131,7 @@ TEST_F(SavedPinQtTest, ASavedPinComesBackAsAShownWindowListedInTheMenuAndClosesF
   EXPECT_TRUE(delegate->pinWindows().empty());
   EXPECT_FALSE(isShown(*shown->panel()));
   EXPECT_FALSE(statusMenuLists("Shopping"));
-  EXPECT_TRUE(parts->pinWindowParts().manager().rows().empty());
+  EXPECT_TRUE(parts->managerModel().rows().empty());
 }
 
 }  // namespace
