@@ -1,5 +1,7 @@
 #include "Zelvora/AppShellParts.hpp"
 
+#include <unistd.h>
+
 #include <utility>
 
 #include "PinBridge/NativeMessagingManifestInstaller.hpp"
@@ -7,8 +9,11 @@
 #include "PinEngine/PinRuntime.hpp"
 #include "PinEngine/PinStore.hpp"
 #include "PinSystem/Permissions.hpp"
+#include "PinUI/UserDefaultsLanguagePreference.hpp"
+#include "Zelvora/DisplayRegistryCheck.hpp"
+#include "Zelvora/ManagerSettingsFilling.hpp"
 #include "Zelvora/PermissionGuideEnvironment.hpp"
-#include "Platform/Runtime/CallOn.hpp"
+#include "Zelvora/SourceHidingCalls.hpp"
 
 namespace zelvora {
 
@@ -46,12 +51,6 @@ runtime::Async<void> shutDownCoordinator(std::shared_ptr<PinCoordinator> coordin
   co_await coordinator->shutdown();
 }
 
-runtime::Async<void> recoverOnManager(std::shared_ptr<SourceHidingManager> hiding) {
-  const runtime::Executor executor = hiding->executor();
-  auto recover = [hiding]() { return hiding->recoverFromCrash(); };
-  co_await runtime::callOn(executor, std::move(recover));
-}
-
 }  // namespace
 
 AppShellParts::AppShellParts(Borrowed borrowed)
@@ -68,7 +67,10 @@ AppShellParts::AppShellParts(Borrowed borrowed)
       probe_(b_.env, b_.desktop.privacyAccess(), b_.desktop.accessibility()),
       menuBar_(MenuBarController::make(b_.ui, b_.l10n)),
       permissionGuide_(
-          PermissionGuideController::make(b_.ui, b_.l10n, permissionGuideEnvironment(b_.desktop, b_.argv0))) {
+          PermissionGuideController::make(b_.ui, b_.l10n, permissionGuideEnvironment(b_.desktop, b_.argv0))),
+      manager_(b_.ui.observation(), b_.l10n),
+      pinWindowParts_(std::make_unique<PinWindowParts>(
+          PinWindowParts::Borrowed{b_.env, b_.ui, b_.l10n, b_.desktop, b_.preferences, b_.debugLog, manager_})) {
   const auto hostExecutable = NativeMessagingManifestInstaller::defaultHostExecutablePath(b_.argv0);
   auto server = std::make_unique<UnixSocketBridgeServer>(
       b_.env, b_.bridgeSocketPath,
@@ -95,7 +97,11 @@ AppShellParts::AppShellParts(Borrowed borrowed)
 AppShellParts::~AppShellParts() {
   // The coordinator and everything over the desktop go before the composition that serves them.
   connectionLoss_ = {};
+  displayObserver_ = {};
+  stageDisplayObserver_ = {};
   permissionGuide_->stop();
+  pinWindowParts_->setCoordinator(nullptr);
+  pinWindowParts_->setComposition(nullptr);
   coordinator_.reset();
   bridge_.reset();
   composition_.reset();
@@ -113,6 +119,7 @@ void AppShellParts::makeComposition() {
   composition_ = Composition::make(b_.env, b_.desktop, b_.preferences, b_.environment, hotkeyRegistry_, b_.debugLog,
                                    b_.engineLog);
   if (displayNames_) composition_->windows()->setDisplayNames(*displayNames_);
+  pinWindowParts_->setComposition(composition_.get());
 }
 
 bool AppShellParts::hasSourceHiding() const { return composition_ && composition_->hiding(); }
@@ -136,7 +143,12 @@ void AppShellParts::observeStage(std::function<void(std::vector<Rect>)> onStage)
   observeOnManager(b_.env, composition_->hiding(), "stage", &SourceHidingManager::observeStage, std::move(onStage));
 }
 
-void AppShellParts::observeDisplayChanges(std::function<void()> /*onChange*/) {}
+void AppShellParts::observeDisplayChanges(std::function<void()> onChange) {
+  // The interface's screens, and on X11 the monitors too: the stage's is one, which the toolkit
+  // need not list as a screen.
+  if (auto* x11 = b_.desktop.x11()) stageDisplayObserver_ = x11->observeDisplayChanges(b_.env.mainActor(), onChange);
+  displayObserver_ = b_.ui.screens().observe(std::move(onChange));
+}
 
 void AppShellParts::fenceCursor(std::vector<Rect> rectangles) { cursorFence_.fence(std::move(rectangles)); }
 
@@ -148,9 +160,11 @@ void AppShellParts::makeCoordinator() {
                                  std::nullopt, std::nullopt, composition_->hidingPort(),
                                  composition_->coveredSourcesPort()});
   coordinator_->setNewPinDefaults(b_.preferences.newPinDefaults());
+  pinWindowParts_->setCoordinator(coordinator_.get());
 }
 
 void AppShellParts::setPinCapabilitiesProvider(std::function<CapabilityTable()> provider) {
+  pinCapabilities_ = provider;
   coordinator_->setPinCapabilities(std::move(provider));
 }
 
@@ -224,7 +238,27 @@ void AppShellParts::registerHotkeys(std::function<void()> startPicking, std::fun
 }
 
 void AppShellParts::configureDecks() { neighbours_.decks.configure(); }
-void AppShellParts::configureManager() { neighbours_.manager.configure(); }
+void AppShellParts::configureManager() {
+  neighbours_.manager.configure();
+  const auto& keeper = composition_->coveredSources();
+  const ConfiguredSettings configured{
+      .hidePinsInScreenshots = b_.preferences.hidePinsInScreenshots(),
+      .newPinDefaults = b_.preferences.newPinDefaults(),
+      .startPickingHotkey = hotkeys_->hotkey(HotkeyAction::startPicking),
+      .toggleAllPinsHotkey = hotkeys_->hotkey(HotkeyAction::toggleAllPins),
+      .selectionKeys = SelectionKeys::standard(),
+      .takeOverSystemHiding = composition_->switches().takeOverSystemHiding(),
+      .keepCoveredSourcesDrawing = keeper ? std::optional<bool>(keeper->isEnabled()) : std::nullopt,
+      .virtualDisplayRetina = b_.preferences.virtualDisplayRetina(),
+      .hiddenSourceCount = coordinator_ ? coordinator_->hiddenSources().windowCount : 0,
+      .appLanguage = AppLanguage::current(UserDefaultsLanguagePreference(b_.defaults)),
+      .webCardAutoSleep = b_.preferences.webCardAutoSleepPolicy(),
+      .versionString = appVersionString(b_.shortVersion, b_.buildNumber, b_.l10n),
+      .automaticallyChecksForUpdates = std::nullopt,
+  };
+  manager_.modifySettings([&configured](ManagerSettings& settings) { fillConfiguredSettings(settings, configured); });
+  refreshSystemState();
+}
 
 std::optional<std::string> AppShellParts::environment(std::string_view name) const { return b_.environment(name); }
 
@@ -258,11 +292,35 @@ CapabilityTable AppShellParts::pinCapabilities(CapabilityTable& stored) {
   return composition_ ? composition_->pinCapabilities(stored) : stored;
 }
 
-void AppShellParts::refreshSystemState() {}
+void AppShellParts::refreshSystemState() {
+  const CapabilityTable capabilities = pinCapabilities_ ? pinCapabilities_() : CapabilityTable{};
+  const SystemState state{
+      .appLanguage = AppLanguage::current(UserDefaultsLanguagePreference(b_.defaults)),
+      .screenRecording = hasScreenRecording(),
+      .accessibility = Permissions::isAccessibilityEffective(b_.desktop.accessibility(), b_.desktop.eventTaps()),
+      .takeOverSystemHiding = capabilities[Capability::takeOverSystemHiding],
+      .hasSourceHiding = hasSourceHiding(),
+  };
+  manager_.setPinCapabilities(capabilities);
+  manager_.modifySettings([&state](ManagerSettings& settings) { fillSystemState(settings, state); });
+}
 
-runtime::Async<void> AppShellParts::recoverFromCrash() { return recoverOnManager(composition_->hiding()); }
+runtime::Async<void> AppShellParts::recoverFromCrash() {
+  return callOnHidingManager(composition_->hiding(), &SourceHidingManager::recoverFromCrash);
+}
 
-void AppShellParts::runDisplayRegistryCheck() {}
+runtime::Async<void> AppShellParts::runDisplayRegistryCheck() {
+  const bool canRunAsAdministrator = ::access(DisplayRegistryCheck::privilegeProgram.data(), X_OK) == 0;
+  DisplayRegistryCheck::Services services{
+      b_.l10n,
+      [] { return DisplayRegistryHealth::scan(LocalRegistryFileSystem{}); },
+      [this](const std::string& line) { appendToLogFile(line); },
+      [this](const ui::AlertSpec& alert) { return runAlert(alert); },
+      canRunAsAdministrator ? &processRunner_ : nullptr,
+  };
+  runtime::Async<void> check = DisplayRegistryCheck::runOnLaunch(std::move(services));
+  co_await std::move(check);
+}
 
 void AppShellParts::restoreSaved() { coordinator_->restoreSaved(); }
 
@@ -284,7 +342,10 @@ std::vector<PinSpec> AppShellParts::allSpecs() { return coordinator_ ? coordinat
 
 // --- Termination ---
 
-void AppShellParts::removeDisplayObserver() {}
+void AppShellParts::removeDisplayObserver() {
+  displayObserver_ = {};
+  stageDisplayObserver_ = {};
+}
 void AppShellParts::removeLanguageObservers() {}
 
 void AppShellParts::stopExtensionGuide() {

@@ -23,6 +23,7 @@
 #include "Platform/UI/Model/Alert.hpp"
 #include "PinUI/ManagerPage.hpp"
 #include "PinUI/MenuBarController.hpp"
+#include "Zelvora/PinWindowPorts.hpp"
 
 namespace zelvora {
 
@@ -122,7 +123,8 @@ class AppShellPorts {
   virtual void refreshSystemState() = 0;
   // On the source-hiding manager's executor; only with a source-hiding manager.
   virtual runtime::Async<void> recoverFromCrash() = 0;
-  virtual void runDisplayRegistryCheck() = 0;
+  // Ends once its alerts are answered and a removal the user allowed has run.
+  virtual runtime::Async<void> runDisplayRegistryCheck() = 0;
   virtual void restoreSaved() = 0;
   virtual InstallLocationReport installLocation() = 0;
   // The text of a key in the interface language.
@@ -143,6 +145,9 @@ class AppShellPorts {
   // The coordinator's shutdown; keeps what it needs alive by itself.
   virtual runtime::Async<void> shutdownEngine() = 0;
   virtual runtime::Async<void> flushLog() = 0;
+
+  // --- Pin windows ---
+  virtual PinWindowPorts& pinWindowPorts() = 0;
 };
 
 }  // namespace zelvora
