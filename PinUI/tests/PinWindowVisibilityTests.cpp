@@ -209,36 +209,35 @@ TEST(PinWindowVisibility, SlidingInAShownPinOrOutAHiddenOneDoesNothing) {
 }
 
 TEST(PinWindowVisibility, ShowingDuringASlideOutSettlesHomeAtOnceAndTheOldEndDoesNothing) {
-  PinWindowFixture f;
-  auto pin = f.open(restingPin());
-  pin->slideOut(DockEdge::left);
-  f.test.advance(70ms);
-  pin->setVisible(true);
-  EXPECT_TRUE(pin->isShownOnScreen());
-  EXPECT_FALSE(pin->isSliding());
-  EXPECT_EQ(pin->frame(), home);
-  EXPECT_DOUBLE_EQ(pin->panel()->alphaValue(), restAlpha);
+  // What follows the show: the deck places the pin elsewhere, or slides it out again.
+  for (bool slidesOutAgain : {false, true}) {
+    PinWindowFixture f;
+    auto pin = f.open(restingPin());
+    pin->slideOut(DockEdge::left);
+    f.test.advance(70ms);
+    pin->setVisible(true);
+    EXPECT_TRUE(pin->isShownOnScreen()) << slidesOutAgain;
+    EXPECT_FALSE(pin->isSliding()) << slidesOutAgain;
+    EXPECT_EQ(pin->frame(), home) << slidesOutAgain;
+    EXPECT_DOUBLE_EQ(pin->panel()->alphaValue(), restAlpha) << slidesOutAgain;
 
-  pin->present(Point{400, 500});
-  f.test.advance(1s);
-  EXPECT_TRUE(pin->isShownOnScreen());
-  EXPECT_EQ(pin->frame(), (Rect{400, 380, 240, 120})) << "the slide-out's end no longer puts the panel back";
-  EXPECT_DOUBLE_EQ(pin->panel()->alphaValue(), restAlpha);
-}
-
-TEST(PinWindowVisibility, AnEarlierSlideOutsEndDoesNotCutANewSlideShort) {
-  PinWindowFixture f;
-  auto pin = f.open(restingPin());
-  pin->slideOut(DockEdge::right);
-  f.test.advance(70ms);
-  pin->setVisible(true);
-  f.test.advance(30ms);
-  pin->slideOut(DockEdge::right);
-  f.test.advance(40ms);  // the first slide-out's end is due now
-  EXPECT_TRUE(pin->isShownOnScreen());
-  EXPECT_TRUE(pin->isSliding());
-  f.test.advance(100ms);
-  EXPECT_FALSE(pin->isShownOnScreen());
+    f.test.advance(30ms);
+    if (slidesOutAgain) {
+      pin->slideOut(DockEdge::left);
+    } else {
+      pin->present(Point{400, 500});
+    }
+    f.test.advance(40ms);  // the first slide-out's end is due now
+    EXPECT_TRUE(pin->isShownOnScreen()) << slidesOutAgain;
+    if (slidesOutAgain) {
+      EXPECT_TRUE(pin->isSliding()) << "the new slide is not cut short";
+      f.test.advance(100ms);
+      EXPECT_FALSE(pin->isShownOnScreen());
+    } else {
+      EXPECT_EQ(pin->frame(), (Rect{400, 380, 240, 120})) << "the old end does not put the panel back";
+      EXPECT_DOUBLE_EQ(pin->panel()->alphaValue(), restAlpha);
+    }
+  }
 }
 
 TEST(PinWindowVisibility, AMousePressFinishesASlideInAtOnceButNotASlideOut) {
