@@ -73,7 +73,7 @@ struct PinOnX11 {
   std::shared_ptr<HoverLog> delegate = std::make_shared<HoverLog>(ui.context->screens());
 };
 
-TEST(X11PinWindow, TheToolbarFollowsThePointerAndSlidesMapAndUnmapThePin) {
+TEST(X11PinVisibility, TheToolbarFollowsThePointerAndSlidesMapAndUnmapThePin) {
   PinOnX11 on;
   auto& x = on.x;
   const Rect s = on.screen();
@@ -119,7 +119,7 @@ TEST(X11PinWindow, TheToolbarFollowsThePointerAndSlidesMapAndUnmapThePin) {
   })) << "not back at its home place";
 }
 
-TEST(X11PinWindow, APinHiddenFromScreenshotsAndItsBadgeAreLeftOutOfOurCapture) {
+TEST(X11PinVisibility, APinHiddenFromScreenshotsAndItsBadgeAreLeftOutOfOurCapture) {
   PinOnX11 on;
   auto& x = on.x;
   auto pin = on.open(zelvora::testing::capturePin());
