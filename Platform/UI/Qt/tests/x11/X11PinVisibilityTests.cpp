@@ -103,7 +103,7 @@ TEST(X11PinVisibility, TheToolbarFollowsThePointerAndSlidesMapAndUnmapThePin) {
   x.moveTo(away.x(), away.y());
   ASSERT_TRUE(waitUntil([&] { return !on.delegate->hovers.back(); }));
   on.ui.env.advance(180ms);
-  on.ui.env.advance(std::chrono::duration_cast<runtime::Duration>(std::chrono::duration<double>(PinMotion::popOutDuration)));
+  on.ui.env.advance(PinMotion::duration(PinMotion::popOutDuration));
   EXPECT_TRUE(waitUntil([&] { return !on.isShown(toolbarPanel); })) << "the toolbar stayed after the grace";
 
   pin->slideOut(DockEdge::right);
