@@ -1,0 +1,403 @@
+// What a web pin's view does with its web view's events and the tracker's messages, how it
+// publishes its state and shows it in the status capsule, and how it lays itself out.
+#include <cmath>
+#include <limits>
+#include <nlohmann/json.hpp>
+
+#include "PinCore/Coding/Document.hpp"
+#include "PinUI/UrlComponents.hpp"
+#include "PinUI/WebPinContentView.hpp"
+#include "PinUI/WebPinGeometry.hpp"
+
+namespace zelvora {
+
+using namespace ui;
+
+namespace {
+
+bool isFinalState(PinState state) {
+  switch (state) {
+    case PinState::live:
+    case PinState::sourceLost:
+    case PinState::needsVerification:
+    case PinState::needsLogin:
+    case PinState::loadFailed:
+      return true;
+    default:
+      return false;
+  }
+}
+
+// A finite number under `key`; none when missing, not a number, or infinite or NaN.
+std::optional<double> finiteNumber(const nlohmann::json& body, const char* key) {
+  const auto found = body.find(key);
+  if (found == body.end() || !found->is_number()) return std::nullopt;
+  const double value = found->get<double>();
+  if (!std::isfinite(value)) return std::nullopt;
+  return value;
+}
+
+// An integral number inside the 64-bit range; anything else has no element number.
+std::optional<std::int64_t> elementNumber(const nlohmann::json& value) {
+  if (value.is_number_integer()) return value.get<std::int64_t>();
+  if (value.is_number_unsigned()) {
+    const auto number = value.get<std::uint64_t>();
+    if (number > std::uint64_t(std::numeric_limits<std::int64_t>::max())) return std::nullopt;
+    return std::int64_t(number);
+  }
+  if (!value.is_number_float()) return std::nullopt;
+  const double number = value.get<double>();
+  // 2^63 itself is out of range; every double below it converts exactly.
+  constexpr double limit = 9223372036854775808.0;
+  if (!std::isfinite(number) || number != std::trunc(number) || number < -limit || number >= limit) return std::nullopt;
+  return std::int64_t(number);
+}
+
+bool isFlag(const nlohmann::json& body, const char* key) {
+  const auto found = body.find(key);
+  return found != body.end() && found->is_boolean() && found->get<bool>();
+}
+
+}  // namespace
+
+// --- Web view events ---
+
+void WebPinContentView::handle(const WebViewEvent& event) {
+  // Events of a replaced web view change nothing.
+  if (isTornDown_ || !webView_ || generationOf(event) != webView_->generation()) return;
+  std::visit(
+      [this](const auto& value) {
+        using Event = std::decay_t<decltype(value)>;
+        if constexpr (std::is_same_v<Event, web_event::ResponsePolicy>) {
+          responsePolicy(value);
+        } else if constexpr (std::is_same_v<Event, web_event::DidCommit>) {
+          didCommit();
+        } else if constexpr (std::is_same_v<Event, web_event::DidFinish>) {
+          didFinish();
+        } else if constexpr (std::is_same_v<Event, web_event::DidFail>) {
+          loadFailed(value);
+        } else if constexpr (std::is_same_v<Event, web_event::CreateWindow>) {
+          createWindow(value);
+        } else if constexpr (std::is_same_v<Event, web_event::ScriptMessage>) {
+          scriptMessage(value);
+        }
+      },
+      event);
+}
+
+void WebPinContentView::responsePolicy(const web_event::ResponsePolicy& response) {
+  if (!response.mainFrame) return;
+  // The engine shows no response headers: a challenge is a refused or unavailable page, which the
+  // tracker confirms by the challenge's markers in the document.
+  isChallengeResponse_ = response.status == 403 || response.status == 503;
+}
+
+void WebPinContentView::didCommit() {
+  webView_->evaluate(WebScripts::commitScript(isExpanded_, isChallengeResponse_), WebScripts::world(), nullptr);
+}
+
+void WebPinContentView::didFinish() {
+  recovery_.markNavigationFinished();
+  removeStorageScriptIfApplied();
+  if (!spec_.target.selector) publishState(PinState::live);
+}
+
+void WebPinContentView::createWindow(const web_event::CreateWindow& request) {
+  if (request.hasTargetFrame || request.url.empty()) return;
+  if (!isExpanded_) {
+    // A cropped pin opens no window: a web address goes to the user's browser.
+    if (isWebURL(request.url)) openOutside(request.url);
+    return;
+  }
+  if (!services_.makePopup) return;
+  auto popup = services_.makePopup({request.url, request.features, spec_.dataStoreIdentifier(pinID_), window()});
+  if (!popup) return;
+  std::weak_ptr<View> weakView = weak_from_this();
+  std::weak_ptr<WebPopup> weakPopup = popup;
+  popup->onClose = [weakView, weakPopup] {
+    auto self = std::static_pointer_cast<WebPinContentView>(weakView.lock());
+    auto closed = weakPopup.lock();
+    if (!self || !closed) return;
+    std::erase(self->popups_, closed);
+  };
+  popups_.push_back(std::move(popup));
+}
+
+void WebPinContentView::openOutside(const std::string& url) {
+  if (runtime_.pageOpener) runtime_.pageOpener->open(url, std::nullopt);
+}
+
+// --- Script messages ---
+
+void WebPinContentView::scriptMessage(const web_event::ScriptMessage& message) {
+  if (message.name != WebScripts::handlerName || !(message.world == WebScripts::world()) || !message.isMainFrame) return;
+  const nlohmann::json body = nlohmann::json::parse(message.body, nullptr, false);
+  if (body.is_discarded() || !body.is_object() || body.empty()) return;
+  const auto status = body.find("status");
+  if (status == body.end() || !status->is_string()) return;
+  const std::string& kind = status->get_ref<const std::string&>();
+  if (kind == "mirrorInput") {
+    mirrorInput(body);
+  } else if (kind == "openExternal") {
+    openExternal(body);
+  } else if (kind == "ok") {
+    trackerFound(body);
+  } else if (kind == "challenge") {
+    // The verification page's own view is built on this; until then the pin only says so.
+    publishState(PinState::needsVerification);
+  } else if (kind == "searching") {
+    targetMissing(false, body);
+  } else if (kind == "lost") {
+    targetMissing(true, body);
+  }
+}
+
+void WebPinContentView::trackerFound(const nlohmann::json& body) {
+  const auto x = finiteNumber(body, "x");
+  const auto y = finiteNumber(body, "y");
+  const auto width = finiteNumber(body, "width");
+  const auto height = finiteNumber(body, "height");
+  if (!x || !y || !width || !height) return;
+  const Rect reported{*x, *y, std::max(*width, minimumReportedSide), std::max(*height, minimumReportedSide)};
+  const bool sizeChanged = std::abs(reported.width() - activeTargetRect_.width()) >= 1 ||
+                           std::abs(reported.height() - activeTargetRect_.height()) >= 1;
+  recovery_.markLive();
+  // A verification page that was shown has been passed.
+  const bool wasVerifying = isReturningFromVerification_;
+  isReturningFromVerification_ = false;
+  isChallengeResponse_ = false;
+  const bool realViewport = usesRealViewport();
+  if (!realViewport) activeTargetRect_ = reported;
+  publishState(PinState::live);
+  if (wasVerifying) showNotice(services_.l10n.string("webCard.verified"));
+  if (!isExpanded_) {
+    if (!zoomPreviewBaseSize_) {
+      layoutWebView();
+      if (sizeChanged && !realViewport && onContentSizeChange) onContentSizeChange(preferredContentSize());
+    } else if (sizeChanged && !realViewport) {
+      hasDeferredContentSizeChange_ = true;
+    }
+  }
+  if (webView_) webView_->setAlpha(1);
+}
+
+void WebPinContentView::mirrorInput(const nlohmann::json& body) {
+  if (!mirror_.isShowing() || !services_.mirrorEnabled || !spec_.followsSourceMirror()) return;
+  const auto mid = body.find("mid");
+  const auto input = body.find("input");
+  if (mid == body.end() || input == body.end() || !input->is_object()) return;
+  const auto number = elementNumber(*mid);
+  if (!number) return;
+  auto decoded = decode<WebMirrorInput>(*input);
+  if (!decoded) return;
+  if (onMirrorInput) onMirrorInput(*number, *decoded);
+}
+
+void WebPinContentView::openExternal(const nlohmann::json& body) {
+  const auto url = body.find("url");
+  if (url == body.end() || !url->is_string()) return;
+  const std::string& text = url->get_ref<const std::string&>();
+  const auto parts = UrlComponents::parse(text);
+  if (!parts || !isWebURL(text)) return;
+  openOutside(text);
+}
+
+// --- Failures and recovery ---
+
+void WebPinContentView::loadFailed(const web_event::DidFail& failure) {
+  if (failure.code == kURLErrorCancelled ||
+      (failure.domain == kWebKitErrorDomain && failure.code == kWebKitErrorFrameLoadInterrupted)) {
+    return;
+  }
+  isChallengeResponse_ = false;
+  isReturningFromVerification_ = false;
+  leaveVerification(false);
+  if (!isExpanded_ && webView_) webView_->setAlpha(0);
+  publishState(PinState::loadFailed);
+  refreshStateVisuals();
+  scheduleRetry();
+}
+
+void WebPinContentView::scheduleRetry() {
+  retryWork_.cancel();
+  const auto delay = std::chrono::duration_cast<runtime::Duration>(recovery_.nextRetryDelay());
+  std::weak_ptr<View> weak = weak_from_this();
+  retryWork_ = ui_.queue().after(delay, [weak] {
+    auto self = std::static_pointer_cast<WebPinContentView>(weak.lock());
+    if (!self || self->isTornDown_ || self->state_ != PinState::loadFailed) return;
+    self->retryWork_.cancel();
+    self->publishState(PinState::binding);
+    self->loadPinnedURL();
+  });
+}
+
+void WebPinContentView::targetMissing(bool lost, const nlohmann::json& body) {
+  if (isChallengeResponse_) {
+    publishState(PinState::needsVerification);
+    return;
+  }
+  if (isFlag(body, "login")) {
+    leaveVerification(false);
+    if (!isExpanded_ && webView_) webView_->setAlpha(0);
+    publishState(PinState::needsLogin);
+    return;
+  }
+  if (isFlag(body, "drifted") && recovery_.shouldResetDriftedRoute(isExpanded_, ui_.env().now())) {
+    publishState(PinState::searching);
+    loadPinnedURL();
+    return;
+  }
+  if (lost) {
+    leaveVerification(false);
+    if (usesRealViewport() && !isExpanded_) {
+      if (webView_) webView_->setAlpha(1);
+      publishState(PinState::live);
+    } else {
+      if (!isExpanded_ && webView_) webView_->setAlpha(0);
+      publishState(PinState::sourceLost);
+    }
+    return;
+  }
+  leaveVerification(true);
+  publishState(PinState::searching);
+}
+
+void WebPinContentView::environmentRecovered(WebEnvironmentMonitor::Recovery recovery) {
+  if (isTornDown_ || !webView_) return;
+  const auto action = recovery_.environmentRecoveryAction(state_, isExpanded_,
+                                                          WebRecoveryPolicy::Seconds(recovery.interruption));
+  switch (action) {
+    case WebRecoveryPolicy::EnvironmentAction::retryNow:
+      retryWork_.cancel();
+      publishState(PinState::binding);
+      loadPinnedURL();
+      break;
+    case WebRecoveryPolicy::EnvironmentAction::reload:
+      reload();
+      break;
+    case WebRecoveryPolicy::EnvironmentAction::retrack:
+      webView_->evaluate(std::string(WebScripts::trackNowScript), WebScripts::world(), nullptr);
+      break;
+    case WebRecoveryPolicy::EnvironmentAction::none:
+      break;
+  }
+}
+
+// --- State ---
+
+void WebPinContentView::publishState(PinState state) {
+  if (isFinalState(state)) {
+    if (auto ticket = std::exchange(loadTicket_, nullptr)) ticket->finish();
+  }
+  if (state == state_) return;
+  state_ = state;
+  refreshStateVisuals();
+  if (onStateChange) onStateChange(state);
+}
+
+void WebPinContentView::refreshStateVisuals() {
+  const L10n& l10n = services_.l10n;
+  std::optional<std::string> text;
+  std::optional<StatusIndicator> dot;
+  if (notice_) {
+    text = *notice_;
+  } else if (state_ == PinState::needsLogin && !isExpanded_) {
+    text = l10n.string("webCard.needsLogin");
+    dot = StatusIndicator::stale;
+  } else if (state_ == PinState::sourceLost) {
+    text = l10n.string("webCard.targetLost");
+    dot = StatusIndicator::lost;
+  } else if (state_ == PinState::loadFailed) {
+    const char* key = recovery_.hasGivenUpAfterCrashes() ? "webCard.crashedRepeatedly"
+                      : runtime_.environment().isOnline() ? "webCard.loadFailedRetrying"
+                                                          : "webCard.offline";
+    text = l10n.string(key);
+    dot = StatusIndicator::lost;
+  } else if ((state_ == PinState::binding || state_ == PinState::searching) && !isExpanded_ &&
+             (!webView_ || webView_->alpha() < 0.5)) {
+    text = l10n.string("webCard.locating");
+  }
+  capsule_->update(text, dot);
+  if (text) {
+    capsule_->setNeedsLayout();
+    setNeedsLayout();
+  }
+}
+
+void WebPinContentView::showNotice(const std::string& notice) {
+  noticeWork_.cancel();
+  notice_ = notice;
+  refreshStateVisuals();
+  std::weak_ptr<View> weak = weak_from_this();
+  noticeWork_ = ui_.queue().after(noticeDuration, [weak] {
+    auto self = std::static_pointer_cast<WebPinContentView>(weak.lock());
+    if (!self) return;
+    self->notice_.reset();
+    self->refreshStateVisuals();
+  });
+}
+
+void WebPinContentView::relocate() {
+  if (!webView_) {
+    rebuildAndLoadWebView();
+    return;
+  }
+  if (state_ != PinState::needsVerification) publishState(PinState::searching);
+  std::weak_ptr<View> weak = weak_from_this();
+  webView_->evaluate(std::string(WebScripts::trackNowScript), WebScripts::world(), [weak](auto) {
+    if (auto self = std::static_pointer_cast<WebPinContentView>(weak.lock())) self->layoutWebView();
+  });
+}
+
+// --- Layout ---
+
+void WebPinContentView::layout() {
+  const Rect area = bounds();
+  clipContainer_->setFrame(area);
+  topDragBar_->setFrame(WebPinGeometry::topDragHandleFrame(area));
+  Transaction relayout(ui_.compositor());
+  relayout.setDisableActions(true);
+  layer()->setFrame(area);
+  clipContainer_->layer()->setFrame(clipContainer_->bounds());
+  borderLayer_->setFrame(area);
+  relayout.commit();
+  capsule_->layoutIn(area);
+  zoomHUD_->layoutIn(area);
+  if (!zoomPreviewBaseSize_) layoutWebView();
+}
+
+void WebPinContentView::layoutWebView() {
+  if (!webView_) return;
+  WebPinGeometry::LayoutInputs inputs;
+  inputs.containerBounds = clipContainer_->bounds();
+  inputs.viewportSize = viewportSize();
+  inputs.activeTargetRect = activeTargetRect_;
+  inputs.zoom = zoom_;
+  inputs.isExpanded = isExpanded_;
+  inputs.expandedPageZoom = gestures_.expandedPageZoom();
+  inputs.usesRealViewport = usesRealViewport();
+  const auto placed = WebPinGeometry::webViewLayout(inputs);
+  webView_->setPageZoom(placed.pageZoom);
+  webView_->setFrame(placed.frame);
+}
+
+Size WebPinContentView::screenSize() const {
+  if (auto shown = window()) {
+    if (auto screen = shown->screen()) return screen->visibleFrame.size;
+  }
+  if (auto primary = ui_.screens().primary()) return primary->visibleFrame.size;
+  return fallbackScreenSize;
+}
+
+Size WebPinContentView::preferredContentSize() const {
+  WebPinGeometry::ContentSizeInputs inputs;
+  inputs.viewportSize = viewportSize();
+  inputs.activeTargetRect = activeTargetRect_;
+  inputs.targetDisplaySize = targetDisplaySize();
+  inputs.isExpanded = isExpanded_;
+  inputs.usesRealViewport = usesRealViewport();
+  inputs.screenSize = screenSize();
+  return WebPinGeometry::preferredContentSize(inputs);
+}
+
+}  // namespace zelvora
