@@ -6,8 +6,8 @@
 
 #include "PinUI/DesignTokens.hpp"
 #include "PinUI/PinColors.hpp"
-#include "PinUI/UrlComponents.hpp"
 #include "PinUI/WebCookieConverter.hpp"
+#include "PinUI/WebLayoutMessage.hpp"
 #include "PinUI/WebPinGeometry.hpp"
 #include "Platform/UI/Web/WebPortRules.hpp"
 
@@ -25,14 +25,9 @@ Rect clampedTargetRect(const Rect& rect) {
           std::max(rect.height(), WebPinContentView::minimumTargetSize.height)};
 }
 
-// The pinned address when the view may load it: it parses and names a web scheme and a host.
-// Anything else (file, data, javascript, chrome, about, no address at all) is a lost source.
-std::optional<std::string> loadableURL(const std::string& text) {
-  const auto parts = UrlComponents::parse(text);
-  if (!parts || !parts->host || parts->host->empty()) return std::nullopt;
-  if (!WebPinContentView::isWebURL(text)) return std::nullopt;
-  return text;
-}
+// The pinned address when the view may load it: only web addresses; anything else (file, data,
+// javascript, chrome, about, no address at all) is a lost source.
+std::optional<std::string> loadableURL(const std::string& text) { return WebLayoutMessage::webAddress(text); }
 
 // The load of one web view: the session's cookies first, then the request. It holds the view
 // weakly and looks again after every wait whether the load is still wanted.
@@ -117,12 +112,7 @@ PinUIRuntime::WebContentMaker WebPinContentView::maker(WebPinViewServices servic
   };
 }
 
-bool WebPinContentView::isWebURL(std::string_view url) {
-  const auto colon = url.find(':');
-  if (colon == std::string_view::npos) return false;
-  const std::string_view scheme = url.substr(0, colon);
-  return scheme == "https" || scheme == "http";
-}
+bool WebPinContentView::isWebURL(std::string_view url) { return WebLayoutMessage::isWebURL(url); }
 
 void WebPinContentView::buildViewTree() {
   const ColorContext colors = ui_.colorContext();
@@ -245,6 +235,8 @@ void WebPinContentView::rebuildAndLoadWebView() {
     publishState(PinState::loadFailed);
     return;
   }
+  // A page shown from the start needs no locating text.
+  refreshStateVisuals();
   std::weak_ptr<View> weak = weak_from_this();
   loadTicket_ = runtime_.loadQueue()->enqueue([weak, webView, url = *url, session, dataStore]() mutable {
     auto self = std::static_pointer_cast<WebPinContentView>(weak.lock());

@@ -1,11 +1,9 @@
 // What a web pin's view does with its web view's events and the tracker's messages, how it
 // publishes its state and shows it in the status capsule, and how it lays itself out.
 #include <cmath>
-#include <limits>
 #include <nlohmann/json.hpp>
 
-#include "PinCore/Coding/Document.hpp"
-#include "PinUI/UrlComponents.hpp"
+#include "PinUI/WebLayoutMessage.hpp"
 #include "PinUI/WebPinContentView.hpp"
 #include "PinUI/WebPinGeometry.hpp"
 
@@ -26,36 +24,6 @@ bool isFinalState(PinState state) {
     default:
       return false;
   }
-}
-
-// A finite number under `key`; none when missing, not a number, or infinite or NaN.
-std::optional<double> finiteNumber(const nlohmann::json& body, const char* key) {
-  const auto found = body.find(key);
-  if (found == body.end() || !found->is_number()) return std::nullopt;
-  const double value = found->get<double>();
-  if (!std::isfinite(value)) return std::nullopt;
-  return value;
-}
-
-// An integral number inside the 64-bit range; anything else has no element number.
-std::optional<std::int64_t> elementNumber(const nlohmann::json& value) {
-  if (value.is_number_integer()) return value.get<std::int64_t>();
-  if (value.is_number_unsigned()) {
-    const auto number = value.get<std::uint64_t>();
-    if (number > std::uint64_t(std::numeric_limits<std::int64_t>::max())) return std::nullopt;
-    return std::int64_t(number);
-  }
-  if (!value.is_number_float()) return std::nullopt;
-  const double number = value.get<double>();
-  // 2^63 itself is out of range; every double below it converts exactly.
-  constexpr double limit = 9223372036854775808.0;
-  if (!std::isfinite(number) || number != std::trunc(number) || number < -limit || number >= limit) return std::nullopt;
-  return std::int64_t(number);
-}
-
-bool isFlag(const nlohmann::json& body, const char* key) {
-  const auto found = body.find(key);
-  return found != body.end() && found->is_boolean() && found->get<bool>();
 }
 
 }  // namespace
@@ -153,12 +121,10 @@ void WebPinContentView::scriptMessage(const web_event::ScriptMessage& message) {
 }
 
 void WebPinContentView::trackerFound(const nlohmann::json& body) {
-  const auto x = finiteNumber(body, "x");
-  const auto y = finiteNumber(body, "y");
-  const auto width = finiteNumber(body, "width");
-  const auto height = finiteNumber(body, "height");
-  if (!x || !y || !width || !height) return;
-  const Rect reported{*x, *y, std::max(*width, minimumReportedSide), std::max(*height, minimumReportedSide)};
+  const auto rect = WebLayoutMessage::reportedRect(body);
+  if (!rect) return;
+  const Rect reported{rect->minX(), rect->minY(), std::max(rect->width(), minimumReportedSide),
+                      std::max(rect->height(), minimumReportedSide)};
   const bool sizeChanged = std::abs(reported.width() - activeTargetRect_.width()) >= 1 ||
                            std::abs(reported.height() - activeTargetRect_.height()) >= 1;
   recovery_.markLive();
@@ -183,23 +149,12 @@ void WebPinContentView::trackerFound(const nlohmann::json& body) {
 
 void WebPinContentView::mirrorInput(const nlohmann::json& body) {
   if (!mirror_.isShowing() || !services_.mirrorEnabled || !spec_.followsSourceMirror()) return;
-  const auto mid = body.find("mid");
-  const auto input = body.find("input");
-  if (mid == body.end() || input == body.end() || !input->is_object()) return;
-  const auto number = elementNumber(*mid);
-  if (!number) return;
-  auto decoded = decode<WebMirrorInput>(*input);
-  if (!decoded) return;
-  if (onMirrorInput) onMirrorInput(*number, *decoded);
+  auto input = WebLayoutMessage::mirrorInput(body);
+  if (input && onMirrorInput) onMirrorInput(input->nodeID, input->input);
 }
 
 void WebPinContentView::openExternal(const nlohmann::json& body) {
-  const auto url = body.find("url");
-  if (url == body.end() || !url->is_string()) return;
-  const std::string& text = url->get_ref<const std::string&>();
-  const auto parts = UrlComponents::parse(text);
-  if (!parts || !isWebURL(text)) return;
-  openOutside(text);
+  if (auto url = WebLayoutMessage::externalURL(body)) openOutside(*url);
 }
 
 // --- Failures and recovery ---
@@ -236,13 +191,13 @@ void WebPinContentView::targetMissing(bool lost, const nlohmann::json& body) {
     publishState(PinState::needsVerification);
     return;
   }
-  if (isFlag(body, "login")) {
+  if (WebLayoutMessage::flag(body, "login")) {
     leaveVerification(false);
     if (!isExpanded_ && webView_) webView_->setAlpha(0);
     publishState(PinState::needsLogin);
     return;
   }
-  if (isFlag(body, "drifted") && recovery_.shouldResetDriftedRoute(isExpanded_, ui_.env().now())) {
+  if (WebLayoutMessage::flag(body, "drifted") && recovery_.shouldResetDriftedRoute(isExpanded_, ui_.env().now())) {
     publishState(PinState::searching);
     loadPinnedURL();
     return;
