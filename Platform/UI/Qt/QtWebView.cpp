@@ -27,16 +27,19 @@
 
 namespace zelvora::ui::qt {
 
-// The page of a web view: navigations only to web and inline content, and nothing of the page's
-// console ever printed (it can carry tokens).
+// The page of a web view: the page itself moves its main frame only to web addresses (what the
+// application loads, its inline documents included, comes typed), its frames to web and inline
+// content; and nothing of the page's console is ever printed (it can carry tokens).
 class QtWebPage final : public QWebEnginePage {
  public:
   QtWebPage(QWebEngineProfile& profile, QObject* parent) : QWebEnginePage(&profile, parent) {}
 
  protected:
-  bool acceptNavigationRequest(const QUrl& url, NavigationType, bool) override {
+  bool acceptNavigationRequest(const QUrl& url, NavigationType type, bool isMainFrame) override {
     const QString scheme = url.scheme().toLower();
-    return scheme == "http" || scheme == "https" || scheme == "about" || scheme == "data" || scheme == "blob";
+    const bool web = scheme == "http" || scheme == "https";
+    if (isMainFrame && type != NavigationTypeTyped) return web;
+    return web || scheme == "about" || scheme == "data" || scheme == "blob";
   }
   void javaScriptConsoleMessage(JavaScriptConsoleMessageLevel, const QString&, int, const QString&) override {}
 };
