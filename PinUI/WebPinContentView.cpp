@@ -29,17 +29,17 @@ Rect clampedTargetRect(const Rect& rect) {
 // javascript, chrome, about, no address at all) is a lost source.
 std::optional<std::string> loadableURL(const std::string& text) { return WebLayoutMessage::webAddress(text); }
 
-// The load of one web view: the session's cookies first, then the request. It holds the view
-// weakly and looks again after every wait whether the load is still wanted.
-runtime::Async<void> runLoad(std::weak_ptr<WebPinContentView> weak, std::shared_ptr<WebView> webView,
-                             std::string url, std::optional<PendingWebSession> session, Uuid dataStore,
-                             WebPinViewServices services) {
+// The load of one web view, known by its generation: the session's cookies first, then the
+// request. It holds the view weakly and looks again after every wait whether the load is still
+// wanted.
+runtime::Async<void> runLoad(std::weak_ptr<WebPinContentView> weak, std::uint64_t generation, std::string url,
+                             std::optional<PendingWebSession> session, Uuid dataStore, WebPinViewServices services) {
   if (session && !session->session.cookies.empty()) {
     const bool cancelledBefore = co_await runtime::isCancelled();
     {
       auto self = weak.lock();
-      if (cancelledBefore || !self || self->isTornDown() || self->webView() != webView ||
-          self->spec().isolateSession || !(self->spec().dataStoreIdentifier(self->pinID()) == dataStore)) {
+      if (cancelledBefore || !self || !self->isCurrentWebView(generation) || self->spec().isolateSession ||
+          !(self->spec().dataStoreIdentifier(self->pinID()) == dataStore)) {
         co_return;
       }
     }
@@ -48,11 +48,11 @@ runtime::Async<void> runLoad(std::weak_ptr<WebPinContentView> weak, std::shared_
   }
   const bool cancelled = co_await runtime::isCancelled();
   auto self = weak.lock();
-  if (cancelled || !self || self->isTornDown() || self->webView() != webView) co_return;
+  if (cancelled || !self || !self->isCurrentWebView(generation)) co_return;
   WebURLRequest request;
   request.url = url;
   request.timeout = WebPinContentView::requestTimeout;
-  (void)webView->load(request);
+  (void)self->webView()->load(request);
 }
 
 }  // namespace
@@ -238,10 +238,11 @@ void WebPinContentView::rebuildAndLoadWebView() {
   // A page shown from the start needs no locating text.
   refreshStateVisuals();
   std::weak_ptr<View> weak = weak_from_this();
-  loadTicket_ = runtime_.loadQueue()->enqueue([weak, webView, url = *url, session, dataStore]() mutable {
+  const std::uint64_t generation = webView->generation();
+  loadTicket_ = runtime_.loadQueue()->enqueue([weak, generation, url = *url, session, dataStore]() mutable {
     auto self = std::static_pointer_cast<WebPinContentView>(weak.lock());
-    if (!self || self->isTornDown_ || self->webView_ != webView) return;
-    self->startLoad(webView, url, std::move(session), dataStore);
+    if (!self || !self->isCurrentWebView(generation)) return;
+    self->startLoad(generation, url, std::move(session), dataStore);
   });
 }
 
@@ -255,12 +256,16 @@ std::optional<PendingWebSession> WebPinContentView::takeUsableSession() {
   return session;
 }
 
-void WebPinContentView::startLoad(const std::shared_ptr<WebView>& webView, const std::string& url,
+bool WebPinContentView::isCurrentWebView(std::uint64_t generation) const {
+  return !isTornDown_ && webView_ && webView_->generation() == generation;
+}
+
+void WebPinContentView::startLoad(std::uint64_t generation, const std::string& url,
                                   std::optional<PendingWebSession> session, Uuid dataStore) {
   std::weak_ptr<WebPinContentView> weak = std::static_pointer_cast<WebPinContentView>(shared_from_this());
   loadTask_.cancel();
   loadTask_ = runtime::spawn(ui_.env(), ui_.env().mainActor(), "web.pin.load",
-                             runLoad(std::move(weak), webView, url, std::move(session), dataStore, services_));
+                             runLoad(std::move(weak), generation, url, std::move(session), dataStore, services_));
 }
 
 std::shared_ptr<WebView> WebPinContentView::makeWebView(const WebViewConfiguration& configuration,
@@ -313,7 +318,6 @@ void WebPinContentView::tearDownWebView() {
   if (auto ticket = std::exchange(loadTicket_, nullptr)) ticket->finish();
   retryWork_.cancel();
   if (auto webView = std::exchange(webView_, nullptr)) {
-    webView->setEventHandler(nullptr);
     webView->removeHandler(std::string(WebScripts::handlerName), WebScripts::world());
     webView->stopLoading();
     webView->view()->removeFromSuperview();

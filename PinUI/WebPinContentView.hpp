@@ -7,6 +7,7 @@
 // view's generation before it acts. Made in code only. Main actor only.
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <nlohmann/json_fwd.hpp>
 #include <optional>
@@ -46,6 +47,9 @@ struct WebPinViewServices {
   bool mirrorEnabled = true;
   // Makes the window of a page's pop-up in an expanded pin; empty: no pop-up opens.
   WebPopupFactory makePopup;
+
+  // The mirror switch from the value of "PIN_MIRROR" (none when unset): off only for exactly "0".
+  static bool mirrorEnabledBy(const char* pinMirror) { return !pinMirror || std::string_view(pinMirror) != "0"; }
 };
 
 class WebPinContentView final : public WebPinContent {
@@ -99,6 +103,8 @@ class WebPinContentView final : public WebPinContent {
   const std::shared_ptr<ui::Layer>& borderLayer() const { return borderLayer_; }
   const std::shared_ptr<StatusCapsule>& capsule() const { return capsule_; }
   const std::shared_ptr<ZoomHUDView>& zoomHUD() const { return zoomHUD_; }
+  // Not torn down, and the web view of `generation` is still the current one.
+  bool isCurrentWebView(std::uint64_t generation) const;
   // The page shows its own viewport instead of a crop.
   bool usesRealViewport() const;
   // The pin waits for the browser tab's DOM mirror instead of loading its page.
@@ -141,8 +147,8 @@ class WebPinContentView final : public WebPinContent {
   std::shared_ptr<ui::WebView> makeWebView(const ui::WebViewConfiguration& configuration, bool initiallyVisible);
   void loadPinnedURL();
   void tearDownWebView();
-  void startLoad(const std::shared_ptr<ui::WebView>& webView, const std::string& url,
-                 std::optional<PendingWebSession> session, Uuid dataStore);
+  void startLoad(std::uint64_t generation, const std::string& url, std::optional<PendingWebSession> session,
+                 Uuid dataStore);
   // The pending session when it still matches the pin; it is taken out either way.
   std::optional<PendingWebSession> takeUsableSession();
   void resetZoomPreview();

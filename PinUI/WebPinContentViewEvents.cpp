@@ -32,7 +32,7 @@ bool isFinalState(PinState state) {
 
 void WebPinContentView::handle(const WebViewEvent& event) {
   // Events of a replaced web view change nothing.
-  if (isTornDown_ || !webView_ || generationOf(event) != webView_->generation()) return;
+  if (!isCurrentWebView(generationOf(event))) return;
   std::visit(
       [this](const auto& value) {
         using Event = std::decay_t<decltype(value)>;
@@ -297,7 +297,8 @@ void WebPinContentView::relocate() {
     rebuildAndLoadWebView();
     return;
   }
-  if (state_ != PinState::needsVerification) publishState(PinState::searching);
+  // Without a verification page shown (none is kept yet), the pin searches again.
+  publishState(PinState::searching);
   std::weak_ptr<View> weak = weak_from_this();
   webView_->evaluate(std::string(WebScripts::trackNowScript), WebScripts::world(), [weak](auto) {
     if (auto self = std::static_pointer_cast<WebPinContentView>(weak.lock())) self->layoutWebView();

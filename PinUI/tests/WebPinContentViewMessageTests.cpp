@@ -211,15 +211,15 @@ TEST_F(WebPinMessageTest, RelocatingAsksTheTrackerAndSearches) {
 }
 
 TEST_F(WebPinMessageTest, RelocatingWithoutAWebViewBuildsOne) {
+  // A pin that follows its browser tab's mirror waits without a web view.
   WebPinSpec spec = pickedElement();
-  spec.url = "about:blank";
+  spec.mirrorID = "m-1";
   auto view = pin(spec);
   ASSERT_FALSE(view->webView());
-  WebPinSpec fixed = spec;
-  fixed.url = "https://example.com/page";
-  view->apply(fixed, 1);
+  view->relocate();
   test.runUntilIdle();
   ASSERT_TRUE(view->webView());
+  EXPECT_EQ(loads(*page(*view)), std::vector<std::string>{"load https://example.com/page"});
   EXPECT_EQ(view->state(), PinState::binding);
 }
 
@@ -243,6 +243,28 @@ TEST_F(WebPinMessageTest, TheContentSizeIsTheStoredTargetUntilTheTrackerReports)
     EXPECT_EQ(view->preferredContentSize(), preferred) << initial.width();
     view->teardown();
   }
+}
+
+TEST_F(WebPinMessageTest, TheDragStripKeepsItsPillCentredAndShowsItOnlyWhileHovered) {
+  struct Case {
+    double width;
+    Rect pill;
+  };
+  const Case cases[] = {{100, {26, 4, 48, 4}}, {50, {8, 4, 34, 4}}, {30, {5, 4, 20, 4}}, {25, {3, 4, 20, 4}}};
+  auto view = pin();
+  const auto& strip = view->topDragBar();
+  for (const auto& [width, pill] : cases) {
+    strip->setFrame({0, 0, width, 12});
+    strip->layout();
+    EXPECT_EQ(strip->pillLayer()->model().frame(), pill) << width;
+  }
+  EXPECT_TRUE(strip->pillLayer()->model().isHidden);
+  view->setHovered(true);
+  EXPECT_FALSE(strip->pillLayer()->model().isHidden);
+  EXPECT_FALSE(view->borderLayer()->model().isHidden);
+  view->setHovered(false);
+  EXPECT_TRUE(strip->pillLayer()->model().isHidden);
+  EXPECT_TRUE(view->borderLayer()->model().isHidden);
 }
 
 }  // namespace

@@ -310,4 +310,13 @@ TEST_F(WebPinContentViewTest, TeardownStopsEverythingAndLaterEventsChangeNothing
   EXPECT_TRUE(states.empty());
 }
 
+TEST(WebPinViewServicesTest, OnlyAnExactZeroTurnsTheMirrorOff) {
+  EXPECT_TRUE(WebPinViewServices::mirrorEnabledBy(nullptr));
+  EXPECT_TRUE(WebPinViewServices::mirrorEnabledBy(""));
+  EXPECT_TRUE(WebPinViewServices::mirrorEnabledBy("1"));
+  EXPECT_TRUE(WebPinViewServices::mirrorEnabledBy("00"));
+  EXPECT_TRUE(WebPinViewServices::mirrorEnabledBy(" 0"));
+  EXPECT_FALSE(WebPinViewServices::mirrorEnabledBy("0"));
+}
+
 }  // namespace
