@@ -6,6 +6,7 @@
 
 #include "PinUI/DesignTokens.hpp"
 #include "PinUI/PinColors.hpp"
+#include "PinUI/PinLayers.hpp"
 #include "PinUI/WebCookieConverter.hpp"
 #include "PinUI/WebLayoutMessage.hpp"
 #include "PinUI/WebPinGeometry.hpp"
@@ -115,15 +116,7 @@ PinUIRuntime::WebContentMaker WebPinContentView::maker(WebPinViewServices servic
 bool WebPinContentView::isWebURL(std::string_view url) { return WebLayoutMessage::isWebURL(url); }
 
 void WebPinContentView::buildViewTree() {
-  const ColorContext colors = ui_.colorContext();
-  auto backing = Layer::make(ui_.compositor());
-  const Color background = PinNSColor::bgWindow().resolved(colors);
-  backing->update([&](LayerState& state) {
-    state.cornerRadius = PinMetrics::pinCornerRadius;
-    state.cornerCurve = CornerCurve::continuous;
-    state.masksToBounds = true;
-    state.backgroundColor = background;
-  });
+  auto backing = makePinBackingLayer(ui_);
   backing->setFrame(bounds());
 
   // The clipping container: the web view inside it is larger than the pin and placed so that only
@@ -144,15 +137,8 @@ void WebPinContentView::buildViewTree() {
     return self->contextMenuProvider()();
   };
 
-  borderLayer_ = Layer::make(ui_.compositor());
-  const Color accent = PinNSColor::accent().resolved(colors);
-  borderLayer_->update([&](LayerState& state) {
-    state.borderWidth = PinMetrics::hoverBorder;
-    state.borderColor = accent;
-    state.cornerRadius = PinMetrics::pinCornerRadius;
-    state.cornerCurve = CornerCurve::continuous;
-    state.isHidden = true;
-  });
+  borderLayer_ = makePinBorderLayer(ui_, PinMetrics::hoverBorder, PinNSColor::accent());
+  borderLayer_->setHidden(true);
   borderLayer_->setFrame(bounds());
   backing->addSublayer(borderLayer_);
   setLayer(std::move(backing));

@@ -176,7 +176,7 @@ TEST_F(WebPinContentViewTest, ASecondRebuildBeforeTheFirstTicketStartedFinishesI
   firstPage->emit(web_event::DidCommit{});
   firstPage->emit(web_event::DidFinish{});
   firstPage->emit(web_event::DidFail{0, std::string(ui::kURLErrorDomain), -1009});
-  firstPage->post("pinLayout", WebScripts::world(), true, okReport(0, 0, 500, 500));
+  pageSends(*firstPage, okReport(0, 0, 500, 500));
   test.runUntilIdle();
   EXPECT_TRUE(states.empty());
   EXPECT_EQ(view->state(), PinState::binding);
@@ -304,7 +304,7 @@ TEST_F(WebPinContentViewTest, TeardownStopsEverythingAndLaterEventsChangeNothing
   EXPECT_NE(std::find(calls.begin(), calls.end(), "stopLoading"), calls.end());
 
   states.clear();
-  webView->post("pinLayout", WebScripts::world(), true, okReport(200, 300, 120, 40));
+  pageSends(*webView, okReport(200, 300, 120, 40));
   webView->emit(web_event::DidFinish{});
   test.runUntilIdle();
   EXPECT_TRUE(states.empty());

@@ -12,6 +12,7 @@
 #include "PinUI/L10n.hpp"
 #include "PinUI/WebPageOpener.hpp"
 #include "PinUI/WebPinContentView.hpp"
+#include "PinUI/tests/RecordingProcessRunner.hpp"
 #include "Platform/Desktop/testing/FakeNetworkPath.hpp"
 #include "Platform/Desktop/testing/FakePowerEvents.hpp"
 #include "Platform/UI/testing/FakeSetCookieParser.hpp"
@@ -26,15 +27,6 @@ class NoApplications final : public desktop::Applications {
  public:
   std::vector<desktop::RunningApplication> runningApplications() override { return {}; }
   std::optional<std::string> applicationURL(const std::string&) override { return std::nullopt; }
-};
-
-class RecordingRunner final : public foundation::ProcessRunner {
- public:
-  std::vector<foundation::ProcessRequest> requests;
-  runtime::Async<Result<foundation::ProcessOutcome, foundation::ProcessError>> run(foundation::ProcessRequest request) override {
-    requests.push_back(request);
-    co_return foundation::ProcessOutcome{.exitStatus = 0, .killedByWatchdog = false, .output = {}};
-  }
 };
 
 class RecordingPopup final : public WebPopup {
@@ -83,7 +75,7 @@ struct WebPinViewFixture {
   ui::testing::FakeSetCookieParser cookieParser;
   WebScripts scripts{ZELVORA_SOURCE_BUNDLE_DIR};
   NoApplications applications;
-  RecordingRunner runner;
+  RecordingProcessRunner runner;
   std::vector<std::shared_ptr<RecordingPopup>> popups;
   std::vector<std::shared_ptr<WebPinContentView>> views;
   std::vector<PinState> states;
@@ -129,9 +121,14 @@ struct WebPinViewFixture {
     return std::dynamic_pointer_cast<ui::testing::FakeWebView>(view.webView());
   }
 
-  // The page's tracker posts `body`.
+  // The page of `webView` sends `body` to the main frame's "pinLayout" handler in the pin's world.
+  static void pageSends(ui::testing::FakeWebView& webView, const std::string& body) {
+    webView.post("pinLayout", WebScripts::world(), true, body);  // layering: allowed (a page's message, not work)
+  }
+
+  // The page's tracker reports `body`.
   void report(const WebPinContentView& view, const std::string& body) {
-    page(view)->post("pinLayout", WebScripts::world(), true, body);
+    pageSends(*page(view), body);
     test.runUntilIdle();
   }
 
