@@ -430,7 +430,8 @@ void WebPinContentView::waitForMirror() {
   if (onMirrorRequest) onMirrorRequest();
 }
 
-void WebPinContentView::leaveVerification(bool returning) { isReturningFromVerification_ = returning; }
+// No verification page is ever shown yet, and leaving one that is not shown does nothing.
+void WebPinContentView::leaveVerification(bool) {}
 
 void WebPinContentView::removeStorageScriptIfApplied() { pendingStorageOrigin_.reset(); }
 

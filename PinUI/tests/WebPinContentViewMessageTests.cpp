@@ -41,6 +41,15 @@ TEST_F(WebPinMessageTest, OnlyASizeChangeOfAPointOrMoreAsksTheWindowForANewSize)
   EXPECT_EQ(page(*view)->frame().origin, (Point{-10, -20}));
 }
 
+TEST_F(WebPinMessageTest, FindingTheElementAfterASearchIsNoVerification) {
+  auto view = pin();
+  report(*view, R"({"status":"searching"})");
+  EXPECT_EQ(view->state(), PinState::searching);
+  report(*view, okReport(200, 300, 120, 40));
+  EXPECT_EQ(view->state(), PinState::live);
+  EXPECT_FALSE(view->notice());
+}
+
 TEST_F(WebPinMessageTest, AnotherReportWhileLiveReleasesNothingAndIsNotAChange) {
   auto view = pin();
   report(*view, okReport(200, 300, 120, 40));
