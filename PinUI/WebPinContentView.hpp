@@ -174,6 +174,7 @@ class WebPinContentView final : public WebPinContent {
   // Failures and recovery.
   void loadFailed(const ui::web_event::DidFail& failure);
   void scheduleRetry();
+  void contentProcessTerminated();
   void targetMissing(bool lost, const nlohmann::json& body);
   void environmentRecovered(WebEnvironmentMonitor::Recovery recovery);
 

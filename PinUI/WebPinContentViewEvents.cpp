@@ -44,6 +44,8 @@ void WebPinContentView::handle(const WebViewEvent& event) {
           didFinish();
         } else if constexpr (std::is_same_v<Event, web_event::DidFail>) {
           loadFailed(value);
+        } else if constexpr (std::is_same_v<Event, web_event::ProcessTerminated>) {
+          contentProcessTerminated();
         } else if constexpr (std::is_same_v<Event, web_event::CreateWindow>) {
           createWindow(value);
         } else if constexpr (std::is_same_v<Event, web_event::ScriptMessage>) {
@@ -171,6 +173,22 @@ void WebPinContentView::loadFailed(const web_event::DidFail& failure) {
   publishState(PinState::loadFailed);
   refreshStateVisuals();
   scheduleRetry();
+}
+
+void WebPinContentView::contentProcessTerminated() {
+  isChallengeResponse_ = false;
+  isReturningFromVerification_ = false;
+  leaveVerification(false);
+  if (!isExpanded_) webView_->setAlpha(0);
+  if (recovery_.recordCrash(ui_.env().now()) == WebRecoveryPolicy::CrashDecision::giveUp) {
+    // No retry: the pin stays failed until it is loaded again by hand.
+    retryWork_.cancel();
+    publishState(PinState::loadFailed);
+    refreshStateVisuals();
+    return;
+  }
+  publishState(PinState::binding);
+  loadPinnedURL();
 }
 
 void WebPinContentView::scheduleRetry() {

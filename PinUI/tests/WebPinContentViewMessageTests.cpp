@@ -174,6 +174,15 @@ TEST_F(WebPinMessageTest, TheCapsuleSaysWhatTheStateNeeds) {
          emit(view, web_event::DidFail{0, "NSURLErrorDomain", -1009});
        },
        "Offline; waiting for the network", true},
+      {"crashed four times in two minutes",
+       [this](WebPinContentView& view) {
+         for (int crash = 0; crash < 4; ++crash) emit(view, web_event::ProcessTerminated{});
+       },
+       "The page keeps crashing; reload it to try again", true},
+      {"crashed three times", [this](WebPinContentView& view) {
+         for (int crash = 0; crash < 3; ++crash) emit(view, web_event::ProcessTerminated{});
+       },
+       "Finding the element…", false},
       {"live", [this](WebPinContentView& view) { report(view, okReport(1, 2, 100, 50)); }, std::nullopt, false},
   };
   for (const auto& [what, reach, text, dot] : cases) {
