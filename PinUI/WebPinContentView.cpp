@@ -189,6 +189,8 @@ Size WebPinContentView::targetDisplaySize() const {
 // --- Building and loading ---
 
 void WebPinContentView::rebuildAndLoadWebView() {
+  // A finished view makes no web view again, whatever its owner still asks of it.
+  if (isTornDown_) return;
   tearDownWebView();
   const auto url = loadableURL(spec_.url);
   if (!url) {
@@ -424,6 +426,7 @@ void WebPinContentView::teardown() {
 // --- Flows built on this view elsewhere ---
 
 void WebPinContentView::waitForMirror() {
+  if (isTornDown_) return;
   tearDownWebView();
   mirror_.beginWaiting();
   publishState(PinState::binding);

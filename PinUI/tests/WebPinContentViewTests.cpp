@@ -306,8 +306,14 @@ TEST_F(WebPinContentViewTest, TeardownStopsEverythingAndLaterEventsChangeNothing
   states.clear();
   pageSends(*webView, okReport(200, 300, 120, 40));
   webView->emit(web_event::DidFinish{});
+  WebPinSpec changed = view->spec();
+  changed.url = "https://example.com/other";
+  view->apply(changed, 1);
+  view->reload();
+  view->relocate();
   test.runUntilIdle();
   EXPECT_TRUE(states.empty());
+  EXPECT_FALSE(view->webView()) << "a finished view makes no web view again";
 }
 
 TEST(WebPinViewServicesTest, OnlyAnExactZeroTurnsTheMirrorOff) {
