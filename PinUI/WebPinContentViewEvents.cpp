@@ -317,6 +317,8 @@ void WebPinContentView::relocate() {
   }
   // Without a verification page shown (none is kept yet), the pin searches again.
   publishState(PinState::searching);
+  // The owner may have torn the view down on hearing the state.
+  if (!webView_) return;
   std::weak_ptr<View> weak = weak_from_this();
   webView_->evaluate(std::string(WebScripts::trackNowScript), WebScripts::world(), [weak](auto) {
     if (auto self = std::static_pointer_cast<WebPinContentView>(weak.lock())) self->layoutWebView();

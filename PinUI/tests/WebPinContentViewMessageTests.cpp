@@ -3,6 +3,7 @@
 // notices, relocating and the content size.
 #include <gtest/gtest.h>
 
+#include "PinUI/WebPinGeometry.hpp"
 #include "PinUI/tests/WebPinViewFixture.hpp"
 
 using namespace zelvora;
@@ -107,6 +108,18 @@ TEST_F(WebPinMessageTest, OnTheRealViewportAReportKeepsTheCropButShowsThePage) {
   EXPECT_EQ(view->state(), PinState::live);
   EXPECT_EQ(page(*view)->alpha(), 1);
   EXPECT_EQ(page(*view)->frame(), (Rect{0, 0, 320, 200})) << "the page fills the pin at zoom 1";
+}
+
+TEST_F(WebPinMessageTest, ALayoutPassPlacesTheContainerTheStripAndThePage) {
+  WebPinSpec spec = pickedElement();
+  spec.target.initialRectInViewport = {0, 0, 1280, 800};
+  auto view = pin(spec);
+  view->setFrame({0, 0, 240, 100});
+  test.runUntilIdle();
+  EXPECT_EQ(view->clipContainer()->frame(), (Rect{0, 0, 240, 100}));
+  EXPECT_EQ(view->topDragBar()->frame(), WebPinGeometry::topDragHandleFrame({0, 0, 240, 100}));
+  EXPECT_EQ(view->borderLayer()->model().frame(), (Rect{0, 0, 240, 100}));
+  EXPECT_EQ(page(*view)->frame(), (Rect{0, 0, 240, 100})) << "the real viewport follows the pin's size";
 }
 
 TEST_F(WebPinMessageTest, WhileExpandedAReportShowsThePageButLaysNothingOut) {
