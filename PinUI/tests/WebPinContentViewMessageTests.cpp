@@ -176,6 +176,7 @@ TEST_F(WebPinMessageTest, TheCapsuleSaysWhatTheStateNeeds) {
          report(view, R"({"status":"lost","login":true})");
        },
        std::nullopt, false},
+      {"loading, expanded", [](WebPinContentView& view) { view.setExpanded(true); }, std::nullopt, false},
       {"element gone", [this](WebPinContentView& view) { report(view, R"({"status":"lost"})"); },
        "The element is gone from the page", true},
       {"load failed", [this](WebPinContentView& view) { emit(view, web_event::DidFail{0, "NSURLErrorDomain", -1009}); },

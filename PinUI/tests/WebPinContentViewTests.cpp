@@ -120,6 +120,7 @@ TEST_F(WebPinContentViewTest, ASpecChangeReloadsOnlyWhenLoadingDependsOnIt) {
       {"desktop layout", false, [](WebPinSpec& spec) { spec.useDesktopScaledLayout = true; }, true},
       {"desktop layout, expanded", true, [](WebPinSpec& spec) { spec.useDesktopScaledLayout = true; }, false},
       {"mirror, expanded", true, [](WebPinSpec& spec) { spec.mirrorID = "m-1"; }, false},
+      {"mirror", false, [](WebPinSpec& spec) { spec.mirrorID = "m-1"; }, true},
   };
   for (const auto& [change, expanded, edit, rebuilds] : cases) {
     auto view = make(pickedElement(), sessionWithCookie());
@@ -132,6 +133,8 @@ TEST_F(WebPinContentViewTest, ASpecChangeReloadsOnlyWhenLoadingDependsOnIt) {
     test.runUntilIdle();
     EXPECT_EQ(view->zoom(), 0.5) << change;
     EXPECT_EQ(page(*view) != first, rebuilds) << change;
+    // A pin that now follows its tab's mirror waits for it without a web view.
+    EXPECT_EQ(view->mirror().mode() == WebMirrorStateMachine::Mode::waiting, changed.mirrorID && !expanded) << change;
     if (!rebuilds) {
       EXPECT_EQ(loads(*first).size(), 1u) << change;
       if (!expanded) {
