@@ -18,8 +18,8 @@ using namespace ui;
 
 namespace {
 
-// The rectangle of a pick as the crop starts out: inside the viewport's top-left quadrant of
-// coordinates and never smaller than a usable pin.
+// The rectangle of a pick as the crop starts out: never above or left of the viewport's origin,
+// never smaller than a usable pin.
 Rect clampedTargetRect(const Rect& rect) {
   return {std::max(rect.minX(), 0.0), std::max(rect.minY(), 0.0),
           std::max(rect.width(), WebPinContentView::minimumTargetSize.width),
