@@ -271,10 +271,26 @@ std::shared_ptr<WebView> WebPinContentView::makeWebView(const WebViewConfigurati
   webView->setEventHandler([weak](const WebViewEvent& event) {
     if (auto self = std::static_pointer_cast<WebPinContentView>(weak.lock())) self->handle(event);
   });
+  installCardMenu(*webView);
   clipContainer_->addSubview(webView->view());
   webView_ = webView;
   layoutWebView();
   return webView;
+}
+
+void WebPinContentView::installCardMenu(WebView& webView) {
+  // The page's own context menu ends with the pin's card menu, whatever provider the window sets.
+  std::weak_ptr<View> weak = weak_from_this();
+  webView.setCardMenu(services_.l10n.string("webCard.contextMenu"), [weak]() -> std::shared_ptr<Menu> {
+    auto self = std::static_pointer_cast<WebPinContentView>(weak.lock());
+    if (!self || !self->contextMenuProvider()) return nullptr;
+    return self->contextMenuProvider()();
+  });
+}
+
+void WebPinContentView::refreshLanguage() {
+  refreshStateVisuals();
+  if (webView_) installCardMenu(*webView_);
 }
 
 void WebPinContentView::loadPinnedURL() {

@@ -131,7 +131,7 @@ class WebPinContentView final : public WebPinContent {
   void setHovered(bool hovered) override;
   void showNotice(const std::string& notice) override;
   void showZoomHUD(double zoom) override;
-  void refreshLanguage() override { refreshStateVisuals(); }
+  void refreshLanguage() override;
   void teardown() override;
 
   // --- View ---
@@ -145,6 +145,7 @@ class WebPinContentView final : public WebPinContent {
   void installEnvironmentHandler();
   void rebuildAndLoadWebView();
   std::shared_ptr<ui::WebView> makeWebView(const ui::WebViewConfiguration& configuration, bool initiallyVisible);
+  void installCardMenu(ui::WebView& webView);
   void loadPinnedURL();
   void tearDownWebView();
   void startLoad(std::uint64_t generation, const std::string& url, std::optional<PendingWebSession> session,

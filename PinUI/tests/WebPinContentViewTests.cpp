@@ -68,6 +68,16 @@ TEST_F(WebPinContentViewTest, TheWebViewIsConfiguredForThePinsStoreAndWorld) {
   EXPECT_EQ(page(*view)->frame(), (Rect{-200, -300, 1280, 800}));
 }
 
+TEST_F(WebPinContentViewTest, ThePagesContextMenuOffersThePinsCardMenu) {
+  auto view = make(pickedElement());
+  EXPECT_EQ(page(*view)->cardMenuTitle(), l10n.string("webCard.contextMenu"));
+  EXPECT_FALSE(page(*view)->cardMenu()) << "nothing until the window gives its menu";
+  auto card = std::make_shared<ui::Menu>("card");
+  view->setContextMenuProvider([card] { return card; });
+  EXPECT_EQ(page(*view)->cardMenu(), card);
+  EXPECT_EQ(view->topDragBar()->menuForEvent(ui::Event{}), card);
+}
+
 TEST_F(WebPinContentViewTest, TheSessionsCookiesAreWrittenBeforeThePageLoadsUnlessThePinIsIsolated) {
   for (const bool isolated : {false, true}) {
     WebPinSpec spec = pickedElement();

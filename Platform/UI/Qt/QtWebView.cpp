@@ -6,6 +6,8 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QJsonValue>
+#include <QMenu>
+#include <QPointer>
 #include <QWebChannel>
 #include <QWebEngineLoadingInfo>
 #include <QWebEngineNewWindowRequest>
@@ -18,9 +20,11 @@
 #include <algorithm>
 #include <nlohmann/json.hpp>
 
+#include "Platform/UI/Model/Menu.hpp"
 #include "Platform/UI/Model/View.hpp"
 #include "Platform/UI/Model/Window.hpp"
 #include "Platform/UI/Qt/QtBackend.hpp"
+#include "Platform/UI/Qt/QtMenuBuilder.hpp"
 #include "Platform/UI/Qt/QtPaintConversions.hpp"
 #include "Platform/UI/Qt/QtWebBridge.hpp"
 #include "Platform/UI/Web/WebPortRules.hpp"
@@ -192,6 +196,10 @@ QtWebView::QtWebView(MainQueue& queue, QWebEngineProfile& profile, QtBackend* ba
 
   widget_ = new QWebEngineView();
   widget_->setPage(page_.get());
+  // The page's own menu is built here, so that the card menu can follow it.
+  widget_->setContextMenuPolicy(Qt::CustomContextMenu);
+  QObject::connect(widget_.data(), &QWidget::customContextMenuRequested, page_.get(),
+                   guarded([this](const QPoint& position) { showContextMenu(position); }));
   hostView_ = std::make_shared<QtWebHostView>(backend, widget_);
 
   QObject::connect(page_.get(), &QWebEnginePage::loadingChanged, page_.get(),
@@ -492,6 +500,37 @@ void QtWebView::snapshot(const Rect& rect, double widthPoints, bool afterUpdates
   }
   callAsync("await new Promise(function (done) { requestAnimationFrame(function () { requestAnimationFrame(done); }); });\nreturn true;",
             "{}", channelWorld_, std::move(grab));
+}
+
+void QtWebView::setCardMenu(std::string title, std::function<std::shared_ptr<Menu>()> provider) {
+  cardMenuTitle_ = std::move(title);
+  cardMenuProvider_ = std::move(provider);
+}
+
+void QtWebView::showContextMenu(const QPoint& position) {
+  QWebEngineView* widget = widget_.data();
+  if (!widget) return;
+  // The engine's own items exist only for a right click it reported.
+  QPointer<QMenu> menu = widget->lastContextMenuRequest() ? widget->createStandardContextMenu() : new QMenu(widget);
+  const std::shared_ptr<Menu> card = cardMenuProvider_ ? cardMenuProvider_() : nullptr;
+  BuiltMenu built;
+  if (card) {
+    if (card->menuNeedsUpdate) card->menuNeedsUpdate(*card);
+    built = buildQMenu(*card, nullptr);
+    if (!menu->isEmpty()) menu->addSeparator();
+    built.menu->setTitle(QString::fromStdString(cardMenuTitle_));
+    menu->addMenu(built.menu.get());
+  }
+  if (menu->isEmpty()) {
+    delete menu.data();
+    return;
+  }
+  const QAction* chosen = menu->exec(widget->mapToGlobal(position));
+  // The page (and the widget with the menu) may have gone while the menu was open.
+  std::shared_ptr<MenuItem> item;
+  if (const auto found = built.items.find(chosen); chosen && found != built.items.end()) item = found->second;
+  if (menu) menu->deleteLater();
+  if (item && item->action) item->action();
 }
 
 void QtWebView::setMediaSuspended(bool suspended) {

@@ -12,6 +12,7 @@
 #include "Platform/Desktop/testing/FakeNetworkPath.hpp"
 #include "Platform/Desktop/testing/FakePowerEvents.hpp"
 #include "Platform/UI/Qt/QtSetCookieParser.hpp"
+#include "Platform/UI/Qt/testing/PopupMenuProbe.hpp"
 #include "Platform/UI/Qt/testing/QtWebTestHarness.hpp"
 
 namespace zelvora {
@@ -103,6 +104,31 @@ TEST_F(WebPinViewEngineTest, APinShowsExactlyItsElementOnceTheTrackerFindsIt) {
       ASSERT_FALSE(near(image.pixelColor(x, y), kElement)) << "the element shows outside the pin at " << x << ", " << y;
     }
   }
+}
+
+TEST_F(WebPinViewEngineTest, ARightClickOnThePageOffersThePinsCardMenu) {
+  auto content = std::make_shared<ui::View>();
+  auto window = harness.ui.show(Rect{100, 100, 320, 200}, ui::WindowStyle{}, 0, content);
+  auto pin = makePin({0, 0, 320, 200});
+  content->addSubview(pin);
+  auto card = std::make_shared<ui::Menu>("card");
+  int reloads = 0;
+  card->addItem(ui::MenuItem::make("Reload", [&reloads] { ++reloads; }));
+  card->addItem(ui::MenuItem::make("Close"));
+  pin->setContextMenuProvider([card] { return card; });
+  ASSERT_TRUE(harness.runUntil([&] { return pin->state() == PinState::live; }));
+
+  QWebEngineView* widget = dynamic_cast<ui::qt::QtWebView&>(*pin->webView()).widget();
+  ui::qt::testing::PopupMenuProbe probe;
+  widget->customContextMenuRequested(QPoint(20, 20));
+  ASSERT_TRUE(probe.sawMenu());
+  ASSERT_FALSE(probe.actions().empty());
+  const auto& last = probe.actions().back();
+  EXPECT_EQ(last.text, l10n.string("webCard.contextMenu"));
+  ASSERT_TRUE(last.hasSubmenu);
+  ASSERT_EQ(last.submenu.size(), 2u);
+  EXPECT_EQ(last.submenu[0].text, "Reload");
+  EXPECT_EQ(reloads, 0) << "closed without a choice";
 }
 
 TEST_F(WebPinViewEngineTest, ThreePinsLoadWithAtMostTwoAtOnce) {
