@@ -165,7 +165,7 @@ void applySettings(QWebEngineSettings& settings, const WebViewConfiguration& con
 
 QtWebView::QtWebView(MainQueue& queue, QWebEngineProfile& profile, QtBackend* backend, std::uint64_t generation,
                      const WebViewConfiguration& configuration)
-    : queue_(queue), profile_(profile), generation_(generation), dataStore_(configuration.dataStore.text()),
+    : queue_(queue), profile_(profile), backend_(backend), generation_(generation), dataStore_(configuration.dataStore.text()),
       channelWorld_(configuration.handlers.empty() ? WebContentWorld::named("Zelvora")
                                                    : configuration.handlers.front().world),
       handlers_(configuration.handlers) {
@@ -516,7 +516,7 @@ void QtWebView::showContextMenu(const QPoint& position) {
   BuiltMenu built;
   if (card) {
     if (card->menuNeedsUpdate) card->menuNeedsUpdate(*card);
-    built = buildQMenu(*card, nullptr);
+    built = buildQMenu(*card, backend_ ? &backend_->context().symbols() : nullptr);
     if (!menu->isEmpty()) menu->addSeparator();
     built.menu->setTitle(QString::fromStdString(cardMenuTitle_));
     menu->addMenu(built.menu.get());

@@ -88,6 +88,7 @@ class QtWebView final : public WebView {
 
   MainQueue& queue_;
   QWebEngineProfile& profile_;
+  QtBackend* backend_;  // none: the card menu shows no pictures
   std::uint64_t generation_;
   std::string dataStore_;
   WebContentWorld channelWorld_;
