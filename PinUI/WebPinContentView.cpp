@@ -36,16 +36,18 @@ std::optional<std::string> loadableURL(const std::string& text) { return WebLayo
 runtime::Async<void> runLoad(std::weak_ptr<WebPinContentView> weak, std::uint64_t generation, std::string url,
                              std::optional<PendingWebSession> session, Uuid dataStore, WebPinViewServices services) {
   if (session && !session->session.cookies.empty()) {
-    const bool cancelledBefore = co_await runtime::isCancelled();
-    {
+    // The session belongs to the store it was taken for, and never to an isolated pin.
+    const auto sessionStillFits = [&weak, generation, &dataStore] {
       auto self = weak.lock();
-      if (cancelledBefore || !self || !self->isCurrentWebView(generation) || self->spec().isolateSession ||
-          !(self->spec().dataStoreIdentifier(self->pinID()) == dataStore)) {
-        co_return;
-      }
-    }
+      return self && self->isCurrentWebView(generation) && !self->spec().isolateSession &&
+             self->spec().dataStoreIdentifier(self->pinID()) == dataStore;
+    };
+    const bool cancelledBefore = co_await runtime::isCancelled();
+    if (cancelledBefore || !sessionStillFits()) co_return;
     WebCookieStore& cookies = services.engine.dataStores().cookies(dataStore);
     co_await WebCookieConverter::injectCookies(session->session.cookies, url, cookies, services.cookieParser);
+    const bool cancelledWhileWriting = co_await runtime::isCancelled();
+    if (cancelledWhileWriting || !sessionStillFits()) co_return;
   }
   const bool cancelled = co_await runtime::isCancelled();
   auto self = weak.lock();
