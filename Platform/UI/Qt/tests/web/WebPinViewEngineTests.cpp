@@ -38,7 +38,11 @@ bool near(const QColor& pixel, const QColor& wanted) {
 
 class WebPinViewEngineTest : public ::testing::Test {
  protected:
-  WebPinViewEngineTest() { harness.server.serve("/page", {200, kPage}); }
+  WebPinViewEngineTest() {
+    harness.server.serve("/page", {200, kPage});
+    harness.server.serve("/challenge", {403, "<!DOCTYPE html><h1>Checking your browser</h1><form id=\"challenge-form\">"
+                                             "<div class=\"cf-turnstile\" style=\"width:300px;height:65px\"></div></form>"});
+  }
 
   ~WebPinViewEngineTest() override {
     for (const auto& view : views) view->teardown();
@@ -57,9 +61,11 @@ class WebPinViewEngineTest : public ::testing::Test {
     return made;
   }
 
-  std::shared_ptr<WebPinContentView> makePin(const Rect& frame) {
+  std::shared_ptr<WebPinContentView> makePin(const Rect& frame, const std::string& path = "/page") {
     WebPinViewServices services{*harness.ui.context, l10n, harness.webEngine, scripts, cookieParser, true, nullptr};
-    auto view = WebPinContentView::make(services, frame, PinID(Uuid::random()), spec(), 1, std::nullopt, runtime);
+    WebPinSpec made = spec();
+    made.url = harness.server.url(path);
+    auto view = WebPinContentView::make(services, frame, PinID(Uuid::random()), made, 1, std::nullopt, runtime);
     views.push_back(view);
     return view;
   }
@@ -129,6 +135,15 @@ TEST_F(WebPinViewEngineTest, ARightClickOnThePageOffersThePinsCardMenu) {
   ASSERT_EQ(last.submenu.size(), 2u);
   EXPECT_EQ(last.submenu[0].text, "Reload");
   EXPECT_EQ(reloads, 0) << "closed without a choice";
+}
+
+TEST_F(WebPinViewEngineTest, ARefusedPageWithAChallengeWidgetNeedsVerification) {
+  // The status comes with the load's end, the commit after it: the tracker learns of the challenge.
+  auto content = std::make_shared<ui::View>();
+  auto window = harness.ui.show(Rect{100, 100, 400, 100}, ui::WindowStyle{}, 0, content);
+  auto challenged = makePin({0, 0, 120, 40}, "/challenge");
+  content->addSubview(challenged);
+  EXPECT_TRUE(harness.runUntil([&] { return challenged->state() == PinState::needsVerification; }));
 }
 
 TEST_F(WebPinViewEngineTest, ThreePinsLoadWithAtMostTwoAtOnce) {
