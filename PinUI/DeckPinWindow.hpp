@@ -31,7 +31,7 @@ class DeckPinWindow {
   virtual void present(std::optional<Point> topLeft) = 0;
   // Moves the panel's top-left to the point at once (a deck dragged as a whole), its toolbar hidden;
   // neither the stored origin nor the presented point changes.
-  virtual void move(Point topLeft) = 0;
+  virtual void move(Point) {}
   // Slides the window in from the edge; nothing when it is meant to be visible already.
   virtual void slideIn(DockEdge edge) = 0;
   // Slides the window out toward the edge; nothing unless it is meant to be visible.
