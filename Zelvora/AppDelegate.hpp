@@ -20,6 +20,7 @@
 #include "Platform/Runtime/Env.hpp"
 #include "Platform/Runtime/Task.hpp"
 #include "Zelvora/AppShellPorts.hpp"
+#include "Zelvora/PickingCommands.hpp"
 
 namespace zelvora {
 
@@ -54,6 +55,9 @@ class AppDelegate : public std::enable_shared_from_this<AppDelegate> {
   const std::vector<Rect>& virtualStageRects() const { return virtualStageRects_; }
   bool isTerminating() const { return terminating_; }
 
+  // --- Picking, hiding all pins, source commands and pinches ---
+  PickingCommands& picking() { return *picking_; }
+
  private:
   struct Passkey {};
 
@@ -77,11 +81,12 @@ class AppDelegate : public std::enable_shared_from_this<AppDelegate> {
   CapabilityTable capabilities_;
   std::map<PinID, PinState> pinStates_;
   std::vector<Rect> virtualStageRects_;
-  bool pinsHidden_ = false;
   bool displayObserverInstalled_ = false;
   bool terminating_ = false;
   bool connectionLost_ = false;
   runtime::ScopedTask launch_;
+  // After ports_: the commands go first.
+  std::shared_ptr<PickingCommands> picking_;
 };
 
 }  // namespace zelvora

@@ -96,6 +96,13 @@ AppShellParts::~AppShellParts() {
   // The coordinator and everything over the desktop go before the composition that serves them.
   connectionLoss_ = {};
   permissionGuide_->stop();
+  if (selection_) selection_->end();
+  selection_.reset();
+  pointerInterceptor_.reset();
+  magnifyInterceptor_.reset();
+  picker_.reset();
+  pickerModel_.reset();
+  windowControl_.reset();
   coordinator_.reset();
   bridge_.reset();
   composition_.reset();
@@ -159,8 +166,6 @@ void AppShellParts::onPermissionGranted(std::function<void()> handler) {
 }
 
 void AppShellParts::readSavedArchive() { coordinator_->readSavedArchive(); }
-void AppShellParts::makePicker() {}
-void AppShellParts::makeSelection() {}
 
 void AppShellParts::onCoordinatorEvent(std::function<void(const PinEvent&)> handler) {
   coordinator_->onEvent = std::move(handler);
@@ -188,12 +193,6 @@ void AppShellParts::onDecksChanged(std::function<void(const std::vector<PinDeck>
 
 void AppShellParts::onHiddenSourcesChanged(std::function<void(const HiddenSourcesSnapshot&)> handler) {
   coordinator_->onHiddenSourcesChanged = std::move(handler);
-}
-
-void AppShellParts::connectPicker() {}
-
-void AppShellParts::onSelectionActiveChange(std::function<void(bool)> handler) {
-  neighbours_.picker.onActiveChange = std::move(handler);
 }
 
 void AppShellParts::connectStatusMenu(StatusMenuHandlers handlers) {

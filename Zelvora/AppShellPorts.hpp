@@ -17,12 +17,14 @@
 #include "PinCore/PinDeck.hpp"
 #include "PinCore/PinEvent.hpp"
 #include "PinCore/PinSpec.hpp"
+#include "PinBridge/BridgeClient.hpp"
 #include "PinSystem/AppInstallLocation.hpp"
 #include "Platform/Geometry/Rect.hpp"
 #include "Platform/Runtime/Task.hpp"
 #include "Platform/UI/Model/Alert.hpp"
 #include "PinUI/ManagerPage.hpp"
 #include "PinUI/MenuBarController.hpp"
+#include "Zelvora/PickingPorts.hpp"
 
 namespace zelvora {
 
@@ -59,6 +61,8 @@ struct BridgeHandlers {
   std::function<void()> onChromeBridgeActivity;
   std::function<void()> onExtensionConnected;
   std::function<void()> onExtensionDisconnected;
+  // A browser pick to make a web pin of.
+  std::function<void(const WebPickPayload&, const BridgeClient&)> onPinTarget;
 };
 
 // Where the program runs from, and the folder it runs from.
@@ -99,7 +103,7 @@ class AppShellPorts {
   virtual void observeSuppressedPins(std::function<void(std::set<PinID>)> handler) = 0;
   virtual void onDecksChanged(std::function<void(const std::vector<PinDeck>&)> handler) = 0;
   virtual void onHiddenSourcesChanged(std::function<void(const HiddenSourcesSnapshot&)> handler) = 0;
-  virtual void connectPicker() = 0;
+  virtual void connectPicker(PickerHandlers handlers) = 0;
   virtual void onSelectionActiveChange(std::function<void(bool)> handler) = 0;
   virtual void connectStatusMenu(StatusMenuHandlers handlers) = 0;
   virtual void setPicking(bool picking) = 0;
@@ -143,6 +147,9 @@ class AppShellPorts {
   // The coordinator's shutdown; keeps what it needs alive by itself.
   virtual runtime::Async<void> shutdownEngine() = 0;
   virtual runtime::Async<void> flushLog() = 0;
+
+  // --- Picking, hiding all pins, source commands and pinches ---
+  virtual PickingPorts& pickingPorts() = 0;
 };
 
 }  // namespace zelvora

@@ -12,6 +12,7 @@
 #include "Platform/Runtime/Sleep.hpp"
 #include "Platform/Runtime/testing/TestEnv.hpp"
 #include "Zelvora/LogFile.hpp"
+#include "Zelvora/tests/FakePickingPorts.hpp"
 #include "Zelvora/tests/LogTestSupport.hpp"
 
 namespace zelvora {
@@ -99,14 +100,21 @@ class RecordingPorts final : public AppShellPorts {
   void onHiddenSourcesChanged(std::function<void(const HiddenSourcesSnapshot&)>) override {
     calls.push_back("onHiddenSourcesChanged");
   }
-  void connectPicker() override { calls.push_back("connectPicker"); }
+  void connectPicker(PickerHandlers handlers) override {
+    calls.push_back("connectPicker");
+    picker = std::move(handlers);
+  }
   void onSelectionActiveChange(std::function<void(bool)>) override { calls.push_back("selection.onActiveChange"); }
   void connectStatusMenu(StatusMenuHandlers handlers) override {
     calls.push_back("connectStatusMenu");
     menu = std::move(handlers);
   }
   void setPicking(bool picking) override { calls.push_back(picking ? "picking on" : "picking off"); }
-  void registerHotkeys(std::function<void()>, std::function<void()>) override { calls.push_back("registerHotkeys"); }
+  void registerHotkeys(std::function<void()> startPicking, std::function<void()> toggleAllPins) override {
+    calls.push_back("registerHotkeys");
+    startPickingHotkey = std::move(startPicking);
+    toggleAllPinsHotkey = std::move(toggleAllPins);
+  }
   bool makeUpdater() override {
     calls.push_back("makeUpdater");
     return false;
@@ -165,6 +173,12 @@ class RecordingPorts final : public AppShellPorts {
     calls.push_back("flushLog");
     return logFile ? logFile->flush() : nothing();
   }
+
+  PickingPorts& pickingPorts() override { return picking; }
+  testing::FakePickingPorts picking;
+  PickerHandlers picker;
+  std::function<void()> startPickingHotkey;
+  std::function<void()> toggleAllPinsHotkey;
 
  private:
   static runtime::Async<CapabilityTable> answer(runtime::SharedResult<CapabilityTable> result) {
@@ -371,6 +385,39 @@ TEST_F(AppDelegateTest, StatusMenuAndBridgeCallbacksReachTheDelegate) {
   ports->stageHandler({Rect{0, 0, 100, 100}});
   EXPECT_EQ(delegate->virtualStageRects().size(), 1u);
   EXPECT_EQ(ports->fences.size(), 1u);
+}
+
+// The hotkeys pick from the keyboard, the status menu from the menu bar; both hide all pins, the
+// menu's pins are chosen and the bridge's picks become web pins, and nothing of it once the delegate
+// is gone.
+TEST_F(AppDelegateTest, HotkeysStatusMenuAndBridgeReachThePickingCommands) {
+  launch();
+  auto& picking = ports->picking;
+  picking.connectedBrowsers = {700};
+  picking.chromiumTarget = desktop::RunningApplication{.pid = 700, .bundleID = "com.google.Chrome"};
+  ports->startPickingHotkey();
+  ports->menu.onStartPicking();
+  ports->toggleAllPinsHotkey();
+  EXPECT_TRUE(ports->menu.pinsHiddenProvider());
+  ports->menu.onToggleAllPins();
+  ports->menu.onSelectPin(PinID(Uuid::random()));
+  ports->bridge.onPinTarget(WebPickPayload{}, BridgeClient{});
+  EXPECT_EQ(ports->picker.placement(Size{100, 100}), delegate->picking().initialOrigin(Size{100, 100}));
+  EXPECT_THAT(picking.calls,
+              ElementsAre("bridge.targetChromiumApp hotkey", "bridge.startPick 700", "bridge.targetChromiumApp menu",
+                          "bridge.startPick 700", "presenter.setAllHidden 1", "setCapturePaused 1",
+                          "manager.pinsHidden 1", "presenter.setAllHidden 0", "setCapturePaused 0",
+                          "manager.pinsHidden 0", "bringSourceToFront", "pinWeb"));
+
+  delegate.reset();
+  picking.calls.clear();
+  ports->startPickingHotkey();
+  ports->toggleAllPinsHotkey();
+  ports->menu.onStartPicking();
+  ports->menu.onSelectPin(PinID(Uuid::random()));
+  ports->bridge.onPinTarget(WebPickPayload{}, BridgeClient{});
+  EXPECT_EQ(ports->picker.placement(Size{100, 100}), (Point{0, 0}));
+  EXPECT_THAT(picking.calls, IsEmpty());
 }
 
 TEST_F(AppDelegateTest, CallbacksHandedOutDoNothingOnceTheDelegateIsGone) {
