@@ -237,6 +237,7 @@ void AppShellParts::connectBridge(BridgeHandlers handlers) {
   bridge.onChromeBridgeActivity = std::move(handlers.onChromeBridgeActivity);
   bridge.onExtensionConnected = std::move(handlers.onExtensionConnected);
   bridge.onExtensionDisconnected = std::move(handlers.onExtensionDisconnected);
+  bridge.onPinTarget = std::move(handlers.onPinTarget);
 }
 
 void AppShellParts::startBridge() { bridge_->start(); }

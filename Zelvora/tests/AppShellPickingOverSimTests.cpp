@@ -1,0 +1,175 @@
+// Picking in the application over its real parts on the simulated desktop: the start-picking
+// hotkey opens the picker overlay, a hover and a click on an element of a demo window make a pin
+// where new pins open, and a browser pick that a bridge client sends makes a web pin.
+#include <fcntl.h>
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <unistd.h>
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <optional>
+#include <string>
+
+#include "PinBridge/NativeMessagingFraming.hpp"
+#include "PinCore/Geometry.hpp"
+#include "PinSystem/CarbonHotkeyRegistry.hpp"
+#include "Platform/Desktop/sim/Sim.hpp"
+#include "Platform/Desktop/testing/SimFaults.hpp"
+#include "Platform/Foundation/UserDefaults.hpp"
+#include "Platform/UI/testing/UiTestEnvironment.hpp"
+#include "Zelvora/AppDelegate.hpp"
+#include "Zelvora/AppShellParts.hpp"
+#include "Zelvora/DemoDesktop.hpp"
+#include "Zelvora/tests/LogTestSupport.hpp"
+
+namespace zelvora {
+namespace {
+
+namespace type = desktop::InputEventType;
+
+// The demo's "Shopping list" window of Notes, and a button in it (top-left coordinates).
+constexpr Rect kNotesWindow{80, 90, 520, 380};
+constexpr Rect kButton{120, 150, 80, 30};
+
+class AppShellPickingOverSimTest : public ::testing::Test {
+ protected:
+  AppShellPickingOverSimTest() {
+    const std::string data = (folder.path() / "data").string();
+    EnvironmentLookup environment = [data](std::string_view name) -> std::optional<std::string> {
+      if (name == "PIN_DATA_DIR") return data;
+      if (name == "PIN_BRIDGE_ALLOW_ANY_PEER") return "1";
+      return std::nullopt;
+    };
+    InstallLocationFacts facts{[] { return std::optional<std::string>("/opt/zelvora/bin"); },
+                               [](const std::string&) { return false; }, [] { return std::string("/tmp"); }};
+    parts = std::make_shared<AppShellParts>(AppShellParts::Borrowed{
+        env, test.ui(), l10n, desktop, preferences, defaults, debugLog, systemLog, EngineLog(systemLog), environment,
+        std::nullopt, facts, socketPath(), (folder.path() / "config").string()});
+    delegate = AppDelegate::make(env, parts, {"1.2 (34)", [] {}});
+    delegate->applicationDidFinishLaunching();
+    env.runUntilIdle();
+  }
+  ~AppShellPickingOverSimTest() override {
+    delegate.reset();
+    parts.reset();
+    env.runUntilIdle();
+    desktop.release();
+  }
+
+  std::string socketPath() const { return (folder.path() / "bridge.sock").string(); }
+  desktop::Sim& sim() { return *desktop.simulated(); }
+
+  // The user moves the pointer: the desktop's, the interface's, and the event.
+  void post(std::uint32_t eventType, Point topLeft) {
+    sim().movePointer(topLeft);
+    test.pointer().setLocation(Geometry::flipped(topLeft, kDemoDisplayHeight));
+    desktop::InputEvent event;
+    event.type = eventType;
+    event.location = topLeft;
+    sim().postInputEvent(event);
+    env.runUntilIdle();
+  }
+  void pressStartPicking() {
+    sim().pressKey(Hotkey::startPicking.keyCode, carbonModifiers(Hotkey::startPicking.modifiers));
+    env.runUntilIdle();
+  }
+
+  ui::testing::UiTestEnvironment test{{ui::Screen{Rect(0, 0, kDemoDisplayWidth, kDemoDisplayHeight),
+                                                  Rect(0, 0, kDemoDisplayWidth, kDemoDisplayHeight - 25),
+                                                  std::nullopt, 1}}};
+  runtime::TestEnv& env = test.env();
+  testing::TemporaryFolder folder;
+  foundation::SystemLog systemLog{false, [](std::string_view) {}};
+  DesktopChoice desktop =
+      DesktopChoice::choose(env, systemLog, {.demo = true, .displayName = std::nullopt, .ownPID = ::getpid()});
+  LogFile logFile{folder.path() / "logs", LogFile::standardMaxBytes, LogFile::standardMaxFiles, env};
+  DebugLog debugLog{false, logFile, env};
+  foundation::UserDefaults defaults = foundation::UserDefaults::inMemory();
+  AppPreferences preferences{defaults};
+  L10n l10n{std::nullopt, [] { return LanguageInputs{std::nullopt, std::vector<std::string>{"en"}, {}}; }, nullptr};
+  std::shared_ptr<AppShellParts> parts;
+  std::shared_ptr<AppDelegate> delegate;
+};
+
+TEST_F(AppShellPickingOverSimTest, TheHotkeyOpensTheOverlayAndAClickOnAnElementMakesAPinWhereNewPinsOpen) {
+  const auto windows = sim().copyWindowList(desktop::WindowListOption::all, 0);
+  ASSERT_TRUE(windows);
+  std::optional<desktop::WindowNumber> notes;
+  for (const auto& window : *windows) {
+    if (window.name == "Shopping list" && window.number) notes = static_cast<desktop::WindowNumber>(*window.number);
+  }
+  ASSERT_TRUE(notes);
+  sim().addElement(sim().windowElement(*notes).value(),
+                   {"AXButton", {{"AXPosition", kButton.origin}, {"AXSize", kButton.size}}});
+
+  pressStartPicking();
+  const auto& selection = parts->selection();
+  ASSERT_TRUE(selection->isActive());
+  EXPECT_FALSE(selection->overlays().empty());
+
+  post(type::mouseMoved, {150, 160});
+  ASSERT_TRUE(selection->highlight());
+  EXPECT_EQ(selection->highlight()->frame, kButton);
+  post(type::leftMouseDown, {150, 160});
+  post(type::leftMouseUp, {150, 160});
+
+  EXPECT_FALSE(selection->isActive());
+  const auto specs = parts->allSpecs();
+  ASSERT_EQ(specs.size(), 1u);
+  ASSERT_TRUE(specs[0].capture());
+  EXPECT_EQ(specs[0].capture()->source.windowTitle, "Shopping list");
+  EXPECT_EQ(specs[0].display.origin(), delegate->picking().initialOrigin(kButton.size));
+  // The pointer's screen, its top-right corner.
+  EXPECT_GT(specs[0].display.origin().x, kDemoDisplayWidth / 2);
+}
+
+TEST_F(AppShellPickingOverSimTest, ASecondPressEndsThePickWithoutAPin) {
+  pressStartPicking();
+  ASSERT_TRUE(parts->selection()->isActive());
+  pressStartPicking();
+  EXPECT_FALSE(parts->selection()->isActive());
+  EXPECT_TRUE(parts->allSpecs().empty());
+}
+
+TEST_F(AppShellPickingOverSimTest, WithoutAccessibilityTheHotkeyOpensTheGuideInItsWaitingStage) {
+  desktop::SimFaults(sim()).setTrusted(false);
+  pressStartPicking();
+  EXPECT_FALSE(parts->selection()->isActive());
+  ASSERT_TRUE(parts->permissionGuide().flow());
+  EXPECT_EQ(parts->permissionGuide().model().stage.get(), PermissionGuideStage::waiting);
+}
+
+// A browser pick from a host on the bridge's socket.
+TEST_F(AppShellPickingOverSimTest, ABrowserPickSentOverTheBridgeMakesAWebPin) {
+  const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  sockaddr_un address{};
+  address.sun_family = AF_UNIX;
+  const std::string path = socketPath();
+  std::memcpy(address.sun_path, path.data(), path.size());
+  ASSERT_EQ(::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+  const auto send = [fd](std::string_view json) {
+    const auto frame = NativeMessagingFraming::encode(std::vector<std::uint8_t>(json.begin(), json.end()));
+    ASSERT_EQ(::send(fd, frame.data(), frame.size(), MSG_NOSIGNAL), static_cast<ssize_t>(frame.size()));
+  };
+  send(R"({"type":"hello","extensionVersion":"1.0","profileID":"Default"})");
+  send(R"({"type":"pinWebTarget","payload":{"url":"https://example.com/board","title":"Board","profileID":"Default",)"
+       R"("target":{"selector":"#board","viewportSize":{"width":1200,"height":800},"scrollOffset":{"x":0,"y":0},)"
+       R"("initialRectInViewport":{"x":10,"y":20,"width":1e12,"height":200}},)"
+       R"("preferCaptureFallback":false,"freezeOnPin":false}})");
+  for (int turn = 0; turn < 50 && parts->allSpecs().empty(); ++turn) env.runUntilIdle();
+  ::close(fd);
+
+  const auto specs = parts->allSpecs();
+  ASSERT_EQ(specs.size(), 1u);
+  ASSERT_TRUE(specs[0].webPin());
+  EXPECT_EQ(specs[0].webPin()->url, "https://example.com/board");
+  // Placed for the limited width, so on the screen's coordinates rather than far beyond them.
+  EXPECT_EQ(specs[0].display.origin(),
+            delegate->picking().initialOrigin(Size{PickingCommands::kGreatestWebPinSide, 200}));
+}
+
+}  // namespace
+}  // namespace zelvora
