@@ -18,6 +18,7 @@
 #include "PinSystem/CarbonHotkeyRegistry.hpp"
 #include "Platform/Desktop/sim/Sim.hpp"
 #include "Platform/Desktop/testing/SimFaults.hpp"
+#include "Platform/Desktop/testing/SimInputFaults.hpp"
 #include "Platform/Foundation/UserDefaults.hpp"
 #include "Platform/UI/testing/UiTestEnvironment.hpp"
 #include "Zelvora/AppDelegate.hpp"
@@ -140,6 +141,28 @@ TEST_F(AppShellPickingOverSimTest, WithoutAccessibilityTheHotkeyOpensTheGuideInI
   EXPECT_FALSE(parts->selection()->isActive());
   ASSERT_TRUE(parts->permissionGuide().flow());
   EXPECT_EQ(parts->permissionGuide().model().stage.get(), PermissionGuideStage::waiting);
+}
+
+// Trusted, yet the desktop refuses the pointer tap: the grant is stale.
+TEST_F(AppShellPickingOverSimTest, ARefusedPointerTapLogsAStaleGrantAndOpensTheGuideInItsStaleStage) {
+  desktop::SimInputFaults(sim()).refuseEventTaps(true);
+  pressStartPicking();
+  EXPECT_FALSE(parts->selection()->isActive());
+  ASSERT_TRUE(parts->permissionGuide().flow());
+  EXPECT_EQ(parts->permissionGuide().model().stage.get(), PermissionGuideStage::stale);
+  EXPECT_THAT(testing::readFile(logFile.fileURL(0)),
+              ::testing::HasSubstr("selection.begin: tap unavailable while accessibility is trusted (stale grant)"));
+}
+
+TEST_F(AppShellPickingOverSimTest, AnEscapeKeyHeldByAnotherProgramIsToldInAnAlert) {
+  desktop::SimInputFaults(sim()).holdHotKeyElsewhere(4242, Hotkey::escape.keyCode, 0);
+  pressStartPicking();
+  EXPECT_FALSE(parts->selection()->isActive());
+  const auto& alerts = test.drivers().alertsShown();
+  ASSERT_EQ(alerts.size(), 1u);
+  EXPECT_EQ(alerts[0].message, L10n::Picker(l10n).cannotStartTitle());
+  EXPECT_EQ(alerts[0].informative, L10n::Picker(l10n).cannotStartEscapeTaken());
+  EXPECT_THAT(testing::readFile(logFile.fileURL(0)), ::testing::HasSubstr("error [selection.begin] HotkeyError: "));
 }
 
 // A browser pick from a host on the bridge's socket.
