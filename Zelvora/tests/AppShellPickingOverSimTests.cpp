@@ -64,7 +64,7 @@ class AppShellPickingOverSimTest : public ::testing::Test {
   desktop::Sim& sim() { return *desktop.simulated(); }
 
   // The user moves the pointer: the desktop's, the interface's, and the event.
-  void post(std::uint32_t eventType, Point topLeft) {
+  void deliver(std::uint32_t eventType, Point topLeft) {
     sim().movePointer(topLeft);
     test.pointer().setLocation(Geometry::flipped(topLeft, kDemoDisplayHeight));
     desktop::InputEvent event;
@@ -111,11 +111,11 @@ TEST_F(AppShellPickingOverSimTest, TheHotkeyOpensTheOverlayAndAClickOnAnElementM
   ASSERT_TRUE(selection->isActive());
   EXPECT_FALSE(selection->overlays().empty());
 
-  post(type::mouseMoved, {150, 160});
+  deliver(type::mouseMoved, {150, 160});
   ASSERT_TRUE(selection->highlight());
   EXPECT_EQ(selection->highlight()->frame, kButton);
-  post(type::leftMouseDown, {150, 160});
-  post(type::leftMouseUp, {150, 160});
+  deliver(type::leftMouseDown, {150, 160});
+  deliver(type::leftMouseUp, {150, 160});
 
   EXPECT_FALSE(selection->isActive());
   const auto specs = parts->allSpecs();
