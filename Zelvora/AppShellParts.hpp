@@ -140,6 +140,9 @@ class AppShellParts final : public AppShellPorts, public PickingPorts {
   void endSelection() override;
   Result<std::monostate, PickerStartError> beginSelection() override;
   std::optional<PinID> replacingPin() override;
+  void setReplacingPin(std::optional<PinID> pin) override;
+  void hideManagerForPicking() override;
+  void restoreManagerAfterPicking() override;
   bool hasAccessibility() override;
   void showAccessibilityGuide() override;
   void log(std::string_view message) override;

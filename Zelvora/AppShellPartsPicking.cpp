@@ -76,6 +76,13 @@ Result<std::monostate, PickerStartError> AppShellParts::beginSelection() {
 
 std::optional<PinID> AppShellParts::replacingPin() { return picker_ ? picker_->replacing() : std::nullopt; }
 
+void AppShellParts::setReplacingPin(std::optional<PinID> pin) {
+  if (picker_) picker_->setReplacing(std::move(pin));
+}
+
+void AppShellParts::hideManagerForPicking() {}
+void AppShellParts::restoreManagerAfterPicking() { neighbours_.manager.restoreAfterPicking(); }
+
 // --- Permissions and the log ---
 
 bool AppShellParts::hasAccessibility() { return Permissions::hasAccessibility(b_.desktop.accessibility()); }

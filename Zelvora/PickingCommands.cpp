@@ -59,6 +59,15 @@ bool PickingCommands::startPicking(bool fromMenuBar) {
   return false;
 }
 
+bool PickingCommands::repick(const PinID& pin) {
+  ports_.setReplacingPin(pin);
+  ports_.hideManagerForPicking();
+  if (startPicking(false)) return true;
+  ports_.setReplacingPin(std::nullopt);
+  ports_.restoreManagerAfterPicking();
+  return false;
+}
+
 bool PickingCommands::handOffToBrowser(bool fromMenuBar) {
   const auto browser = ports_.targetChromiumApp(fromMenuBar);
   return browser && ports_.isBrowserConnected(browser->pid) && ports_.startBrowserPick(*browser);

@@ -30,6 +30,8 @@ class PickingCommands : public std::enable_shared_from_this<PickingCommands> {
 
   // True when a pick was started, handed off or ended; false when picking could not start.
   bool startPicking(bool fromMenuBar);
+  // Picks a pin's target again: the next pin takes its place. False when picking could not start.
+  bool repick(const PinID& pin);
   void toggleAllPins();
   bool pinsHidden() const { return pinsHidden_; }
   // The status menu's choice of a pin.

@@ -54,6 +54,10 @@ class PickingPorts {
   virtual Result<std::monostate, PickerStartError> beginSelection() = 0;
   // The pin the picker's next pick replaces.
   virtual std::optional<PinID> replacingPin() = 0;
+  virtual void setReplacingPin(std::optional<PinID> pin) = 0;
+  // The manager window steps aside while picking, and comes back.
+  virtual void hideManagerForPicking() = 0;
+  virtual void restoreManagerAfterPicking() = 0;
 
   // --- Permissions, the log and alerts ---
   virtual bool hasAccessibility() = 0;

@@ -63,6 +63,12 @@ class FakePickingPorts final : public PickingPorts {
     return beginAnswer;
   }
   std::optional<PinID> replacingPin() override { return replacing; }
+  void setReplacingPin(std::optional<PinID> pin) override {
+    calls.push_back(pin ? "replacing set" : "replacing cleared");
+    replacing = pin;
+  }
+  void hideManagerForPicking() override { calls.push_back("manager.hideForPicking"); }
+  void restoreManagerAfterPicking() override { calls.push_back("manager.restoreAfterPicking"); }
   bool hasAccessibility() override { return accessibility; }
   bool hasScreenRecording() override { return screenRecording; }
   void requestScreenRecording() override { calls.push_back("requestScreenRecording"); }

@@ -106,6 +106,22 @@ TEST_F(PickingCommandsTest, TheCannotStartAlertSaysTheEscapeKeyIsTaken) {
   EXPECT_EQ(ports.alerts[0].informative, "picker.cannotStart.escapeTaken");
 }
 
+TEST_F(PickingCommandsTest, PickingAPinAgainSetsItAsReplacedAndTakesItBackWhenPickingCannotStart) {
+  const PinID pin(Uuid::random());
+  ports.connectedBrowsers = {700};
+  ports.chromiumTarget = kChrome;
+  EXPECT_TRUE(commands->repick(pin));
+  EXPECT_EQ(ports.replacing, pin);
+  EXPECT_THAT(ports.calls, ElementsAre("replacing set", "manager.hideForPicking", "selection.begin"));
+
+  testing::FakePickingPorts refused;
+  refused.accessibility = false;
+  EXPECT_FALSE(PickingCommands::make(refused)->repick(pin));
+  EXPECT_EQ(refused.replacing, std::nullopt);
+  EXPECT_THAT(refused.calls, ElementsAre("replacing set", "manager.hideForPicking", "guide accessibility",
+                                         "replacing cleared", "manager.restoreAfterPicking"));
+}
+
 // --- The adapter's callbacks ---
 
 TEST_F(PickingCommandsTest, OnlyAConnectedChromiumFamilyWindowIsHandedToTheBrowser) {
