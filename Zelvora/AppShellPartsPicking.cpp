@@ -13,10 +13,8 @@ namespace zelvora {
 void AppShellParts::makePicker() {
   pickerModel_ = PickerModel::make(b_.env, composition_->windows(), composition_->elements(),
                                    localizedPickerLabels(b_.l10n));
-  const std::shared_ptr<WindowServerDirectory> windows = composition_->windows();
-  picker_ = PickerAdapter::make({b_.env, b_.l10n, [windows] { return windows->onScreenWindows(); },
-                                 composition_->elements()},
-                                pickerModel_, coordinator_);
+  picker_ = PickerAdapter::make({b_.env, b_.l10n, composition_->windows(), composition_->elements()}, pickerModel_,
+                                coordinator_);
 }
 
 void AppShellParts::makeSelection() {

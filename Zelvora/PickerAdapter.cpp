@@ -27,25 +27,19 @@ bool PickerAdapter::intercepts(const AppWindow& window) const {
   return shouldInterceptChrome && shouldInterceptChrome(window);
 }
 
-std::optional<AppWindow> PickerAdapter::chromeWindowAt(Point at) const {
-  if (!deps_.onScreenWindows) return std::nullopt;
-  for (const AppWindow& window : deps_.onScreenWindows()) {
-    if (!window.frame.contains(at)) continue;
-    if (intercepts(window)) return window;
-    return std::nullopt;
-  }
-  return std::nullopt;
-}
-
 runtime::Async<std::optional<PickHighlight>> PickerAdapter::hover(Point at) {
   return hoverOn(shared_from_this(), at);
 }
 
 runtime::Async<std::optional<PickHighlight>> PickerAdapter::hoverOn(std::shared_ptr<PickerAdapter> self, Point at) {
-  if (self->mayHandOff()) {
-    if (auto window = self->chromeWindowAt(at)) {
-      PickHighlight highlight{window->frame, L10n::Picker(self->deps_.l10n).chromeHandoff(window->appName), 0, 1};
-      self->hoveredChromeWindow_ = std::move(window);
+  if (self->mayHandOff() && self->shouldInterceptChrome && self->deps_.windows) {
+    // Only the topmost window at the point counts, not a browser window under it. The modes are
+    // read again once the lookup answers: they may have changed meanwhile.
+    runtime::Async<std::optional<AppWindow>> finding = self->deps_.windows->windowAt(at);
+    std::optional<AppWindow> topmost = co_await std::move(finding);
+    if (topmost && self->mayHandOff() && self->intercepts(*topmost)) {
+      PickHighlight highlight{topmost->frame, L10n::Picker(self->deps_.l10n).chromeHandoff(topmost->appName), 0, 1};
+      self->hoveredChromeWindow_ = std::move(topmost);
       co_return highlight;
     }
   }

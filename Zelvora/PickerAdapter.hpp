@@ -14,6 +14,7 @@
 #include "PinCore/AppWindow.hpp"
 #include "PinCore/PinID.hpp"
 #include "PinCore/PinSpec.hpp"
+#include "PinCore/WindowPorts.hpp"
 #include "PinEngine/PickerModel.hpp"
 #include "PinEngine/PinCoordinator.hpp"
 #include "PinUI/L10n.hpp"
@@ -29,8 +30,9 @@ class PickerAdapter final : public PickerDataSource, public std::enable_shared_f
   struct Dependencies {
     runtime::Env& env;
     const L10n& l10n;
-    // The on-screen windows, front to back (the window directory's).
-    std::function<std::vector<AppWindow>()> onScreenWindows;
+    // The window directory: the topmost on-screen window at the pointer, looked up off the main
+    // actor, since listing the windows can take long.
+    std::shared_ptr<WindowDirectory> windows;
     // Gives back the element handle of a pick that went to the browser instead of becoming a pin.
     std::shared_ptr<ElementTree> elements;
   };
@@ -81,8 +83,6 @@ class PickerAdapter final : public PickerDataSource, public std::enable_shared_f
   // Replacing a pin, whole-window picking and freeze mode never hand off.
   bool mayHandOff() const;
   bool intercepts(const AppWindow& window) const;
-  // The browser window offered at the point: only the topmost window there counts.
-  std::optional<AppWindow> chromeWindowAt(Point at) const;
   // Hands a hovered browser window off; true when it did.
   bool handOffHovered();
   // The end of a confirm that produced a pick: the browser takes it, or it becomes a pin.

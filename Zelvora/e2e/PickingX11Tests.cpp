@@ -1,23 +1,20 @@
 // Picking in the whole program on X11: zelvora on a private Xvfb with openbox, inside a private
 // session bus whose accessibility bus is on, beside a foreign test window. Through XTest only, the
 // start-picking hotkey opens the picker overlay and a press-drag-release over the test window picks
-// a region of it; the program keeps the pin in its stores and ends on SIGTERM.
-#include <xcb/xcb.h>
-#include <xcb/xtest.h>
-#include <X11/keysym.h>
-
+// a region of it; the program keeps the pin in its stores, ends on SIGTERM, and started again
+// keeps it.
 #include <gtest/gtest.h>
 
 #include <chrono>
 #include <filesystem>
 #include <optional>
+#include <sstream>
 #include <string>
 #include <vector>
 
 #include "Platform/DBus/DBusConnection.hpp"
 #include "Platform/Desktop/x11/testing/TestProcess.hpp"
 #include "Platform/Desktop/x11/testing/X11AtspiTestSession.hpp"
-#include "Platform/Desktop/x11/testing/X11InputClient.hpp"
 #include "Platform/Desktop/x11/testing/X11Session.hpp"
 #include "Platform/Desktop/x11/testing/X11TestWindows.hpp"
 #include "Zelvora/tests/LogTestSupport.hpp"
@@ -47,7 +44,6 @@ class PickingX11Test : public ::testing::Test {
     ASSERT_TRUE(windows);
     source = windows->open({.x = 200, .y = 200, .width = 320, .height = 240, .title = "Picking source"});
     ASSERT_TRUE(source);
-    hands.emplace(session->displayName());
   }
 
   std::optional<x11testing::TestProcess> startProgram() {
@@ -59,63 +55,61 @@ class PickingX11Test : public ::testing::Test {
                          "XDG_DATA_HOME=" + (folder.path() / "share").string(),
                          "XDG_RUNTIME_DIR=" + (folder.path() / "runtime").string(), "QT_QPA_PLATFORM=xcb"}});
   }
+  static std::size_t occurrences(const std::string& text, const std::string& part) {
+    std::size_t count = 0;
+    for (auto at = text.find(part); at != std::string::npos; at = text.find(part, at + part.size())) ++count;
+    return count;
+  }
   std::string log() const { return testing::readFile(folder.path() / "state" / "Zelvora" / "pin.log"); }
   std::string archive() const { return testing::readFile(folder.path() / "data" / "pins.json"); }
 
-  // The picker overlay: a viewable window over the whole screen.
+  // The user's hands, through XTest.
+  void user(std::vector<std::string> arguments) const {
+    arguments.insert(arguments.begin(), "xdotool");
+    EXPECT_EQ(session->tool(arguments).first, 0);
+  }
+
+  // The picker overlay: a viewable window of the program over the whole screen.
   bool overlayShown() const {
-    xcb_connection_t* connection = session->connection();
-    auto* tree = xcb_query_tree_reply(connection, xcb_query_tree(connection, session->root()), nullptr);
-    if (!tree) return false;
-    bool shown = false;
-    const xcb_window_t* children = xcb_query_tree_children(tree);
-    for (int index = 0; index < xcb_query_tree_children_length(tree) && !shown; ++index) {
-      auto* attributes =
-          xcb_get_window_attributes_reply(connection, xcb_get_window_attributes(connection, children[index]), nullptr);
-      auto* geometry = xcb_get_geometry_reply(connection, xcb_get_geometry(connection, children[index]), nullptr);
-      shown = attributes && geometry && attributes->map_state == XCB_MAP_STATE_VIEWABLE &&
-              geometry->width >= kScreenWidth && geometry->height >= kScreenHeight;
-      std::free(attributes);
-      std::free(geometry);
+    const auto [status, ids] = session->tool({"xdotool", "search", "--onlyvisible", "--class", "zelvora"});
+    if (status != 0) return false;
+    std::istringstream lines(ids);
+    for (std::string id; std::getline(lines, id);) {
+      const std::string geometry = session->tool({"xdotool", "getwindowgeometry", id}).second;
+      if (geometry.find(std::to_string(kScreenWidth) + "x" + std::to_string(kScreenHeight)) != std::string::npos) {
+        return true;
+      }
     }
-    std::free(tree);
-    return shown;
+    return false;
   }
 
   testing::TemporaryFolder folder;
   std::unique_ptr<x11testing::X11Session> session;
   std::optional<x11testing::X11TestWindows> windows;
   std::optional<xcb_window_t> source;
-  std::optional<x11testing::X11InputClient> hands;
 };
 
-// Disabled until a drag reaches the picker overlay on X11: the hotkey opens the overlay and a
-// hover followed by a click pins the whole window, but the moves of a press that the overlay
-// consumes never arrive as drags, so the release confirms no region.
-TEST_F(PickingX11Test, DISABLED_TheHotkeyAndADragOverAForeignWindowMakeAPinTheProgramKeeps) {
+TEST_F(PickingX11Test, TheHotkeyAndADragOverAForeignWindowMakeARegionPinTheProgramKeeps) {
   std::filesystem::create_directories(folder.path() / "runtime");
   auto program = startProgram();
   ASSERT_TRUE(program);
   ASSERT_TRUE(session->waitUntil([&] { return log().find("launch: ") != std::string::npos; }, 20s)) << log();
 
-  // The start-picking hotkey: Super+Alt+P.
+  // The start-picking hotkey: Super+Alt+P, pressed again until the program has registered it.
   ASSERT_TRUE(session->waitUntil(
       [&] {
-        hands->type({XK_Super_L, XK_Alt_L, XK_p});
-        hands->sync();
+        user({"key", "super+alt+p"});
         return session->waitUntil([&] { return overlayShown(); }, 1s);
       },
       20s))
       << log();
 
   // A region of the test window, dragged through the overlay.
-  hands->moveTo(240, 240);
-  hands->fake(XCB_BUTTON_PRESS, 1);
+  user({"mousemove", "240", "240", "mousedown", "1"});
   for (int step = 1; step <= 10; ++step) {
-    hands->moveTo(static_cast<std::int16_t>(240 + step * 12), static_cast<std::int16_t>(240 + step * 8));
+    user({"mousemove", std::to_string(240 + step * 12), std::to_string(240 + step * 8)});
   }
-  hands->fake(XCB_BUTTON_RELEASE, 1);
-  hands->sync();
+  user({"mouseup", "1"});
   EXPECT_TRUE(session->waitUntil([&] { return !overlayShown(); }, 10s)) << log();
   EXPECT_TRUE(session->waitUntil([&] { return archive().find("Picking source") != std::string::npos; }, 10s))
       << archive() << log();
@@ -125,6 +119,14 @@ TEST_F(PickingX11Test, DISABLED_TheHotkeyAndADragOverAForeignWindowMakeAPinThePr
   const std::string stored = archive();
   EXPECT_NE(stored.find("Picking source"), std::string::npos) << stored;
   EXPECT_NE(stored.find("\"capture\""), std::string::npos) << stored;
+  EXPECT_NE(stored.find("\"fixedRegion\""), std::string::npos) << stored;
+
+  // Started again with the same folders, the program reads the pin back and keeps it.
+  program = startProgram();
+  ASSERT_TRUE(program);
+  EXPECT_TRUE(session->waitUntil([&] { return occurrences(log(), "launch: ") == 2; }, 20s)) << log();
+  program->terminate(5s);
+  EXPECT_NE(archive().find("\"fixedRegion\""), std::string::npos);
 }
 
 }  // namespace

@@ -30,7 +30,7 @@ class PickerAdapterTest : public testing::CoordinatorTest {
     coordinator = makeCoordinator();
     windows->show(onScreen);
     model = PickerModel::make(env, windows, elements, localizedPickerLabels(l10n));
-    adapter = PickerAdapter::make({env, l10n, [this] { return onScreen; }, elements}, model, coordinator);
+    adapter = PickerAdapter::make({env, l10n, windows, elements}, model, coordinator);
     adapter->placement = [](Size) { return Point{40, 800}; };
     adapter->shouldInterceptChrome = [](const AppWindow& window) { return window.bundleID == kBrowser.bundleID; };
     adapter->onChromeHandoff = [this](const AppWindow& window) { handedOff.push_back(window.id); };
@@ -57,7 +57,7 @@ TEST_F(PickerAdapterTest, AConnectedBrowserWindowIsOfferedAndAClickHandsItOffWit
   ASSERT_TRUE(highlight);
   EXPECT_EQ(*highlight, (PickHighlight{kBrowser.frame, handoffText(), 0, 1}));
   EXPECT_NE(highlight->label.find("Google Chrome"), std::string::npos);
-  EXPECT_EQ(windows->onWindowAt.callCount(), 0u);  // the model is not asked
+  EXPECT_EQ(elements->onCandidates.callCount(), 0u);  // the model is not asked
 
   EXPECT_FALSE(adapter->confirmHover());
   EXPECT_THAT(handedOff, ElementsAre(kBrowser.id));
