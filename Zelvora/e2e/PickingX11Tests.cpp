@@ -4,6 +4,8 @@
 // a region of it; the program keeps the pin in its stores, ends on SIGTERM, and started again
 // keeps it.
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/wait.h>
 
 #include <chrono>
 #include <filesystem>
@@ -55,6 +57,17 @@ class PickingX11Test : public ::testing::Test {
                          "XDG_DATA_HOME=" + (folder.path() / "share").string(),
                          "XDG_RUNTIME_DIR=" + (folder.path() / "runtime").string(), "QT_QPA_PLATFORM=xcb"}});
   }
+  // SIGTERM, then the program's exit status once it has ended (-1 when it did not end in 10 s or
+  // ended by a signal).
+  int endBySigterm(x11testing::TestProcess& program) const {
+    ::kill(program.pid(), SIGTERM);
+    int status = 0;
+    bool ended = false;
+    session->waitUntil([&] { return ended = ::waitpid(program.pid(), &status, WNOHANG) == program.pid(); }, 10s);
+    if (!ended) return -1;
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  }
+
   static std::size_t occurrences(const std::string& text, const std::string& part) {
     std::size_t count = 0;
     for (auto at = text.find(part); at != std::string::npos; at = text.find(part, at + part.size())) ++count;
@@ -114,8 +127,7 @@ TEST_F(PickingX11Test, TheHotkeyAndADragOverAForeignWindowMakeARegionPinTheProgr
   EXPECT_TRUE(session->waitUntil([&] { return archive().find("Picking source") != std::string::npos; }, 10s))
       << archive() << log();
 
-  program->terminate(5s);
-  EXPECT_TRUE(program->hasEnded());
+  EXPECT_EQ(endBySigterm(*program), 0) << log();
   const std::string stored = archive();
   EXPECT_NE(stored.find("Picking source"), std::string::npos) << stored;
   EXPECT_NE(stored.find("\"capture\""), std::string::npos) << stored;
@@ -125,7 +137,7 @@ TEST_F(PickingX11Test, TheHotkeyAndADragOverAForeignWindowMakeARegionPinTheProgr
   program = startProgram();
   ASSERT_TRUE(program);
   EXPECT_TRUE(session->waitUntil([&] { return occurrences(log(), "launch: ") == 2; }, 20s)) << log();
-  program->terminate(5s);
+  EXPECT_EQ(endBySigterm(*program), 0) << log();
   EXPECT_NE(archive().find("\"fixedRegion\""), std::string::npos);
 }
 
