@@ -22,9 +22,8 @@ void AppShellParts::makeSelection() {
   pointerInterceptor_ = std::make_unique<EventTapPointerInterceptor>(
       b_.env, desktop.eventTaps(), desktop.displays(), desktop.accessibility(), desktop.workspace());
   magnifyInterceptor_ = std::make_unique<EventTapMagnifyInterceptor>(b_.env, desktop.eventTaps());
-  const SelectionKeys keys{Hotkey::escape,    Hotkey::enter,       Hotkey::arrowUp,
-                           Hotkey::arrowDown, Hotkey::wholeWindow, Hotkey::freezeMode};
-  selection_ = SelectionController::make(b_.ui, b_.l10n, picker_, *pointerInterceptor_, *hotkeyRegistry_, keys);
+  selection_ = SelectionController::make(b_.ui, b_.l10n, picker_, *pointerInterceptor_, *hotkeyRegistry_,
+                                         SelectionKeys::standard());
 }
 
 void AppShellParts::connectPicker(PickerHandlers handlers) {
@@ -117,8 +116,8 @@ std::optional<PinID> AppShellParts::gesturePinAt(Point /*point*/) { return std::
 bool AppShellParts::sendMagnify(const PinID& /*pin*/, double /*magnification*/, GesturePhase /*phase*/) {
   return false;
 }
-// The manager window and the extension's pin tip are still inert.
-void AppShellParts::setManagerPinsHidden(bool /*hidden*/) {}
+void AppShellParts::setManagerPinsHidden(bool hidden) { manager_.setPinsHidden(hidden); }
+// The extension's pin tip is still inert.
 void AppShellParts::showPinTipIfNeeded(const PinSpec& /*spec*/, std::function<std::optional<Rect>()> /*frame*/) {}
 
 void AppShellParts::setCapturePaused(bool paused) { coordinator_->setCapturePaused(paused); }
