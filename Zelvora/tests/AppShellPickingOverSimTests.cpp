@@ -19,12 +19,12 @@
 #include "Platform/Desktop/sim/Sim.hpp"
 #include "Platform/Desktop/testing/SimFaults.hpp"
 #include "Platform/Desktop/testing/SimInputFaults.hpp"
-#include "Platform/Foundation/UserDefaults.hpp"
 #include "Platform/UI/testing/UiTestEnvironment.hpp"
 #include "Zelvora/AppDelegate.hpp"
 #include "Zelvora/AppShellParts.hpp"
 #include "Zelvora/DemoDesktop.hpp"
 #include "Zelvora/tests/LogTestSupport.hpp"
+#include "Zelvora/tests/ShellTestWorld.hpp"
 
 namespace zelvora {
 namespace {
@@ -38,17 +38,13 @@ constexpr Rect kButton{120, 150, 80, 30};
 class AppShellPickingOverSimTest : public ::testing::Test {
  protected:
   AppShellPickingOverSimTest() {
-    const std::string data = (folder.path() / "data").string();
-    EnvironmentLookup environment = [data](std::string_view name) -> std::optional<std::string> {
-      if (name == "PIN_DATA_DIR") return data;
+    // The test's bridge client is started by no browser.
+    AppShellParts::Borrowed borrowed = world.borrowed(test.ui());
+    borrowed.environment = [data = borrowed.environment](std::string_view name) -> std::optional<std::string> {
       if (name == "PIN_BRIDGE_ALLOW_ANY_PEER") return "1";
-      return std::nullopt;
+      return data(name);
     };
-    InstallLocationFacts facts{[] { return std::optional<std::string>("/opt/zelvora/bin"); },
-                               [](const std::string&) { return false; }, [] { return std::string("/tmp"); }};
-    parts = std::make_shared<AppShellParts>(AppShellParts::Borrowed{
-        env, test.ui(), l10n, desktop, preferences, defaults, debugLog, systemLog, EngineLog(systemLog), environment,
-        std::nullopt, facts, socketPath(), (folder.path() / "config").string()});
+    parts = std::make_shared<AppShellParts>(std::move(borrowed));
     delegate = AppDelegate::make(env, parts, {"1.2 (34)", [] {}});
     delegate->applicationDidFinishLaunching();
     env.runUntilIdle();
@@ -82,15 +78,11 @@ class AppShellPickingOverSimTest : public ::testing::Test {
                                                   Rect(0, 0, kDemoDisplayWidth, kDemoDisplayHeight - 25),
                                                   std::nullopt, 1}}};
   runtime::TestEnv& env = test.env();
-  testing::TemporaryFolder folder;
-  foundation::SystemLog systemLog{false, [](std::string_view) {}};
-  DesktopChoice desktop =
-      DesktopChoice::choose(env, systemLog, {.demo = true, .displayName = std::nullopt, .ownPID = ::getpid()});
-  LogFile logFile{folder.path() / "logs", LogFile::standardMaxBytes, LogFile::standardMaxFiles, env};
-  DebugLog debugLog{false, logFile, env};
-  foundation::UserDefaults defaults = foundation::UserDefaults::inMemory();
-  AppPreferences preferences{defaults};
-  L10n l10n{std::nullopt, [] { return LanguageInputs{std::nullopt, std::vector<std::string>{"en"}, {}}; }, nullptr};
+  testing::ShellTestWorld world{env};
+  testing::TemporaryFolder& folder = world.folder;
+  DesktopChoice& desktop = world.desktop;
+  LogFile& logFile = world.logFile;
+  L10n& l10n = world.l10n;
   std::shared_ptr<AppShellParts> parts;
   std::shared_ptr<AppDelegate> delegate;
 };
