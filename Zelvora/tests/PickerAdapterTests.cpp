@@ -93,6 +93,26 @@ TEST_F(PickerAdapterTest, WholeWindowFreezeOrAReplacementNeverHandOff) {
   EXPECT_EQ(pins().size(), cases.size());
 }
 
+// The topmost window is looked up off the main actor; freeze mode turned on meanwhile keeps the
+// browser window from being offered when the answer comes.
+TEST_F(PickerAdapterTest, AModeChangedWhileTheWindowIsLookedUpIsReadWhenTheAnswerComes) {
+  windows->onWindowAt.hold();
+  std::optional<PickHighlight> highlight;
+  runtime::TaskBody hovering = [&]() -> runtime::Async<void> {
+    highlight = co_await adapter->hover({100, 100});
+  };
+  runtime::spawn(env, env.mainActor(), "hover", std::move(hovering));
+  env.runUntilIdle();
+  ASSERT_EQ(windows->onWindowAt.pendingCount(), 1u);
+  adapter->setFreezesOnPin(true);
+  windows->onWindowAt.hold(false);
+  windows->onWindowAt.complete(kBrowser);
+  env.runUntilIdle();
+  ASSERT_TRUE(highlight);
+  EXPECT_NE(highlight->label, handoffText());
+  EXPECT_FALSE(adapter->hoveredChromeWindow());
+}
+
 TEST_F(PickerAdapterTest, ABrowserWindowUnderAnotherWindowAtThePointerIsNotOffered) {
   const auto highlight = hover({600, 200});  // inside both; the editor is in front
   ASSERT_TRUE(highlight);
