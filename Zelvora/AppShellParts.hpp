@@ -35,6 +35,7 @@
 #include "Zelvora/HotkeySettings.hpp"
 #include "Zelvora/PendingNeighbours.hpp"
 #include "Zelvora/PickerAdapter.hpp"
+#include "Zelvora/PinWindowParts.hpp"
 
 namespace zelvora {
 
@@ -48,7 +49,7 @@ class AppShellParts final : public AppShellPorts, public PickingPorts {
     DesktopChoice& desktop;
     AppPreferences& preferences;
     foundation::UserDefaults defaults;
-    const DebugLog& debugLog;
+    DebugLog& debugLog;
     const foundation::SystemLog& systemLog;
     EngineLog engineLog;
     EnvironmentLookup environment;
@@ -172,6 +173,9 @@ class AppShellParts final : public AppShellPorts, public PickingPorts {
   Result<RegistrationRef, PointerInterceptionError> beginMagnifyInterception(MagnifyHandler handler) override;
   std::optional<PinID> gesturePinAt(Point point) override;
   bool sendMagnify(const PinID& pin, double magnification, GesturePhase phase) override;
+  // --- Pin windows ---
+  PinWindowPorts& pinWindowPorts() override { return *pinWindowParts_; }
+  PinWindowParts& pinWindowParts() { return *pinWindowParts_; }
 
  private:
   Borrowed b_;
@@ -199,6 +203,11 @@ class AppShellParts final : public AppShellPorts, public PickingPorts {
   std::shared_ptr<SelectionController> selection_;
   std::unique_ptr<EventTapMagnifyInterceptor> magnifyInterceptor_;
   std::shared_ptr<WindowControl> windowControl_;
+  ui::Registration displayObserver_;
+  desktop::Subscription stageDisplayObserver_;
+  // After the coordinator and the manager's model in the declarations, so that it is dropped before
+  // them: the pin windows' runtime, thumbnails and deck presenter.
+  std::unique_ptr<PinWindowParts> pinWindowParts_;
 };
 
 }  // namespace zelvora

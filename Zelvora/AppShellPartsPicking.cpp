@@ -33,6 +33,10 @@ void AppShellParts::connectPicker(PickerHandlers handlers) {
   picker.onChromeHandoff = std::move(handlers.onChromeHandoff);
   picker.onCapturePinCreated = std::move(handlers.onCapturePinCreated);
   picker.onPinCreatedForFreeze = std::move(handlers.onPinCreatedForFreeze);
+  auto& steps = pinWindowParts_->picking;
+  steps.startMagnifyInterceptionIfNeeded = std::move(handlers.startMagnifyInterceptionIfNeeded);
+  steps.expandOrBringSource = std::move(handlers.expandOrBringSource);
+  steps.repick = std::move(handlers.repick);
 }
 
 void AppShellParts::onSelectionActiveChange(std::function<void(bool)> handler) {
@@ -106,13 +110,41 @@ PinSpec AppShellParts::pinWeb(WebPickPayload payload, std::optional<std::string>
   return coordinator_->pinWeb(std::move(payload), std::move(browserBundleID), std::move(browserName), origin);
 }
 
-// The pin windows and the deck presenter come with the pin windows' synchronisation; until then
-// there is no window to hide, reveal or measure.
-void AppShellParts::setAllPinWindowsHidden(bool /*hidden*/) {}
-void AppShellParts::revealPin(const PinID& /*pin*/) {}
-std::optional<Rect> AppShellParts::pinWindowFrame(const PinID& /*pin*/) { return std::nullopt; }
-std::vector<Rect> AppShellParts::pinWindowFrames() { return {}; }
-std::optional<PinID> AppShellParts::gesturePinAt(Point /*point*/) { return std::nullopt; }
+void AppShellParts::setAllPinWindowsHidden(bool hidden) { pinWindowParts_->deckPresenter().setAllHidden(hidden); }
+void AppShellParts::revealPin(const PinID& pin) { pinWindowParts_->deckPresenter().reveal(pin); }
+
+namespace {
+
+// The pin windows as the deck presenter places them.
+std::vector<DeckPinWindowEntry> placedWindows(DeckPresenter& presenter) {
+  return presenter.windows ? presenter.windows() : std::vector<DeckPinWindowEntry>{};
+}
+
+}  // namespace
+
+std::optional<Rect> AppShellParts::pinWindowFrame(const PinID& pin) {
+  for (const auto& entry : placedWindows(pinWindowParts_->deckPresenter())) {
+    if (entry.pin == pin && entry.window) return entry.window->frame();
+  }
+  return std::nullopt;
+}
+
+std::vector<Rect> AppShellParts::pinWindowFrames() {
+  std::vector<Rect> frames;
+  for (const auto& entry : placedWindows(pinWindowParts_->deckPresenter())) {
+    if (entry.window) frames.push_back(entry.window->frame());
+  }
+  return frames;
+}
+
+std::optional<PinID> AppShellParts::gesturePinAt(Point point) {
+  for (const auto& entry : placedWindows(pinWindowParts_->deckPresenter())) {
+    if (entry.window && entry.window->isShownOnScreen() && entry.window->frame().contains(point)) return entry.pin;
+  }
+  return std::nullopt;
+}
+
+// The pin window does not take intercepted pinch steps yet: every pinch passes through.
 bool AppShellParts::sendMagnify(const PinID& /*pin*/, double /*magnification*/, GesturePhase /*phase*/) {
   return false;
 }

@@ -25,6 +25,7 @@
 #include "PinUI/ManagerPage.hpp"
 #include "PinUI/MenuBarController.hpp"
 #include "Zelvora/PickingPorts.hpp"
+#include "Zelvora/PinWindowPorts.hpp"
 
 namespace zelvora {
 
@@ -151,6 +152,8 @@ class AppShellPorts {
 
   // --- Picking, hiding all pins, source commands and pinches ---
   virtual PickingPorts& pickingPorts() = 0;
+  // --- Pin windows ---
+  virtual PinWindowPorts& pinWindowPorts() = 0;
 };
 
 }  // namespace zelvora

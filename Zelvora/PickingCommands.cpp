@@ -114,6 +114,15 @@ PickerHandlers PickingCommands::pickerHandlers() {
   handlers.onPinCreatedForFreeze = [weak](const PinSpec& spec) {
     if (auto self = weak.lock()) self->pendingAutoFreeze_.insert(spec.id);
   };
+  handlers.startMagnifyInterceptionIfNeeded = [weak] {
+    if (auto self = weak.lock()) self->startMagnifyInterceptionIfNeeded();
+  };
+  handlers.expandOrBringSource = [weak](const PinID& pin) {
+    if (auto self = weak.lock()) self->expandOrBringSource(pin);
+  };
+  handlers.repick = [weak](const PinID& pin) {
+    if (auto self = weak.lock()) self->repick(pin);
+  };
   return handlers;
 }
 

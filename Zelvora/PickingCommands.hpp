@@ -47,7 +47,7 @@ class PickingCommands : public std::enable_shared_from_this<PickingCommands> {
   // Pins to freeze on their first frame.
   std::set<PinID>& pendingAutoFreeze() { return pendingAutoFreeze_; }
 
-  // The adapter's callbacks, each holding the commands weakly.
+  // The adapter's callbacks and the pin windows' picking steps, each holding the commands weakly.
   PickerHandlers pickerHandlers();
 
   // Starts the pinch interception once a pin window exists; a failed start is tried at the next call.

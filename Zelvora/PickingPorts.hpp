@@ -32,6 +32,10 @@ struct PickerHandlers {
   std::function<void(const AppWindow&)> onChromeHandoff;
   std::function<void(const PinSpec&)> onCapturePinCreated;
   std::function<void(const PinSpec&)> onPinCreatedForFreeze;
+  // The pin windows' steps that picking owns: after every sync, and two of the windows' requests.
+  std::function<void()> startMagnifyInterceptionIfNeeded;
+  std::function<void(const PinID&)> expandOrBringSource;
+  std::function<void(const PinID&)> repick;
 };
 
 class PickingPorts {

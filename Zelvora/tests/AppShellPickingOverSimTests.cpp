@@ -106,6 +106,7 @@ TEST_F(AppShellPickingOverSimTest, TheHotkeyOpensTheOverlayAndAClickOnAnElementM
   deliver(type::mouseMoved, {150, 160});
   ASSERT_TRUE(selection->highlight());
   EXPECT_EQ(selection->highlight()->frame, kButton);
+  const Point expected = delegate->picking().initialOrigin(kButton.size);
   deliver(type::leftMouseDown, {150, 160});
   deliver(type::leftMouseUp, {150, 160});
 
@@ -114,9 +115,12 @@ TEST_F(AppShellPickingOverSimTest, TheHotkeyOpensTheOverlayAndAClickOnAnElementM
   ASSERT_EQ(specs.size(), 1u);
   ASSERT_TRUE(specs[0].capture());
   EXPECT_EQ(specs[0].capture()->source.windowTitle, "Shopping list");
-  EXPECT_EQ(specs[0].display.origin(), delegate->picking().initialOrigin(kButton.size));
-  // The pointer's screen, its top-right corner.
+  EXPECT_EQ(specs[0].display.origin(), expected);
+  // The pointer's screen, its top-right corner, where the pin's window now stands.
   EXPECT_GT(specs[0].display.origin().x, kDemoDisplayWidth / 2);
+  ASSERT_EQ(delegate->pinWindows().count(specs[0].id), 1u);
+  const Rect window = delegate->pinWindows().at(specs[0].id)->frame();
+  EXPECT_EQ((Point{window.minX(), window.maxY()}), expected);
 }
 
 TEST_F(AppShellPickingOverSimTest, ASecondPressEndsThePickWithoutAPin) {
@@ -174,6 +178,7 @@ TEST_F(AppShellPickingOverSimTest, ABrowserPickSentOverTheBridgeMakesAWebPin) {
        R"("target":{"selector":"#board","viewportSize":{"width":1200,"height":800},"scrollOffset":{"x":0,"y":0},)"
        R"("initialRectInViewport":{"x":10,"y":20,"width":1e12,"height":200}},)"
        R"("preferCaptureFallback":false,"freezeOnPin":false}})");
+  const Point expected = delegate->picking().initialOrigin(Size{PickingCommands::kGreatestWebPinSide, 200});
   for (int turn = 0; turn < 50 && parts->allSpecs().empty(); ++turn) env.runUntilIdle();
   ::close(fd);
 
@@ -182,8 +187,7 @@ TEST_F(AppShellPickingOverSimTest, ABrowserPickSentOverTheBridgeMakesAWebPin) {
   ASSERT_TRUE(specs[0].webPin());
   EXPECT_EQ(specs[0].webPin()->url, "https://example.com/board");
   // Placed for the limited width, so on the screen's coordinates rather than far beyond them.
-  EXPECT_EQ(specs[0].display.origin(),
-            delegate->picking().initialOrigin(Size{PickingCommands::kGreatestWebPinSide, 200}));
+  EXPECT_EQ(specs[0].display.origin(), expected);
 }
 
 }  // namespace
