@@ -1,8 +1,10 @@
 // Picking in the whole program on X11: zelvora on a private Xvfb with openbox, inside a private
-// session bus whose accessibility bus is on, beside a foreign test window. Through XTest only, the
-// start-picking hotkey opens the picker overlay and a press-drag-release over the test window picks
-// a region of it; the program keeps the pin in its stores, ends on SIGTERM, and started again
-// keeps it.
+// session bus whose accessibility bus is on, beside a foreign test window of patterned pixels.
+// Through XTest only (xdotool), the start-picking hotkey opens the picker overlay and a
+// press-drag-release over the test window picks a region of it. One pin window then shows that
+// region's pixels, read back from the screen, and follows the window when it redraws in another
+// colour; SIGTERM ends the program with status 0, and started again with the same folders it shows
+// the pin with the window's current pixels.
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/wait.h>
@@ -10,6 +12,7 @@
 #include <chrono>
 #include <filesystem>
 #include <optional>
+#include <cstdlib>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -82,6 +85,55 @@ class PickingX11Test : public ::testing::Test {
     EXPECT_EQ(session->tool(arguments).first, 0);
   }
 
+  // The top-left corner of the client-list window of that size that is not the test window.
+  std::optional<std::pair<int, int>> pinWindowPlace(int width, int height) const {
+    const std::string list = session->tool({"xprop", "-root", "_NET_CLIENT_LIST"}).second;
+    const auto hash = list.find('#');
+    if (hash == std::string::npos) return std::nullopt;
+    std::istringstream ids(list.substr(hash + 1));
+    for (std::string id; std::getline(ids, id, ',');) {
+      const std::string info = session->tool({"xwininfo", "-id", id}).second;
+      const auto field = [&info](const std::string& name) {
+        const auto at = info.find(name);
+        return at == std::string::npos ? -1 : std::atoi(info.c_str() + at + name.size());
+      };
+      if (info.find("\"Picking source\"") != std::string::npos) continue;
+      if (field("Width: ") == width && field("Height: ") == height) {
+        return std::pair{field("Absolute upper-left X: "), field("Absolute upper-left Y: ")};
+      }
+    }
+    return std::nullopt;
+  }
+
+  // Whether most sampled points of the screen's area show what is asked: "pattern LEFT TOP" (the
+  // test pattern from that window pixel on) or "colour R G B". Read through the system Python's GDK.
+  bool shows(std::pair<int, int> place, int width, int height, const std::string& what) const {
+    static const char* script = R"(
+import sys, gi
+gi.require_version("Gdk", "3.0")
+from gi.repository import Gdk
+x, y, w, h = (int(v) for v in sys.argv[1:5])
+what = sys.argv[5:]
+root = Gdk.get_default_root_window()
+image = Gdk.pixbuf_get_from_window(root, x, y, w, h)
+pixels, stride, channels = image.get_pixels(), image.get_rowstride(), image.get_n_channels()
+def expected(px, py):
+    if what[0] == "pattern":
+        wx, wy = int(what[1]) + px, int(what[2]) + py
+        return ((wx + 2 * wy) % 256, (wx ^ wy) % 256, (7 * wx + 3 * wy) % 256)
+    return tuple(int(v) for v in what[1:4])
+points = [(px, py) for py in range(8, h - 8, 9) for px in range(8, w - 8, 9)]
+good = sum(1 for px, py in points
+           if all(abs(pixels[py * stride + px * channels + i] - c) <= 2 for i, c in enumerate(expected(px, py))))
+sys.exit(0 if good * 2 > len(points) else 1)
+)";
+    std::vector<std::string> argv{"/usr/bin/python3", "-c", script, std::to_string(place.first),
+                                  std::to_string(place.second), std::to_string(width), std::to_string(height)};
+    std::istringstream words(what);
+    for (std::string word; words >> word;) argv.push_back(word);
+    return session->tool(argv).first == 0;
+  }
+
   // The picker overlay: a viewable window of the program over the whole screen.
   bool overlayShown() const {
     const auto [status, ids] = session->tool({"xdotool", "search", "--onlyvisible", "--class", "zelvora"});
@@ -127,6 +179,14 @@ TEST_F(PickingX11Test, TheHotkeyAndADragOverAForeignWindowMakeARegionPinTheProgr
   EXPECT_TRUE(session->waitUntil([&] { return archive().find("Picking source") != std::string::npos; }, 10s))
       << archive() << log();
 
+  // One pin window, 120 x 80, in the client list; it shows the picked region of the test window,
+  // and follows it when the window redraws in another colour.
+  std::optional<std::pair<int, int>> pin;
+  ASSERT_TRUE(session->waitUntil([&] { return (pin = pinWindowPlace(120, 80)).has_value(); }, 10s)) << log();
+  EXPECT_TRUE(session->waitUntil([&] { return shows(*pin, 120, 80, "pattern 39 20"); }, 10s));
+  ASSERT_TRUE(windows->fill(*source, 0, 0, 320, 240, 0x00C040));
+  EXPECT_TRUE(session->waitUntil([&] { return shows(*pin, 120, 80, "colour 0 192 64"); }, 10s));
+
   EXPECT_EQ(endBySigterm(*program), 0) << log();
   const std::string stored = archive();
   EXPECT_NE(stored.find("Picking source"), std::string::npos) << stored;
@@ -137,6 +197,8 @@ TEST_F(PickingX11Test, TheHotkeyAndADragOverAForeignWindowMakeARegionPinTheProgr
   program = startProgram();
   ASSERT_TRUE(program);
   EXPECT_TRUE(session->waitUntil([&] { return occurrences(log(), "launch: ") == 2; }, 20s)) << log();
+  ASSERT_TRUE(session->waitUntil([&] { return (pin = pinWindowPlace(120, 80)).has_value(); }, 20s)) << log();
+  EXPECT_TRUE(session->waitUntil([&] { return shows(*pin, 120, 80, "colour 0 192 64"); }, 10s));
   EXPECT_EQ(endBySigterm(*program), 0) << log();
   EXPECT_NE(archive().find("\"fixedRegion\""), std::string::npos);
 }
