@@ -157,7 +157,10 @@ void AppShellParts::observeDisplayChanges(std::function<void()> onChange) {
   displayObserver_ = b_.ui.screens().observe(std::move(onChange));
 }
 
-void AppShellParts::fenceCursor(std::vector<Rect> rectangles) { cursorFence_.fence(std::move(rectangles)); }
+void AppShellParts::fenceCursor(std::vector<Rect> rectangles) {
+  stageRects_ = rectangles;
+  cursorFence_.fence(std::move(rectangles));
+}
 
 void AppShellParts::makeCoordinator() {
   auto& env = b_.env;

@@ -203,6 +203,8 @@ class AppShellParts final : public AppShellPorts, public PickingPorts {
   std::shared_ptr<SelectionController> selection_;
   std::unique_ptr<EventTapMagnifyInterceptor> magnifyInterceptor_;
   std::shared_ptr<WindowControl> windowControl_;
+  // The stage's rectangles as last fenced: new pins keep off those screens.
+  std::vector<Rect> stageRects_;
   ui::Registration displayObserver_;
   desktop::Subscription stageDisplayObserver_;
   // After the coordinator and the manager's model in the declarations, so that it is dropped before

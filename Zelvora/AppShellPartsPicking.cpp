@@ -7,6 +7,7 @@
 #include "PinUI/SelectionKeys.hpp"
 #include "Zelvora/AppShellParts.hpp"
 #include "Zelvora/LocalizedPickerLabels.hpp"
+#include "Zelvora/UsableScreens.hpp"
 
 namespace zelvora {
 
@@ -161,7 +162,13 @@ void AppShellParts::bringSourceToFront(const PinID& pin, std::optional<Rect> pin
 
 // --- Screens and the pointer ---
 
-std::vector<ui::Screen> AppShellParts::usableScreens() { return b_.ui.screens().screens(); }
+std::vector<ui::Screen> AppShellParts::usableScreens() {
+  PinWindowParts& windows = *pinWindowParts_;
+  const OwnVirtualDisplays own{[&windows](desktop::DisplayID display) { return windows.isOwnVirtualDisplay(display); },
+                               [&windows](desktop::DisplayID display) { return windows.displayBounds(display); },
+                               stageRects_};
+  return zelvora::usableScreens(b_.ui.screens().screens(), own);
+}
 std::optional<ui::Screen> AppShellParts::primaryScreen() { return b_.ui.screens().primary(); }
 Point AppShellParts::pointerLocation() { return b_.ui.pointer().mouseLocation(); }
 
