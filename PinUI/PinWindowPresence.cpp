@@ -1,6 +1,5 @@
-// The pin window's size, visibility, hover toolbar, click-through and pending close in their plain
-// form: the panel takes its size at once, shows and hides at once, and the toolbar follows the
-// hover without delay.
+// The pin window's visibility, hover toolbar, click-through and pending close in their plain form:
+// the panel shows and hides at once, and the toolbar follows the hover without delay.
 #include <optional>
 
 #include "PinUI/PinWindowController.hpp"
@@ -13,16 +12,6 @@ namespace {
 constexpr runtime::Duration undoCloseWindow = std::chrono::seconds(3);
 
 }  // namespace
-
-void PinWindowController::resize(std::optional<Point>) {
-  const Size size = ZoomGeometry::scaledSize(contentSize_, spec_.display.zoom());
-  const Point topLeft = currentTopLeft();
-  panel_->setFrame(Rect(Point{topLeft.x, topLeft.y - size.height}, size));
-  if (content_) {
-    content_->setFrame(Rect(Point{0, 0}, size));
-    clickThroughBadge_->layoutIn(content_->bounds());
-  }
-}
 
 std::vector<Rect> PinWindowController::screenVisibleFrames() const {
   if (auto delegate = this->delegate()) return delegate->usableScreenVisibleFrames();
@@ -111,13 +100,6 @@ void PinWindowController::slideOut(DockEdge) {
 
 void PinWindowController::bringToFront() {
   if (isUserVisible_ && !pendingClose_ && !isClosing_) panel_->orderFrontRegardless();
-}
-
-void PinWindowController::reconcileScreenPlacement() {}
-
-void PinWindowController::cancelPendingZoom() {
-  zoomCommitWork_.cancel();
-  zoomSession_.reset();
 }
 
 void PinWindowController::syncClickThrough(bool) {
