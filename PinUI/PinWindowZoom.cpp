@@ -21,9 +21,7 @@ std::string fixedDecimals(double value, int decimals) {
   return std::string(buffer, result.ptr);
 }
 
-std::string wholeNumber(double value) {
-  return std::isfinite(value) ? std::to_string(static_cast<long long>(std::trunc(value))) : "0";
-}
+std::string wholeNumber(double value) { return fixedDecimals(std::trunc(value), 0); }
 
 std::string sizeText(Size size) { return wholeNumber(size.width) + "x" + wholeNumber(size.height); }
 
@@ -168,6 +166,8 @@ void PinWindowController::cancelPendingZoom() {
 // --- A web page's content size ---
 
 void PinWindowController::webContentSizeChanged(Size size) {
+  // The page measures itself; a size no window can have keeps the last one.
+  if (!std::isfinite(size.width) || !std::isfinite(size.height) || size.width < 0 || size.height < 0) return;
   const auto web = webContent();
   if (web && web->isExpanded()) return;
   if (isZooming()) {

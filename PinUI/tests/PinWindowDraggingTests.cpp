@@ -226,12 +226,18 @@ TEST(PinWindowSizing, DraggingWhileAVerificationPageShowsMovesThePlaceThePinRetu
   EXPECT_EQ(pin->frame(), (Rect{350, 550, 320, 200}));
 }
 
-TEST(PinWindowSizing, AWebPinTakesItsNewContentSizeAtItsTopLeftButNotWhileExpanded) {
+TEST(PinWindowSizing, AWebPinTakesItsNewContentSizeAtItsTopLeftButNotWhileExpandedNorOneNoWindowCanHave) {
   PinMotionFixture f;
   auto pin = f.open(at(webPin("https://example.com"), {100, 800}));
   auto& view = *f.webViews[0];
   view.reportContentSize({200, 50});
   EXPECT_EQ(pin->frame(), (Rect{100, 750, 200, 50}));
+  const double infinity = std::numeric_limits<double>::infinity();
+  for (const Size unusable : {Size{infinity, 50}, Size{200, std::nan("")}, Size{-1, 50}}) {
+    view.onContentSizeChange(unusable);
+    EXPECT_EQ(pin->contentSize(), (Size{200, 50})) << unusable.width << " x " << unusable.height;
+    EXPECT_EQ(pin->frame(), (Rect{100, 750, 200, 50}));
+  }
   view.expanded = true;
   view.onContentSizeChange(Size{400, 100});
   EXPECT_EQ(pin->contentSize(), (Size{200, 50})) << "ignored while expanded";
