@@ -125,7 +125,9 @@ void DeclarativeHost::expandScoped(ViewNode& node, const std::string& identity, 
     const auto content = std::exchange(node.scopedContent, nullptr);
     auto kept = scopedStates_.extract(identity);
     std::shared_ptr<void> state = kept.empty() ? nullptr : std::move(kept.mapped());
-    NodeScope scope(identity, enabled && environment_.isEnabled, environment_, state);
+    std::weak_ptr<bool> alive = alive_;
+    NodeScope::Scroller scroller = [this, alive](const std::string& id) { return !alive.expired() && scrollTo(id); };
+    NodeScope scope(identity, enabled && environment_.isEnabled, environment_, state, std::move(scroller));
     node.children.clear();
     node.children.push_back(content(scope));
     next.insert_or_assign(identity, std::move(state));
@@ -145,7 +147,10 @@ void DeclarativeHost::render() {
   std::unordered_map<std::string, std::shared_ptr<void>> scoped;
   std::weak_ptr<bool> alive = alive_;
   const auto build = [&] {
-    next = body_(environment_);
+    DeclarativeEnvironment offered = environment_;
+    offered.offeredWidth = width_;
+    offered.offeredHeight = height_;
+    next = body_(offered);
     if (holdsScoped(next)) expandScoped(next, std::string(), true, scoped);
   };
   tracking_ = observation_.withObservationTracking(build, [this, alive] {
@@ -511,13 +516,37 @@ bool DeclarativeHost::setPressed(const std::string& identity, bool pressed) {
 }
 
 bool DeclarativeHost::pressNode(const LaidOutNode& laid, bool pressed) {
-  if (!laid.node->onPress) return false;
+  if (!laid.node->onPress && !laid.node->onPressDrag) return false;
   auto& state = states_[laid.identity];
   if (state.pressed == pressed) return true;
   state.pressed = pressed;
   auto report = laid.node->onPress;
-  report(pressed);
+  if (report) report(pressed);
   return true;
+}
+
+bool DeclarativeHost::dragPress(const std::string& idOrTitle, Point translation) {
+  const auto* laid = findEnabled(idOrTitle);
+  return laid && pressDragNode(*laid, translation);
+}
+
+bool DeclarativeHost::setPressDragged(const std::string& identity, Point translation) {
+  const auto* laid = enabledNode(identity);
+  return laid && pressDragNode(*laid, translation);
+}
+
+bool DeclarativeHost::pressDragNode(const LaidOutNode& laid, Point translation) {
+  if (!laid.node->onPressDrag) return false;
+  auto report = laid.node->onPressDrag;
+  report(translation);
+  return true;
+}
+
+bool DeclarativeHost::drag(const std::string& from, const std::string& onto) {
+  const auto* source = findEnabled(from);
+  if (!source || !source->node->dragItems) return false;
+  auto items = source->node->dragItems;
+  return drop(onto, items());
 }
 
 bool DeclarativeHost::isPressed(const std::string& idOrTitle) const {

@@ -111,6 +111,11 @@ class DeclarativeHost {
   bool hover(const std::string& idOrTitle, bool inside);
   // The pointer goes down on (true) or up from (false) a node with a press gesture.
   bool press(const std::string& idOrTitle, bool pressed);
+  // The held press moves `translation` away from where it went down on the node (onPressDrag).
+  bool dragPress(const std::string& idOrTitle, Point translation);
+  // Drags what the node `from` carries (dragItems) onto the node `onto` and drops it there; false
+  // when `from` is no drag source or `onto` takes none of it.
+  bool drag(const std::string& from, const std::string& onto);
   // The node drawn at a point of the body, hit slop included (the node a click there reaches).
   const LaidOutNode* nodeAt(Point point) const;
   // Drags items onto a node and drops them: the node takes file URLs or texts it accepts (file URLs
@@ -137,6 +142,7 @@ class DeclarativeHost {
   // The pointer entered (true) or left a node; a press went down on (true) or came up from it.
   bool setHovered(const std::string& identity, bool inside);
   bool setPressed(const std::string& identity, bool pressed);
+  bool setPressDragged(const std::string& identity, Point translation);
   // A drag of items the node takes is over it (true) or left it; then the drop on it.
   bool setTargeted(const std::string& identity, bool targeted);
   bool dropOn(const std::string& identity, const std::vector<PasteboardItem>& items);
@@ -178,6 +184,7 @@ class DeclarativeHost {
   bool chooseIn(const LaidOutNode& picker, std::size_t index);
   bool hoverNode(const LaidOutNode& node, bool inside);
   bool pressNode(const LaidOutNode& node, bool pressed);
+  bool pressDragNode(const LaidOutNode& node, Point translation);
   bool dropOnNode(const LaidOutNode& node, const std::vector<PasteboardItem>& items);
   ColorContext colorContext() const;
 

@@ -506,8 +506,45 @@ void QtDeclarativeView::dropEvent(QDropEvent* event) {
 }
 
 void QtDeclarativeView::mouseMoveEvent(QMouseEvent* event) {
-  hoverAt(event->position());
+  if (event->buttons() & Qt::LeftButton) {
+    if (!pressGesture_.empty()) {
+      const QPointF moved = event->position() - pressPoint_;
+      host_.setPressDragged(pressGesture_, {moved.x(), moved.y()});
+    }
+    if (!dragSource_.empty()) followDrag(event->position());
+  }
+  if (!dragging_) hoverAt(event->position());
   event->accept();
+}
+
+void QtDeclarativeView::followDrag(QPointF point) {
+  if (!dragging_) {
+    if ((point - pressPoint_).manhattanLength() < QApplication::startDragDistance()) return;
+    const auto* source = host_.enabledNode(dragSource_);
+    if (!source || !source->node->dragItems) {
+      dragSource_.clear();
+      return;
+    }
+    auto items = source->node->dragItems;
+    dragging_ = items();
+    // The press became a drag: it no longer clicks what it went down on.
+    pressed_.reset();
+    if (const auto gesture = std::exchange(pressGesture_, std::string()); !gesture.empty()) host_.setPressed(gesture, false);
+    hoverAt(std::nullopt);
+  }
+  targetDrag(dropTargetAt(point, *dragging_));
+}
+
+void QtDeclarativeView::endDrag(QPointF point) {
+  const auto items = std::move(*dragging_);
+  dragging_.reset();
+  dragSource_.clear();
+  const std::string target = dropTargetAt(point, items);
+  targetDrag(target);
+  // The drop tells the node the drag has left it.
+  dragTarget_.clear();
+  if (!target.empty() && !host_.dropOn(target, items)) host_.setTargeted(target, false);
+  hoverAt(point);
 }
 
 void QtDeclarativeView::leaveEvent(QEvent* event) {
@@ -541,8 +578,13 @@ void QtDeclarativeView::mousePressEvent(QMouseEvent* event) {
   event->accept();
   if (!position) return;
   pressed_ = targetAt(*position, 1);
+  pressPoint_ = *position;
   const auto path = pathAt(*position);
-  const auto gesture = std::find_if(path.rbegin(), path.rend(), [](const LaidOutNode* laid) { return bool(laid->node->onPress); });
+  const auto source = std::find_if(path.rbegin(), path.rend(), [](const LaidOutNode* laid) { return bool(laid->node->dragItems); });
+  dragSource_ = source != path.rend() ? (*source)->identity : std::string();
+  const auto gesture = std::find_if(path.rbegin(), path.rend(), [](const LaidOutNode* laid) {
+    return laid->node->onPress || laid->node->onPressDrag;
+  });
   if (gesture != path.rend()) {
     pressGesture_ = (*gesture)->identity;
     host_.setPressed(pressGesture_, true);
@@ -555,6 +597,12 @@ void QtDeclarativeView::mouseReleaseEvent(QMouseEvent* event) {
     event->ignore();
     return;
   }
+  if (dragging_) {
+    endDrag(event->position());
+    event->accept();
+    return;
+  }
+  dragSource_.clear();
   auto pressed = std::exchange(pressed_, std::nullopt);
   if (const auto gesture = std::exchange(pressGesture_, std::string()); !gesture.empty()) host_.setPressed(gesture, false);
   if (pressed && targetAt(event->position(), 1) == pressed) perform(*pressed);

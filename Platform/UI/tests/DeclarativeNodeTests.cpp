@@ -343,3 +343,41 @@ TEST(DeclarativeAnimations, ANodesOwnRecordAnimatesWhenItsValueChangesAndMayRepe
   EXPECT_TRUE(host->isAnimating(start + 10s)) << "it repeats forever";
   EXPECT_FALSE(host->presentation("nothing", start));
 }
+
+TEST(DeclarativeNodes, TheBodyReadsTheSizeItIsOfferedAndRendersAgainWhenItChanges) {
+  UiTestEnvironment test;
+  std::vector<std::string> offered;
+  auto host = test.ui().makeDeclarativeHost(
+      [&](const DeclarativeEnvironment& environment) {
+        offered.push_back(std::to_string(int(environment.offeredWidth)) + " x " +
+                          (environment.offeredHeight ? std::to_string(int(*environment.offeredHeight)) : "ideal"));
+        return Text("sized");
+      },
+      300);
+  host->setSize({400, 250});
+  test.runUntilIdle();
+  EXPECT_EQ(offered, (std::vector<std::string>{"300 x ideal", "400 x 250"}));
+}
+
+TEST(DeclarativeNodes, AHeldPressFollowsThePointerAndADragSourceDropsItsItemsOnATarget) {
+  UiTestEnvironment test;
+  std::vector<std::string> log;
+  auto host = test.ui().makeDeclarativeHost(
+      [&](const DeclarativeEnvironment&) {
+        return VStack({Rectangle()
+                           .withFrame({10, 10})
+                           .withOnPressDrag([&](Point moved) { log.push_back("moved " + std::to_string(int(moved.x))); })
+                           .withId("grip"),
+                       Text("Source").withId("source").withDragItems([] { return std::vector{PasteboardItem::text("item")}; }),
+                       Text("Target").withId("target").withOnDropText([&](const std::string& text) {
+                         log.push_back("dropped " + text);
+                         return true;
+                       })});
+      },
+      200);
+  EXPECT_TRUE(host->press("grip", true)) << "a node that follows a press takes it";
+  EXPECT_TRUE(host->dragPress("grip", {12, 0}));
+  EXPECT_TRUE(host->drag("source", "target"));
+  EXPECT_FALSE(host->drag("target", "source")) << "no drag source there";
+  EXPECT_EQ(log, (std::vector<std::string>{"moved 12", "dropped item"}));
+}
