@@ -7,6 +7,7 @@
 #include "PinUI/L10nAccessors.hpp"
 #include "PinUI/PinButtonStyles.hpp"
 #include "PinUI/PinColors.hpp"
+#include "PinUI/PinDetailPaneView.hpp"
 #include "PinUI/PinFonts.hpp"
 #include "PinUI/PinListColumnView.hpp"
 
@@ -14,15 +15,15 @@ namespace zelvora {
 
 using namespace ui;
 
-PinListView::PinListView(ObservationCenter& observation, ManagerModel& model, const L10n& l10n, AppIconCache& icons,
-                         const FrozenTimeFormat& times)
-    : model_(model),
+PinListView::PinListView(UiContext& ui, ManagerModel& model, const L10n& l10n, AppIconCache& icons, const FrozenTimeFormat& times)
+    : ui_(ui),
+      model_(model),
       l10n_(l10n),
       icons_(icons),
       times_(times),
-      interactions_(observation),
-      targetedHeaders_(observation, {}),
-      dividerMoves_(observation, 0) {}
+      interactions_(ui.observation()),
+      targetedHeaders_(ui.observation(), {}),
+      dividerMoves_(ui.observation(), 0) {}
 
 std::string PinListView::emptyDescription() const {
   const L10n::Manager texts(l10n_);
@@ -73,7 +74,7 @@ ViewNode PinListView::split(const DeclarativeEnvironment& environment) {
                                      : FlexibleFrame{.minWidth = paneWidth, .maxWidth = paneWidth};
   };
   auto column = PinListColumnView{model_, l10n_, icons_, times_, interactions_, targetedHeaders_}.body(environment);
-  auto detail = VStack({Spacer()}, 0).withBackground(PinColor::bgWindow());
+  auto detail = PinDetailPaneView{model_, l10n_, icons_, times_, ui_.measurer(), interactions_, detailWidth}.body(environment);
   return HStack({std::move(column).withFlexibleFrame(paneFrame(listWidth_)).withId(listPaneIdentifier), divider(),
                  std::move(detail).withFlexibleFrame(paneFrame(detailWidth)).withId(detailPaneId)},
                 0)

@@ -18,6 +18,7 @@
 #include "PinUI/PinInteraction.hpp"
 #include "PinUI/PinListSplitLayout.hpp"
 #include "Platform/UI/Model/Observation.hpp"
+#include "Platform/UI/Model/UiContext.hpp"
 #include "Platform/UI/Model/ViewNode.hpp"
 
 namespace zelvora {
@@ -35,8 +36,7 @@ class PinListView {
   static constexpr double dividerGrip = 3;
 
   // Everything passed outlives the view.
-  PinListView(ui::ObservationCenter& observation, ManagerModel& model, const L10n& l10n, AppIconCache& icons,
-              const FrozenTimeFormat& times);
+  PinListView(ui::UiContext& ui, ManagerModel& model, const L10n& l10n, AppIconCache& icons, const FrozenTimeFormat& times);
   PinListView(const PinListView&) = delete;
   PinListView& operator=(const PinListView&) = delete;
 
@@ -54,6 +54,7 @@ class PinListView {
   void dividerPressed(bool down);
   void dividerDragged(double distance);
 
+  ui::UiContext& ui_;
   ManagerModel& model_;
   const L10n& l10n_;
   AppIconCache& icons_;

@@ -87,7 +87,7 @@ class PinsPageFixture {
             [] { return LanguageInputs{std::nullopt, std::vector<std::string>{"en"}, {}}; }, [](std::string_view) {}};
   FrozenTimeFormat times{"UTC"};
   ManagerModel model{test.ui().observation(), l10n};
-  PinListView page{test.ui().observation(), model, l10n, icons, times};
+  PinListView page{test.ui(), model, l10n, icons, times};
   std::unique_ptr<ui::DeclarativeHost> host;
   std::vector<std::string> calls;
 };

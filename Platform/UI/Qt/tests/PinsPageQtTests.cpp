@@ -68,7 +68,7 @@ struct ShownPinsPage {
             [] { return LanguageInputs{std::nullopt, std::vector<std::string>{"en"}, {}}; }};
   FrozenTimeFormat times{"UTC"};
   ManagerModel model{ui.context->observation(), l10n};
-  PinListView page{ui.context->observation(), model, l10n, icons, times};
+  PinListView page{*ui.context, model, l10n, icons, times};
   PinDeck work = deck("Work");
   PinDeck home = deck("Home");
   std::vector<PinSpec> pins{inDeck(capturePin("Mail"), work.id), inDeck(capturePin("Notes"), work.id),
