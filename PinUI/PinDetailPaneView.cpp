@@ -10,6 +10,7 @@
 #include "PinUI/PinDetailInfo.hpp"
 #include "PinUI/PinDetailSettingsSections.hpp"
 #include "PinUI/PinFonts.hpp"
+#include "PinUI/PinInlineTitleField.hpp"
 #include "PinUI/PinStatusViews.hpp"
 #include "PinUI/PinThumbnail.hpp"
 
@@ -52,7 +53,7 @@ ViewNode PinDetailPaneView::body(const DeclarativeEnvironment& environment) cons
 ViewNode PinDetailPaneView::content(const PinRow& row, const DeclarativeEnvironment& environment) const {
   const double availableWidth = std::max(width - 2 * PinSpacing::lg, 0.0);
   std::vector<ViewNode> column;
-  column.push_back(header(row, availableWidth));
+  column.push_back(header(row, availableWidth, environment));
   if (showsTrouble(row)) {
     column.push_back(PinBanner(PinBannerTone(row.status->tone()), row.status->text(l10n), row.status->detail(l10n))
                          .withPadding(EdgeInsets{.top = kBannerGap})
@@ -62,7 +63,7 @@ ViewNode PinDetailPaneView::content(const PinRow& row, const DeclarativeEnvironm
                        .body(environment)
                        .withPadding(EdgeInsets{.top = PinSpacing::md})
                        .withId(actionBarId));
-  column.push_back(VStack(PinDetailSettingsSections{model, row.spec, l10n, measurer}.settingsSections(environment), PinSpacing::md)
+  column.push_back(VStack(PinDetailSettingsSections{model, row.spec, l10n, ui.measurer()}.settingsSections(environment), PinSpacing::md)
                        .withAlignment(Alignment::leading())
                        .withPadding(EdgeInsets{.top = kSettingsGap})
                        .withId(settingsId));
@@ -74,7 +75,7 @@ ViewNode PinDetailPaneView::content(const PinRow& row, const DeclarativeEnvironm
   return ScrollView({std::move(stack)}).withId(std::string(contentId) + "." + row.id().description());
 }
 
-ViewNode PinDetailPaneView::header(const PinRow& row, double availableWidth) const {
+ViewNode PinDetailPaneView::header(const PinRow& row, double availableWidth, const DeclarativeEnvironment& environment) const {
   const Size box = thumbnailSize(availableWidth);
   PinThumbnail thumbnail{
       .image = row.thumbnail,
@@ -83,7 +84,7 @@ ViewNode PinDetailPaneView::header(const PinRow& row, double availableWidth) con
       .isFrozen = false,
       .sourceIcon = std::nullopt,
   };
-  auto texts = VStack({VStack({titleLine(row), statusLine(row)}, kTitleStatusSpacing).withAlignment(Alignment::leading()),
+  auto texts = VStack({VStack({titleLine(row, environment), statusLine(row)}, kTitleStatusSpacing).withAlignment(Alignment::leading()),
                        metadataGrid(row)},
                       kTextBlockSpacing)
                    .withAlignment(Alignment::leading())
@@ -93,8 +94,28 @@ ViewNode PinDetailPaneView::header(const PinRow& row, double availableWidth) con
       .withAlignment(Alignment::top());
 }
 
-ViewNode PinDetailPaneView::titleLine(const PinRow& row) const {
-  return Text(row.spec.title).withFont(PinFont::title()).withForeground(PinColor::textPrimary()).withLineLimit(1).withId(titleId);
+ViewNode PinDetailPaneView::titleLine(const PinRow& row, const DeclarativeEnvironment& environment) const {
+  ManagerModel* owner = &model;
+  const PinID pin = row.id();
+  PinInlineTitleField field{
+      .title = row.spec.title,
+      .isEditing = model.renaming() == pin,
+      .readEditing = [owner, pin] { return owner->renaming() == pin; },
+      // Ending the edit leaves a rename that another pin has taken over alone.
+      .setEditing =
+          [owner, pin](bool editing) {
+            if (editing) {
+              owner->setRenaming(pin);
+            } else if (owner->renaming() == pin) {
+              owner->setRenaming(std::nullopt);
+            }
+          },
+      .onCommit = [owner, pin](const std::string& title) { owner->actions().rename(pin, title); },
+      .events = ui.events(),
+      .l10n = l10n,
+      .hover = interactions[std::string(titleId) + "." + pin.description()],
+  };
+  return field.body(environment).withId(titleId);
 }
 
 ViewNode PinDetailPaneView::statusLine(const PinRow& row) const {

@@ -1,5 +1,5 @@
 // PinDetailPaneView: the detail side of the Pins page: the selected pin (else the first) with its
-// last frame, title, one-line status and where it comes from and how large it is, a banner while a
+// last frame, its title (renamed in place), one-line status and where it comes from and how large it is, a banner while a
 // live pin is in trouble, its action bar and its settings sections; without pins an empty surface.
 // It writes nothing but the rename target into the model; every command goes out through the
 // model's callbacks. Node builder; main actor only.
@@ -14,7 +14,7 @@
 #include "PinUI/ManagerModel.hpp"
 #include "PinUI/PinAppIcon.hpp"
 #include "PinUI/PinInteraction.hpp"
-#include "Platform/UI/Model/TextMeasurer.hpp"
+#include "Platform/UI/Model/UiContext.hpp"
 #include "Platform/UI/Model/ViewNode.hpp"
 
 namespace zelvora {
@@ -32,11 +32,12 @@ struct PinDetailPaneView {
   static constexpr const char* actionBarId = "pinDetail.actions";
   static constexpr const char* settingsId = "pinDetail.settings";
 
-  const ManagerModel& model;
+  // The pane writes the rename target only.
+  ManagerModel& model;
   const L10n& l10n;
   AppIconCache& icons;
   const FrozenTimeFormat& times;
-  const ui::TextMeasurer& measurer;
+  ui::UiContext& ui;
   const PinInteractionStates& interactions;
   // The pane's width.
   double width = 0;
@@ -50,8 +51,8 @@ struct PinDetailPaneView {
 
  private:
   ui::ViewNode content(const PinRow& row, const ui::DeclarativeEnvironment& environment) const;
-  ui::ViewNode header(const PinRow& row, double availableWidth) const;
-  ui::ViewNode titleLine(const PinRow& row) const;
+  ui::ViewNode header(const PinRow& row, double availableWidth, const ui::DeclarativeEnvironment& environment) const;
+  ui::ViewNode titleLine(const PinRow& row, const ui::DeclarativeEnvironment& environment) const;
   ui::ViewNode statusLine(const PinRow& row) const;
   ui::ViewNode metadataGrid(const PinRow& row) const;
   ui::ViewNode metadataRow(const std::string& label, const std::string& value, const std::optional<PinAppIconSource>& icon,

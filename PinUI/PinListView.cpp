@@ -74,7 +74,7 @@ ViewNode PinListView::split(const DeclarativeEnvironment& environment) {
                                      : FlexibleFrame{.minWidth = paneWidth, .maxWidth = paneWidth};
   };
   auto column = PinListColumnView{model_, l10n_, icons_, times_, interactions_, targetedHeaders_}.body(environment);
-  auto detail = PinDetailPaneView{model_, l10n_, icons_, times_, ui_.measurer(), interactions_, detailWidth}.body(environment);
+  auto detail = PinDetailPaneView{model_, l10n_, icons_, times_, ui_, interactions_, detailWidth}.body(environment);
   return HStack({std::move(column).withFlexibleFrame(paneFrame(listWidth_)).withId(listPaneIdentifier), divider(),
                  std::move(detail).withFlexibleFrame(paneFrame(detailWidth)).withId(detailPaneId)},
                 0)

@@ -37,7 +37,7 @@ class PinDetailPaneTests : public ::testing::Test, public testing::PinsPageFixtu
     paneWidth = width;
     host = test.ui().makeDeclarativeHost(
         [this](const ui::DeclarativeEnvironment& environment) {
-          return PinDetailPaneView{model, l10n, icons, times, test.ui().measurer(), interactions, paneWidth}.body(environment);
+          return PinDetailPaneView{model, l10n, icons, times, test.ui(), interactions, paneWidth}.body(environment);
         },
         width);
     host->setSize({width, 900});

@@ -1,9 +1,11 @@
 #include "Platform/UI/Model/DeclarativeHost.hpp"
 
 #include <algorithm>
+#include <cmath>
 
 #include "Platform/UI/Model/Menus.hpp"
 #include "Platform/UI/Model/View.hpp"
+#include "Platform/UI/Model/Window.hpp"
 
 namespace zelvora::ui {
 
@@ -128,6 +130,7 @@ void DeclarativeHost::expandScoped(ViewNode& node, const std::string& identity, 
     std::weak_ptr<bool> alive = alive_;
     NodeScope::Scroller scroller = [this, alive](const std::string& id) { return !alive.expired() && scrollTo(id); };
     NodeScope scope(identity, enabled && environment_.isEnabled, environment_, state, std::move(scroller));
+    scope.setLocator([this, alive, identity] { return alive.expired() ? std::nullopt : frameInWindow(identity); });
     node.children.clear();
     node.children.push_back(content(scope));
     next.insert_or_assign(identity, std::move(state));
@@ -216,6 +219,7 @@ void DeclarativeHost::visit(const LaidOutNode& laid, bool enabled, std::unordere
   if (!state.seen) {
     state.seen = true;
     if (node.kind == NodeKind::textField) state.draft = node.text;
+    if (node.kind == NodeKind::textField && node.focusOnAppear) focusRequest_ = identity;
     if (node.onAppear) pendingAppeared_->push_back(node.onAppear);
     for (std::size_t index = 0; index < node.onChange.size(); ++index) state.changeValues[index] = node.onChange[index].value;
     if (node.animationOnChange) {
@@ -389,7 +393,37 @@ bool DeclarativeHost::activate(const std::string& identity) {
 
 void DeclarativeHost::setDraft(const std::string& identity, std::string text) {
   const auto found = states_.find(identity);
-  if (found != states_.end()) found->second.draft = std::move(text);
+  if (found == states_.end()) return;
+  found->second.draft = text;
+  const auto* laid = layout_.node ? layout_.withIdentity(identity) : nullptr;
+  if (laid && laid->node->onDraftChange) {
+    auto report = laid->node->onDraftChange;
+    report(text);
+  }
+}
+
+bool DeclarativeHost::setFocused(const std::string& identity, bool focused) {
+  const auto* laid = layout_.node ? layout_.withIdentity(identity) : nullptr;
+  if (!laid || !laid->node->onFocusChange) return false;
+  auto report = laid->node->onFocusChange;
+  report(focused);
+  return true;
+}
+
+bool DeclarativeHost::focus(const std::string& idOrTitle, bool focused) { return setFocused(identityOf(idOrTitle), focused); }
+
+std::optional<std::string> DeclarativeHost::takeFocusRequest() { return std::exchange(focusRequest_, std::nullopt); }
+
+std::optional<NodeScope::WindowFrame> DeclarativeHost::frameInWindow(const std::string& identity) const {
+  const auto view = menuView_.lock();
+  const auto* laid = layout_.node ? layout_.withIdentity(identity) : nullptr;
+  const auto window = view ? view->window() : nullptr;
+  if (!window || !laid) return std::nullopt;
+  const Rect& frame = laid->frame;
+  const Point first = view->convertTo(frame.origin, nullptr);
+  const Point second = view->convertTo({frame.maxX(), frame.maxY()}, nullptr);
+  return NodeScope::WindowFrame{window->windowNumber(), Rect{std::min(first.x, second.x), std::min(first.y, second.y),
+                                                            std::abs(second.x - first.x), std::abs(second.y - first.y)}};
 }
 
 std::optional<std::string> DeclarativeHost::draftOf(const std::string& identity) const {
@@ -467,7 +501,8 @@ bool DeclarativeHost::chooseIn(const LaidOutNode& picker, std::size_t index) {
 bool DeclarativeHost::type(const std::string& idOrTitle, const std::string& text) {
   const auto* laid = findEnabled(idOrTitle);
   if (!laid || laid->node->kind != NodeKind::textField) return false;
-  states_[laid->identity].draft = text;
+  states_[laid->identity];
+  setDraft(laid->identity, text);
   return true;
 }
 

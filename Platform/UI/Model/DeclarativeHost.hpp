@@ -108,6 +108,8 @@ class DeclarativeHost {
   bool type(const std::string& idOrTitle, const std::string& text);
   bool submit(const std::string& idOrTitle);
   std::optional<std::string> draft(const std::string& idOrTitle) const;
+  // Keyboard focus comes to (true) or leaves a text field, as the user would move it.
+  bool focus(const std::string& idOrTitle, bool focused);
   bool hover(const std::string& idOrTitle, bool inside);
   // The pointer goes down on (true) or up from (false) a node with a press gesture.
   bool press(const std::string& idOrTitle, bool pressed);
@@ -138,6 +140,13 @@ class DeclarativeHost {
   bool performAccessibilityAction(const std::string& identity);
   // What a text field shows while it is edited; kept across renders until the field goes.
   void setDraft(const std::string& identity, std::string text);
+  // Keyboard focus came to (true) or left the node's native control.
+  bool setFocused(const std::string& identity, bool focused);
+  // The text field that appeared in the last render asking for focus, once; none otherwise.
+  std::optional<std::string> takeFocusRequest();
+  // The node's laid-out frame in the coordinates of the window showing the body (through the view
+  // given to setMenuPresenter); none headless or when the node is not laid out.
+  std::optional<NodeScope::WindowFrame> frameInWindow(const std::string& identity) const;
   std::optional<std::string> draftOf(const std::string& identity) const;
   // The pointer entered (true) or left a node; a press went down on (true) or came up from it.
   bool setHovered(const std::string& identity, bool inside);
@@ -212,6 +221,7 @@ class DeclarativeHost {
   bool renderPending_ = false;
   int renders_ = 0;
   std::vector<std::pair<std::string, std::optional<DeclarativeAnimation>>> startedAnimations_;
+  std::optional<std::string> focusRequest_;
   std::function<void(const ViewNode&, const RenderDiff&)> onRender_;
   RenderDiff lastDiff_;
   // Callbacks a render collects, run once the tree is in place.

@@ -8,6 +8,7 @@
 // border, overlay, clip and hit area all cover the frame.
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <limits>
 #include <memory>
@@ -16,6 +17,7 @@
 #include <vector>
 
 #include "Platform/Geometry/Point.hpp"
+#include "Platform/Geometry/Rect.hpp"
 #include "Platform/Runtime/Executor.hpp"
 #include "Platform/UI/Model/CubicBezier.hpp"
 #include "Platform/UI/Model/Font.hpp"
@@ -172,6 +174,15 @@ class NodeScope {
   const DeclarativeEnvironment& environment() const { return environment_; }
   // For work that runs after the render (an onChange action): call it then, never while rendering.
   const Scroller& scroller() const { return scroller_; }
+  // Where the view's node lies in the window that shows the body, as last laid out; none before a
+  // layout, headless, or once the host is gone.
+  struct WindowFrame {
+    std::uint64_t windowNumber = 0;
+    Rect frame;
+  };
+  using Locator = std::function<std::optional<WindowFrame>()>;
+  const Locator& frameInWindow() const { return locator_; }
+  void setLocator(Locator locator) { locator_ = std::move(locator); }
   // The state object, made by `make` the first time the node is rendered at this identity.
   template <class T, class Make>
   std::shared_ptr<T> state(Make make) {
@@ -185,6 +196,7 @@ class NodeScope {
   DeclarativeEnvironment environment_;
   std::shared_ptr<void>& state_;
   Scroller scroller_;
+  Locator locator_;
 };
 
 struct ViewNode {
@@ -260,6 +272,11 @@ struct ViewNode {
   std::string text;                         // TextField's value
   bool isSecure = false;                    // TextField: shows dots for what is typed
   std::function<void(const std::string&)> onSubmit;
+  // TextField: each edit of the draft; keyboard focus coming (true) or going; and whether the field
+  // asks for keyboard focus (with its text selected) when it appears.
+  std::function<void(const std::string&)> onDraftChange;
+  std::function<void(bool)> onFocusChange;
+  bool focusOnAppear = false;
   std::vector<std::string> options;         // Picker
   std::string selection;                    // Picker
   std::function<void(const std::string&)> onSelect;
@@ -348,6 +365,12 @@ struct ViewNode {
     dragItems = std::move(value);
     return std::move(*this);
   }
+  ViewNode withOnDraftChange(std::function<void(const std::string&)> value) && {
+    onDraftChange = std::move(value);
+    return std::move(*this);
+  }
+  ViewNode withOnFocusChange(std::function<void(bool)> value) && { onFocusChange = std::move(value); return std::move(*this); }
+  ViewNode withFocusOnAppear(bool value = true) && { focusOnAppear = value; return std::move(*this); }
   ViewNode withOnDropText(std::function<bool(const std::string&)> value) && { onDropText = std::move(value); return std::move(*this); }
   ViewNode withOnDropFileURLs(std::function<bool(const std::vector<std::string>&)> value) && {
     onDropFileURLs = std::move(value);

@@ -49,6 +49,21 @@ std::vector<PasteboardItem> itemsOf(const QMimeData* data) {
   return items;
 }
 
+// Tells its owner each time keyboard focus comes to or leaves the widget it watches.
+class FocusWatcher final : public QObject {
+ public:
+  FocusWatcher(QObject* parent, std::function<void(bool)> report) : QObject(parent), report_(std::move(report)) {}
+
+ protected:
+  bool eventFilter(QObject*, QEvent* event) override {
+    if (event->type() == QEvent::FocusIn || event->type() == QEvent::FocusOut) report_(event->type() == QEvent::FocusIn);
+    return false;
+  }
+
+ private:
+  std::function<void(bool)> report_;
+};
+
 // A combo box line we made a separator of.
 constexpr int kSeparatorRole = Qt::UserRole + 1;
 
@@ -179,6 +194,14 @@ void QtDeclarativeView::reconcile(const RenderDiff& diff) {
   }
   for (const auto& identity : stale) dropControl(identity);
   if (!paintedFocus_.empty() && !host_.enabledNode(paintedFocus_)) paintedFocus_.clear();
+  // A field that appeared asking for focus takes it, its text selected, as a field does when
+  // the user tabs into it.
+  if (const auto request = host_.takeFocusRequest()) {
+    if (const auto found = controls_.find(*request); found != controls_.end()) {
+      found->second.widget->setFocus(Qt::OtherFocusReason);
+      if (auto* field = qobject_cast<QLineEdit*>(found->second.widget)) field->selectAll();
+    }
+  }
   // A body with nowhere for focus to stop is passed over by Tab.
   setFocusPolicy(host_.focusOrder().empty() ? Qt::NoFocus : Qt::StrongFocus);
   if (QAccessible::isActive()) {
@@ -217,6 +240,7 @@ QtDeclarativeView::Control QtDeclarativeView::makeControl(const LaidOutNode& lai
       QObject::connect(field, &QLineEdit::textEdited, this,
                        [this, identity](const QString& text) { host_.setDraft(identity, text.toStdString()); });
       QObject::connect(field, &QLineEdit::returnPressed, this, [this, identity] { submit(identity); });
+      field->installEventFilter(new FocusWatcher(field, [this, identity](bool focused) { host_.setFocused(identity, focused); }));
       widget = field;
       break;
     }

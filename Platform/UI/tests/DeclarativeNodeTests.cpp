@@ -381,3 +381,24 @@ TEST(DeclarativeNodes, AHeldPressFollowsThePointerAndADragSourceDropsItsItemsOnA
   EXPECT_FALSE(host->drag("target", "source")) << "no drag source there";
   EXPECT_EQ(log, (std::vector<std::string>{"moved 12", "dropped item"}));
 }
+
+TEST(DeclarativeNodes, ATextFieldHearsItsDraftAndFocusAndAsksForFocusOnceWhenItAppears) {
+  UiTestEnvironment test;
+  std::vector<std::string> log;
+  auto host = test.ui().makeDeclarativeHost(
+      [&](const DeclarativeEnvironment&) {
+        return VStack({TextField("Name", "Inbox", [](const std::string&) {})
+                           .withOnDraftChange([&](const std::string& text) { log.push_back("draft " + text); })
+                           .withOnFocusChange([&](bool focused) { log.push_back(focused ? "focused" : "blurred"); })
+                           .withFocusOnAppear()
+                           .withId("name")});
+      },
+      200);
+  const std::string identity = host->layout().find("name")->identity;
+  EXPECT_EQ(host->takeFocusRequest(), identity);
+  EXPECT_EQ(host->takeFocusRequest(), std::nullopt) << "asked once";
+  EXPECT_TRUE(host->type("name", "Mail"));
+  EXPECT_TRUE(host->focus("name", false));
+  EXPECT_EQ(log, (std::vector<std::string>{"draft Mail", "blurred"}));
+  EXPECT_EQ(host->frameInWindow(identity), std::nullopt) << "shown in no window";
+}

@@ -3,6 +3,7 @@
 // header moves its pin there.
 #include <gtest/gtest.h>
 
+#include <QLineEdit>
 #include <QTest>
 #include <filesystem>
 
@@ -10,6 +11,7 @@
 #include "PinUI/DeckSectionHeader.hpp"
 #include "PinUI/FrozenTimeFormat.hpp"
 #include "PinUI/ManagerWindowController.hpp"
+#include "PinUI/PinInlineTitleField.hpp"
 #include "PinUI/PinListColumnView.hpp"
 #include "PinUI/PinListView.hpp"
 #include "PinUI/SymbolSet.hpp"
@@ -32,6 +34,7 @@ struct ShownPinsPage {
     ui.symbols.add(pinSymbolNames());
     ManagerActions actions;
     actions.moveToDeck = [this](PinID pin, std::optional<PinDeckID> target) { moves.emplace_back(pin, target); };
+    actions.rename = [this](PinID pin, const std::string& title) { renames.emplace_back(pin, title); };
     model.setActions(std::move(actions));
     model.setDecks({work, home});
     std::vector<PinRow> rows;
@@ -76,6 +79,7 @@ struct ShownPinsPage {
   std::unique_ptr<ManagerWindowController> controller;
   std::vector<QtDeclarativeView*> bodies;
   std::vector<std::pair<PinID, std::optional<PinDeckID>>> moves;
+  std::vector<std::pair<PinID, std::string>> renames;
 };
 
 // How many pixels of `area` differ from its top-left pixel: text drawn there makes many.
@@ -136,6 +140,26 @@ TEST(PinsPageQtTests, draggingTheDividerWithTheMouseWidensTheList) {
   shown.ui.env.runUntilIdle();
   QCoreApplication::processEvents();
   EXPECT_EQ(view.host().layout().find(PinListView::listPaneIdentifier)->frame.width(), 300);
+}
+
+TEST(PinsPageQtTests, clickingTheTitleTypingAndReturnRenamesThePinOnce) {
+  ShownPinsPage shown;
+  QtDeclarativeView& view = shown.pageView();
+  QTest::mouseClick(&view, Qt::LeftButton, {}, shown.centreOf(PinInlineTitleField::labelId));
+  shown.ui.env.runUntilIdle();
+  QCoreApplication::processEvents();
+  auto* field = qobject_cast<QLineEdit*>(view.controlFor(PinInlineTitleField::fieldId));
+  ASSERT_TRUE(field);
+  EXPECT_TRUE(field->hasFocus());
+  EXPECT_EQ(field->selectedText(), QStringLiteral("pin")) << "the title, selected, so typing replaces it";
+  QTest::keyClicks(field, QStringLiteral("Inbox"));
+  QTest::keyClick(field, Qt::Key_Return);
+  shown.ui.env.runUntilIdle();
+  QCoreApplication::processEvents();
+  ASSERT_EQ(shown.renames.size(), 1u);
+  EXPECT_EQ(shown.renames[0].first, shown.pins[0].id);
+  EXPECT_EQ(shown.renames[0].second, "Inbox");
+  EXPECT_FALSE(view.controlFor(PinInlineTitleField::fieldId)) << "the title reads as text again";
 }
 
 }  // namespace
