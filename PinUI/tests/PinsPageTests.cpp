@@ -4,6 +4,7 @@
 
 #include "PinUI/DeckSectionHeader.hpp"
 #include "PinUI/L10nAccessors.hpp"
+#include "PinUI/ManagerWindowController.hpp"
 #include "PinUI/PinColors.hpp"
 #include "PinUI/PinListColumnView.hpp"
 #include "PinUI/PinRowView.hpp"
@@ -232,6 +233,24 @@ TEST_F(PinsPageTests, aHeaderIsHighlightedWhileADragIsOverIt) {
   ASSERT_TRUE(host->setTargeted(identity, false));
   test.runUntilIdle();
   EXPECT_FALSE(laid(header(work))->node->background);
+}
+
+TEST_F(PinsPageTests, inTheManagerWindowAClickInTheListLetsTheArrowKeysMoveTheSelectionIntoView) {
+  const PinSpec a = capturePin("A");
+  const PinSpec b = capturePin("B");
+  setRows({a, b});
+  ManagerWindowController controller(test.ui(), model, l10n, foundation::UserDefaults::inMemory(), withPinsPage(page));
+  controller.show(ManagerPage::pins);
+  test.runUntilIdle();
+  const auto window = controller.hostWindow();
+  const Rect content = window->contentRect(window->frame());
+  // The list column starts beside the 200 pt sidebar and its divider, under the 38 pt toolbar.
+  test.click({content.minX() + 300, content.maxY() - 100});
+  test.runUntilIdle();
+  test.pressKey(ManagerSplitViewController::downArrowKey);
+  test.runUntilIdle();
+  EXPECT_EQ(model.selectedPinID(), b.id);
+  EXPECT_EQ(controller.splitViewController()->detailHost().scrolledTo(PinListColumnView::scrollViewId), row(b));
 }
 
 }  // namespace
