@@ -84,21 +84,24 @@ ViewNode DeckSectionHeader::body(const DeclarativeEnvironment&) const {
                          PinSpacing::xs)
                       .withFlexibleFrame(FlexibleFrame{.maxWidth = kUnbounded, .alignment = Alignment::leading()}));
   if (deck) {
-    auto modeMenuNode = PullDownMenu(stateTitle(deck->mode, l10n), modeMenu()).withFont(PinFont::callout()).withFixedSize();
-    modeMenuNode.buttonStyle = ButtonStyle::borderless;
-    parts.push_back(std::move(modeMenuNode).withId(modeMenuId));
+    parts.push_back(PullDownMenu(stateTitle(deck->mode, l10n), modeMenu())
+                        .withFont(PinFont::callout())
+                        .withButtonStyle(ButtonStyle::borderless)
+                        .withFixedSize()
+                        .withId(modeMenuId));
     if (deck->hotkey) {
       parts.push_back(Text(displayString(*deck->hotkey, l10n))
                           .withFont(PinFont::callout())
                           .withForeground(PinColor::textSecondary())
                           .withId(hotkeyId));
     }
-    auto commands = PullDownMenu("", commandMenu())
+    parts.push_back(PullDownMenu("", commandMenu())
                         .withOverlay(SymbolImage("ellipsis").withFont(PinFont::callout()))
                         .withAccessibilityLabel("ellipsis")
-                        .withFixedSize();
-    commands.buttonStyle = ButtonStyle::borderless;
-    parts.push_back(std::move(commands).withId(commandMenuId));
+                        .withButtonStyle(ButtonStyle::borderless)
+                        .withMenuIndicatorHidden()
+                        .withFixedSize()
+                        .withId(commandMenuId));
   }
   const std::function<bool(const std::string&)> drop = [header = *this](const std::string& text) { return header.takeDrop(text); };
   auto stack = HStack(std::move(parts), PinSpacing::xs)

@@ -264,6 +264,7 @@ struct ViewNode {
   std::string detail;             // Banner: the text under the title
   std::vector<std::string> keys;  // KeyCaps: one entry a key cap
   std::shared_ptr<Menu> menu;     // Menu: what pops up under the node
+  bool hidesMenuIndicator = false;  // Menu: no chevron beside the title (a borderless menu shows no bezel either)
 
   // Controls.
   std::function<void()> action;             // Button
@@ -365,6 +366,8 @@ struct ViewNode {
     dragItems = std::move(value);
     return std::move(*this);
   }
+  ViewNode withMenuIndicatorHidden(bool value = true) && { hidesMenuIndicator = value; return std::move(*this); }
+  ViewNode withButtonStyle(ButtonStyle value) && { buttonStyle = value; return std::move(*this); }
   ViewNode withOnDraftChange(std::function<void(const std::string&)> value) && {
     onDraftChange = std::move(value);
     return std::move(*this);
