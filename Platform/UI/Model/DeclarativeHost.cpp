@@ -62,7 +62,7 @@ void DeclarativeHost::setSize(Size size) {
 }
 
 Size DeclarativeHost::fittingSize() {
-  LayoutEngine engine(text_, layoutCache_, scrollTargets_);
+  LayoutEngine engine(text_, layoutCache_, scrollTargets_, &scrollOffsets_);
   return engine.sizeThatFits(tree_, {width_, std::nullopt});
 }
 
@@ -103,7 +103,7 @@ bool DeclarativeHost::pruneAlternatives(ViewNode& node, const std::map<const Vie
 }
 
 void DeclarativeHost::layOut() {
-  LayoutEngine engine(text_, layoutCache_, scrollTargets_);
+  LayoutEngine engine(text_, layoutCache_, scrollTargets_, &scrollOffsets_);
   layout_ = engine.layOut(tree_, {width_, height_}, std::move(layout_));
   // Alternatives that were not chosen are not part of the body: no state, no callbacks.
   if (pruneAlternatives(tree_, engine.choices())) layout_ = engine.layOut(tree_, {width_, height_});
@@ -128,7 +128,7 @@ void DeclarativeHost::expandScoped(ViewNode& node, const std::string& identity, 
     auto kept = scopedStates_.extract(identity);
     std::shared_ptr<void> state = kept.empty() ? nullptr : std::move(kept.mapped());
     std::weak_ptr<bool> alive = alive_;
-    NodeScope::Scroller scroller = [this, alive](const std::string& id) { return !alive.expired() && scrollTo(id); };
+    NodeScope::Scroller scroller = [this, alive](const std::string& id) { return !alive.expired() && scrollIntoView(id); };
     NodeScope scope(identity, enabled && environment_.isEnabled, environment_, state, std::move(scroller));
     scope.setLocator([this, alive, identity] { return alive.expired() ? std::nullopt : frameInWindow(identity); });
     node.children.clear();
@@ -184,6 +184,8 @@ void DeclarativeHost::render() {
   for (auto& [identity, state] : gone) {
     diff.disappeared.push_back(identity);
     scrollTargets_.erase(identity);
+    scrollOffsets_.erase(identity);
+    scrolledTo_.erase(identity);
   }
   std::sort(diff.disappeared.begin(), diff.disappeared.end());
   for (const auto& identity : diff.disappeared) {
@@ -661,6 +663,37 @@ bool DeclarativeHost::scrollTo(const std::string& id) {
   const auto* scroller = scrollerHolding(layout_, id, nullptr);
   if (!scroller) return false;
   scrollTargets_[scroller->identity] = id;
+  scrollOffsets_.erase(scroller->identity);
+  scrolledTo_[scroller->identity] = id;
+  layOutScrolled();
+  return true;
+}
+
+bool DeclarativeHost::scrollIntoView(const std::string& id) {
+  const auto* scroller = scrollerHolding(layout_, id, nullptr);
+  const auto* target = scroller ? scroller->find(id) : nullptr;
+  if (!target) return false;
+  const Rect& viewport = scroller->contentFrame;
+  const double current = scroller->contentOffset.y;
+  const Rect& place = target->slot.size.height > 0 ? target->slot : target->frame;
+  // In the content's own coordinates (the laid-out children are already moved by the offset).
+  const double top = place.minY() - viewport.minY() + current;
+  const double bottom = top + place.height();
+  double offset = current;
+  if (top < current || place.height() > viewport.height()) {
+    offset = top;
+  } else if (bottom > current + viewport.height()) {
+    offset = bottom - viewport.height();
+  }
+  const std::string identity = scroller->identity;
+  scrollTargets_.erase(identity);
+  scrollOffsets_[identity] = offset;
+  scrolledTo_[identity] = id;
+  layOutScrolled();
+  return true;
+}
+
+void DeclarativeHost::layOutScrolled() {
   layOut();
   if (onRender_) {
     // Only frames moved: every node is kept.
@@ -674,12 +707,11 @@ bool DeclarativeHost::scrollTo(const std::string& id) {
     auto tell = onRender_;
     tell(tree_, moved);
   }
-  return true;
 }
 
 std::optional<std::string> DeclarativeHost::scrolledTo(const std::string& scrollViewIdOrTitle) const {
-  const auto found = scrollTargets_.find(identityOf(scrollViewIdOrTitle));
-  if (found == scrollTargets_.end()) return std::nullopt;
+  const auto found = scrolledTo_.find(identityOf(scrollViewIdOrTitle));
+  if (found == scrolledTo_.end()) return std::nullopt;
   return found->second;
 }
 

@@ -102,6 +102,10 @@ class DeclarativeHost {
   bool choose(const std::string& idOrTitle, std::size_t index);
   // Scrolls the scroll view that holds the node with this id to it; false when no scroll view does.
   bool scrollTo(const std::string& id);
+  // Scrolls the scroll view that holds the node with this id only as far as it takes to show the
+  // node whole (its top first when it is taller than the view); the view then keeps that offset.
+  // False when no scroll view holds it.
+  bool scrollIntoView(const std::string& id);
   // The id a scroll view was last scrolled to.
   std::optional<std::string> scrolledTo(const std::string& scrollViewIdOrTitle) const;
   // Types into a text field's draft; submit() hands the draft to the field's owner.
@@ -189,6 +193,8 @@ class DeclarativeHost {
   // The innermost scroll view or list above the node with the id.
   const LaidOutNode* scrollerHolding(const LaidOutNode& node, const std::string& id, const LaidOutNode* scroller) const;
   bool popUpMenu(const LaidOutNode& node);
+  // Lays the tree out again after a scroll and tells the backend that only frames moved.
+  void layOutScrolled();
   bool activate(const LaidOutNode& node);
   bool chooseIn(const LaidOutNode& picker, std::size_t index);
   bool hoverNode(const LaidOutNode& node, bool inside);
@@ -216,6 +222,9 @@ class DeclarativeHost {
   std::unordered_map<std::string, std::shared_ptr<void>> scopedStates_;
   // The id each scroll view or list (by identity) was scrolled to; forgotten when it goes.
   std::map<std::string, std::string> scrollTargets_;
+  // The offsets scroll views are held at after scrollIntoView, and the id each was last scrolled to.
+  std::map<std::string, double> scrollOffsets_;
+  std::map<std::string, std::string> scrolledTo_;
   std::shared_ptr<ObservationTracking> tracking_;
   std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
   bool renderPending_ = false;

@@ -157,8 +157,8 @@ struct ViewNode;
 // node stays at that identity (dropped once it goes).
 class NodeScope {
  public:
-  // Scrolls the scroll view or list that holds the node with an id to it; false when none does or
-  // the host is gone.
+  // Scrolls the scroll view or list that holds the node with an id just far enough to show it
+  // (DeclarativeHost::scrollIntoView); false when none does or the host is gone.
   using Scroller = std::function<bool(const std::string&)>;
 
   NodeScope(std::string identity, bool isEnabled, DeclarativeEnvironment environment, std::shared_ptr<void>& state,

@@ -402,3 +402,36 @@ TEST(DeclarativeNodes, ATextFieldHearsItsDraftAndFocusAndAsksForFocusOnceWhenItA
   EXPECT_EQ(log, (std::vector<std::string>{"draft Mail", "blurred"}));
   EXPECT_EQ(host->frameInWindow(identity), std::nullopt) << "shown in no window";
 }
+
+TEST(DeclarativeNodes, ScrollingIntoViewMovesOnlyAsFarAsItTakesAndKeepsThatOffset) {
+  UiTestEnvironment test;
+  auto host = test.ui().makeDeclarativeHost(
+      [&](const DeclarativeEnvironment&) {
+        std::vector<ViewNode> rows;
+        for (int index = 0; index < 10; ++index) rows.push_back(Rectangle().withFrame({100, 40}).withId("row" + std::to_string(index)));
+        return ScrollView({VStack(std::move(rows), 0)}).withFrame({100, 100}).withId("scroll");
+      },
+      100);
+  const auto offset = [&] { return host->layout().find("scroll")->contentOffset.y; };
+  struct Step {
+    const char* row;
+    double offset;
+  };
+  const Step steps[] = {
+      {"row1", 0},    // already whole in view
+      {"row4", 100},  // below: its bottom comes to the view's bottom
+      {"row3", 100},  // in view now: nothing moves
+      {"row2", 80},   // partly above: its top comes to the view's top
+      {"row9", 300},  // the last row, as far as the content reaches
+  };
+  for (const Step& step : steps) {
+    ASSERT_TRUE(host->scrollIntoView(step.row)) << step.row;
+    EXPECT_EQ(offset(), step.offset) << step.row;
+    EXPECT_EQ(host->scrolledTo("scroll"), step.row);
+  }
+  host->setNeedsRender();
+  test.runUntilIdle();
+  EXPECT_EQ(offset(), 300) << "kept across renders";
+  ASSERT_TRUE(host->scrollTo("row0"));
+  EXPECT_EQ(offset(), 0);
+}
