@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "PinUI/DeckSectionHeader.hpp"
+#include "PinUI/DesignTokens.hpp"
 #include "PinUI/PinColors.hpp"
 #include "PinUI/PinRowView.hpp"
 
@@ -81,22 +82,25 @@ ViewNode PinListColumnView::body(const DeclarativeEnvironment& environment) cons
 
   const std::optional<PinID>& selected = model.selectedPinID();
   const std::string selectionKey = selected ? selected->description() : std::string();
-  return Scoped([items = std::move(items), owner, selectionKey](NodeScope& scope) {
+  // The row slides into view, or jumps there when motion is reduced.
+  const std::optional<DeclarativeAnimation> slide = PinMotion::resolved(PinMotion::fast(), environment.reduceMotion);
+  return Scoped([items = std::move(items), owner, selectionKey, slide](NodeScope& scope) {
            NodeScope::Scroller scroll = scope.scroller();
            auto stack = VStack(items, itemSpacing)
                             .withPadding(EdgeInsets{.top = verticalPadding, .bottom = verticalPadding})
-                            .withFlexibleFrame(FlexibleFrame{.maxWidth = kUnbounded});
+                            .withFlexibleFrame(FlexibleFrame{.maxWidth = kUnbounded})
+                            .withId(rowsId);
            // Only a new selection scrolls: the rows rule writes the same one again at every
            // change of the rows, thumbnails included.
            return ScrollView({std::move(stack)})
                .withOnChange(selectionKey,
-                             [owner, scroll] {
+                             [owner, scroll, slide] {
                                const std::optional<PinID> now = owner->selectedPinID();
                                if (!now || !scroll) return;
                                const auto& rows = owner->rows();
                                const bool listed = std::any_of(rows.begin(), rows.end(),
                                                                [&](const PinRow& row) { return row.id() == *now; });
-                               if (listed) scroll(rowId(*now));
+                               if (listed) scroll(rowId(*now), slide);
                              })
                .withId(scrollViewId);
          })

@@ -2,7 +2,8 @@
 // deck header (none when the list has one section without a deck) over its rows, 2 pt apart. The
 // selected row (else the first) is drawn selected; a click selects, a double click selects and
 // shows the pin; a row dragged away carries its pin identifier's upper-case text, which the headers
-// take. When the selection changes to a listed pin the column scrolls to its row; a write of the
+// take. When the selection changes to a listed pin the column scrolls just far enough to show its
+// row, sliding over PinMotion::fast (at once under Reduce Motion); a write of the
 // same selection (the rows rule rewrites it at every write of the rows) scrolls nothing, nor does
 // the column's first showing. Node builder; main actor only.
 #pragma once
@@ -22,6 +23,7 @@ namespace zelvora {
 
 struct PinListColumnView {
   static constexpr const char* scrollViewId = "pinList.scroll";
+  static constexpr const char* rowsId = "pinList.rows";
   static constexpr double itemSpacing = 2;
   static constexpr double verticalPadding = 6;
 

@@ -169,6 +169,25 @@ TEST_F(PinsPageTests, aNewSelectionScrollsToItsRowButTheSameOneWrittenAgainDoesN
   EXPECT_EQ(scrolledTo(), row(a)) << "the rewritten selection stays where the user looks";
 }
 
+TEST_F(PinsPageTests, theRowSlidesIntoViewUnlessMotionIsReduced) {
+  std::vector<PinSpec> pins;
+  for (int index = 0; index < 6; ++index) pins.push_back(capturePin("P" + std::to_string(index)));
+  for (const bool reduced : {false, true}) {
+    test.appearance().setReduceMotion(reduced);
+    setRows(pins);
+    model.setSelectedPinID(pins[0].id);
+    show({1001, 200});
+    model.setSelectedPinID(pins[5].id);
+    test.runUntilIdle();
+    EXPECT_GT(laid(PinListColumnView::scrollViewId)->contentOffset.y, 0) << reduced;
+    const auto drawn = host->presentation(PinListColumnView::rowsId, test.env().now());
+    ASSERT_TRUE(drawn);
+    EXPECT_EQ(drawn->offset.y > 0, !reduced) << "drawn where it was, sliding up";
+    test.advance(std::chrono::milliseconds(200));
+    EXPECT_EQ(host->presentation(PinListColumnView::rowsId, test.env().now())->offset.y, 0) << reduced;
+  }
+}
+
 TEST_F(PinsPageTests, aDoubleClickSelectsAndShowsThePin) {
   const PinSpec a = capturePin("A");
   const PinSpec b = capturePin("B");

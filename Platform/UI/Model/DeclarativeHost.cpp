@@ -128,7 +128,9 @@ void DeclarativeHost::expandScoped(ViewNode& node, const std::string& identity, 
     auto kept = scopedStates_.extract(identity);
     std::shared_ptr<void> state = kept.empty() ? nullptr : std::move(kept.mapped());
     std::weak_ptr<bool> alive = alive_;
-    NodeScope::Scroller scroller = [this, alive](const std::string& id) { return !alive.expired() && scrollIntoView(id); };
+    NodeScope::Scroller scroller = [this, alive](const std::string& id, std::optional<DeclarativeAnimation> animation) {
+      return !alive.expired() && scrollIntoView(id, animation);
+    };
     NodeScope scope(identity, enabled && environment_.isEnabled, environment_, state, std::move(scroller));
     scope.setLocator([this, alive, identity] { return alive.expired() ? std::nullopt : frameInWindow(identity); });
     node.children.clear();
@@ -669,7 +671,7 @@ bool DeclarativeHost::scrollTo(const std::string& id) {
   return true;
 }
 
-bool DeclarativeHost::scrollIntoView(const std::string& id) {
+bool DeclarativeHost::scrollIntoView(const std::string& id, std::optional<DeclarativeAnimation> animation) {
   const auto* scroller = scrollerHolding(layout_, id, nullptr);
   const auto* target = scroller ? scroller->find(id) : nullptr;
   if (!target) return false;
@@ -690,6 +692,21 @@ bool DeclarativeHost::scrollIntoView(const std::string& id) {
   scrollOffsets_[identity] = offset;
   scrolledTo_[identity] = id;
   layOutScrolled();
+  const auto* moved = layout_.node ? layout_.withIdentity(identity) : nullptr;
+  const double distance = moved ? moved->contentOffset.y - current : 0;
+  if (animation && moved && distance != 0) {
+    // Each child is drawn where it was, then slides to its new place.
+    const auto context = colorContext();
+    const auto now = queue_.now();
+    for (const auto& child : moved->children) {
+      auto& state = states_[child.identity];
+      if (!state.animation) state.animation.emplace();
+      auto from = NodeAnimation::Values::of(*child.node);
+      from.offset.y += distance;
+      state.animation->update(from, std::nullopt, now, context);
+      state.animation->update(NodeAnimation::Values::of(*child.node), animation, now, context);
+    }
+  }
   return true;
 }
 

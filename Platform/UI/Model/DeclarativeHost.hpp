@@ -104,8 +104,9 @@ class DeclarativeHost {
   bool scrollTo(const std::string& id);
   // Scrolls the scroll view that holds the node with this id only as far as it takes to show the
   // node whole (its top first when it is taller than the view); the view then keeps that offset.
-  // False when no scroll view holds it.
-  bool scrollIntoView(const std::string& id);
+  // With an animation the content is drawn sliding from where it was over it (native controls
+  // take their places at once). False when no scroll view holds it.
+  bool scrollIntoView(const std::string& id, std::optional<DeclarativeAnimation> animation = std::nullopt);
   // The id a scroll view was last scrolled to.
   std::optional<std::string> scrolledTo(const std::string& scrollViewIdOrTitle) const;
   // Types into a text field's draft; submit() hands the draft to the field's owner.

@@ -158,8 +158,9 @@ struct ViewNode;
 class NodeScope {
  public:
   // Scrolls the scroll view or list that holds the node with an id just far enough to show it
-  // (DeclarativeHost::scrollIntoView); false when none does or the host is gone.
-  using Scroller = std::function<bool(const std::string&)>;
+  // (DeclarativeHost::scrollIntoView), the content sliding over the animation when one is given;
+  // false when none does or the host is gone.
+  using Scroller = std::function<bool(const std::string&, std::optional<DeclarativeAnimation>)>;
 
   NodeScope(std::string identity, bool isEnabled, DeclarativeEnvironment environment, std::shared_ptr<void>& state,
             Scroller scroller = {})

@@ -409,7 +409,7 @@ TEST(DeclarativeNodes, ScrollingIntoViewMovesOnlyAsFarAsItTakesAndKeepsThatOffse
       [&](const DeclarativeEnvironment&) {
         std::vector<ViewNode> rows;
         for (int index = 0; index < 10; ++index) rows.push_back(Rectangle().withFrame({100, 40}).withId("row" + std::to_string(index)));
-        return ScrollView({VStack(std::move(rows), 0)}).withFrame({100, 100}).withId("scroll");
+        return ScrollView({VStack(std::move(rows), 0).withId("rows")}).withFrame({100, 100}).withId("scroll");
       },
       100);
   const auto offset = [&] { return host->layout().find("scroll")->contentOffset.y; };
@@ -434,4 +434,11 @@ TEST(DeclarativeNodes, ScrollingIntoViewMovesOnlyAsFarAsItTakesAndKeepsThatOffse
   EXPECT_EQ(offset(), 300) << "kept across renders";
   ASSERT_TRUE(host->scrollTo("row0"));
   EXPECT_EQ(offset(), 0);
+
+  // With an animation the rows are drawn where they were, then slide to their place.
+  ASSERT_TRUE(host->scrollIntoView("row5", DeclarativeAnimation{CubicBezier::easeInEaseOut(), 0.2}));
+  EXPECT_EQ(offset(), 140);
+  EXPECT_EQ(host->presentation("rows", test.env().now())->offset.y, 140);
+  test.advance(200ms);
+  EXPECT_EQ(host->presentation("rows", test.env().now())->offset.y, 0);
 }
