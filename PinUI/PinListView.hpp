@@ -15,6 +15,7 @@
 #include "PinUI/L10n.hpp"
 #include "PinUI/ManagerDetailView.hpp"
 #include "PinUI/ManagerModel.hpp"
+#include "PinUI/ManagerSplitViewController.hpp"
 #include "PinUI/PinInteraction.hpp"
 #include "PinUI/PinListSplitLayout.hpp"
 #include "Platform/UI/Model/Observation.hpp"
@@ -25,7 +26,8 @@ namespace zelvora {
 
 class PinListView {
  public:
-  static constexpr const char* listPaneIdentifier = "PinManager.pinList";
+  // The keyboard layer knows clicks in the list by it.
+  static constexpr const char* listPaneIdentifier = ManagerSplitViewController::pinListIdentifier;
   static constexpr const char* dividerId = "PinManager.pinList.divider";
   static constexpr const char* detailPaneId = "PinManager.pinDetail";
   static constexpr const char* emptyStateId = "PinManager.empty";
