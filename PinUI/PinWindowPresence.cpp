@@ -1,5 +1,4 @@
-// The pin window's size, screen placement, zoom, sleep and pending close in their plain form: the
-// panel takes its size at once and stays where it is put.
+// The pin window's sleep and pending close in their plain form: a closed pin hides at once.
 #include <optional>
 
 #include "PinUI/PinWindowController.hpp"
@@ -12,16 +11,6 @@ namespace {
 constexpr runtime::Duration undoCloseWindow = std::chrono::seconds(3);
 
 }  // namespace
-
-void PinWindowController::resize(std::optional<Point>) {
-  const Size size = ZoomGeometry::scaledSize(contentSize_, spec_.display.zoom());
-  const Point topLeft = currentTopLeft();
-  panel_->setFrame(Rect(Point{topLeft.x, topLeft.y - size.height}, size));
-  if (content_) {
-    content_->setFrame(Rect(Point{0, 0}, size));
-    clickThroughBadge_->layoutIn(content_->bounds());
-  }
-}
 
 std::vector<Rect> PinWindowController::screenVisibleFrames() const {
   if (auto delegate = this->delegate()) return delegate->usableScreenVisibleFrames();
@@ -40,13 +29,6 @@ double PinWindowController::restAlpha() const { return rawValue(spec_.display.op
 void PinWindowController::handleDidHideForAutoSleep() {}
 
 void PinWindowController::handleDidShowForAutoSleep() {}
-
-void PinWindowController::reconcileScreenPlacement() {}
-
-void PinWindowController::cancelPendingZoom() {
-  zoomCommitWork_.cancel();
-  zoomSession_.reset();
-}
 
 void PinWindowController::beginPendingClose() {
   if (pendingClose_ || isClosing_) return;

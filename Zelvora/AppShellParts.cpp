@@ -306,6 +306,23 @@ void AppShellParts::refreshSystemState() {
   };
   manager_.setPinCapabilities(capabilities);
   manager_.modifySettings([&state](ManagerSettings& settings) { fillSystemState(settings, state); });
+  chromeExtension().refresh();
+}
+
+ChromeExtensionController& AppShellParts::chromeExtension() {
+  if (chromeExtension_) return *chromeExtension_;
+  const auto configHome = b_.environment("XDG_CONFIG_HOME");
+  const std::string userData =
+      ChromeEnvironment::defaultUserDataDirectory(configHome, b_.environment("HOME").value_or(""));
+  chromeLinks_ = std::make_unique<BridgeChromeLinks>(*bridge_, chrome_, userData);
+  std::weak_ptr<HotkeySettings> hotkeys = hotkeys_;
+  chromeExtension_ = ChromeExtensionController::make({b_.ui, b_.l10n, b_.env, *chromeLinks_, manager_, b_.preferences,
+                                                      [hotkeys]() -> std::optional<Hotkey> {
+                                                        auto settings = hotkeys.lock();
+                                                        return settings ? settings->hotkey(HotkeyAction::startPicking)
+                                                                        : std::nullopt;
+                                                      }});
+  return *chromeExtension_;
 }
 
 runtime::Async<void> AppShellParts::recoverFromCrash() {

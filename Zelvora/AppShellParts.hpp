@@ -28,7 +28,9 @@
 #include "Platform/Foundation/SystemProcessRunner.hpp"
 #include "Platform/UI/Model/UiContext.hpp"
 #include "Zelvora/AppShellPorts.hpp"
+#include "Zelvora/BridgeChromeLinks.hpp"
 #include "Zelvora/BrowserBridgeController.hpp"
+#include "Zelvora/ChromeExtensionController.hpp"
 #include "Zelvora/Composition.hpp"
 #include "Zelvora/DebugLog.hpp"
 #include "Zelvora/DesktopChoice.hpp"
@@ -210,6 +212,10 @@ class AppShellParts final : public AppShellPorts, public PickingPorts {
   // After the coordinator and the manager's model in the declarations, so that it is dropped before
   // them: the pin windows' runtime, thumbnails and deck presenter.
   std::unique_ptr<PinWindowParts> pinWindowParts_;
+  // Made the first time the browser extension's rows or tip are needed.
+  std::unique_ptr<BridgeChromeLinks> chromeLinks_;
+  std::shared_ptr<ChromeExtensionController> chromeExtension_;
+  ChromeExtensionController& chromeExtension();
 };
 
 }  // namespace zelvora

@@ -150,8 +150,9 @@ bool AppShellParts::sendMagnify(const PinID& /*pin*/, double /*magnification*/, 
   return false;
 }
 void AppShellParts::setManagerPinsHidden(bool hidden) { manager_.setPinsHidden(hidden); }
-// The extension's pin tip is still inert.
-void AppShellParts::showPinTipIfNeeded(const PinSpec& /*spec*/, std::function<std::optional<Rect>()> /*frame*/) {}
+void AppShellParts::showPinTipIfNeeded(const PinSpec& spec, std::function<std::optional<Rect>()> frame) {
+  chromeExtension().showPinTipIfNeeded(spec, std::move(frame));
+}
 
 void AppShellParts::setCapturePaused(bool paused) { coordinator_->setCapturePaused(paused); }
 
