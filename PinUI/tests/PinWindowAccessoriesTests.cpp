@@ -261,3 +261,29 @@ TEST(PinWindowClickThrough, APinSlidingOutIgnoresSamples) {
   f.test.advance(200ms);
   EXPECT_EQ(f.runtime.clickThroughMonitor().entryCount(), 0u) << "unregistered once hidden";
 }
+
+// --- Gestures ---
+
+TEST(PinWindowHover, ADragHoldsTheToolbarBackAndItsEndShowsItOnlyUnderThePointer) {
+  for (bool endsOverPin : {true, false}) {
+    PinHoverFixture f;
+    auto pin = f.open(at(capturePin(), {100, 800}));
+    f.test.moveMouse(centre(home));
+    f.test.advance(40ms);
+    ASSERT_TRUE(pin->toolbar()->isShown());
+
+    f.test.sendMouse(ui::EventType::leftMouseDown, centre(home));
+    const Point step{centre(home).x + 20, centre(home).y};
+    f.test.sendMouse(ui::EventType::leftMouseDragged, step);
+    EXPECT_TRUE(pin->isToolbarSuppressedByGesture()) << endsOverPin;
+    EXPECT_FALSE(pin->toolbar()->isShown()) << endsOverPin << ": hidden at once";
+    pin->content()->onHoverChange()(true);
+    f.test.advance(1s);
+    EXPECT_FALSE(pin->toolbar()->isShown()) << endsOverPin << ": no hover shows it meanwhile";
+
+    f.test.sendMouse(ui::EventType::leftMouseUp, endsOverPin ? step : outside);
+    EXPECT_FALSE(pin->isToolbarSuppressedByGesture()) << endsOverPin;
+    EXPECT_EQ(pin->toolbar()->isShown(), endsOverPin) << endsOverPin;
+    EXPECT_EQ(pin->content()->isHovered(), endsOverPin) << endsOverPin;
+  }
+}

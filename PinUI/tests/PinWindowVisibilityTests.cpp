@@ -316,6 +316,7 @@ TEST(PinWindowVisibility, GivingUpThePresentedPointDuringASlideOutWaitsForItsEnd
   f.test.advance(140ms);
   EXPECT_FALSE(pin->isShownOnScreen());
   EXPECT_EQ(pin->presentedTopLeft(), std::nullopt);
+  EXPECT_EQ(pin->frame(), home) << "back at its stored origin";
 }
 
 // --- Screenshots ---
