@@ -1,18 +1,10 @@
-// The pin window's size, visibility, hover toolbar, click-through and pending close in their plain
-// form: the panel takes its size at once, shows and hides at once, and the toolbar follows the
-// hover without delay.
+// The pin window's size, visibility, hover toolbar and click-through in their plain form: the panel
+// takes its size at once, shows and hides at once, and the toolbar follows the hover without delay.
 #include <optional>
 
 #include "PinUI/PinWindowController.hpp"
 
 namespace zelvora {
-
-namespace {
-
-// How long a close can be undone before it is sent.
-constexpr runtime::Duration undoCloseWindow = std::chrono::seconds(3);
-
-}  // namespace
 
 void PinWindowController::resize(std::optional<Point>) {
   const Size size = ZoomGeometry::scaledSize(contentSize_, spec_.display.zoom());
@@ -81,10 +73,6 @@ void PinWindowController::refreshVisibility() {
 
 void PinWindowController::finishSlideNow() {}
 
-void PinWindowController::handleDidHideForAutoSleep() {}
-
-void PinWindowController::handleDidShowForAutoSleep() {}
-
 void PinWindowController::setVisible(bool visible) {
   isUserVisible_ = visible;
   refreshVisibility();
@@ -132,28 +120,6 @@ void PinWindowController::syncClickThroughMonitor() {
   } else {
     runtime_.clickThroughMonitor().unregister(this);
   }
-}
-
-void PinWindowController::beginPendingClose() {
-  if (pendingClose_ || isClosing_) return;
-  pendingClose_ = true;
-  refreshVisibility();
-  std::weak_ptr<PinWindowController> weak = weak_from_this();
-  pendingCloseWork_ = ui_.queue().after(undoCloseWindow, [weak] {
-    auto self = weak.lock();
-    if (!self) return;
-    self->pendingClose_ = false;
-    self->isClosing_ = true;
-    self->send(PinAction::close());
-  });
-}
-
-void PinWindowController::undoPendingClose() {
-  if (!pendingClose_) return;
-  pendingCloseWork_.cancel();
-  pendingClose_ = false;
-  panel_->setAlphaValue(restAlpha());
-  refreshVisibility();
 }
 
 }  // namespace zelvora

@@ -18,6 +18,7 @@
 #include "PinUI/PinWindowController.hpp"
 #include "PinUI/tests/L10nTestSupport.hpp"
 #include "PinUI/tests/PinSpecFixtures.hpp"
+#include "PinUI/tests/RecordingPinDelegate.hpp"
 #include "PinUI/tests/DrawnSourceWindow.hpp"
 #include "Platform/Desktop/sim/Sim.hpp"
 #include "Platform/Desktop/sim/SimScreenCapture.hpp"
@@ -37,15 +38,6 @@ constexpr int sourceHeight = zelvora::testing::drawnSourceHeight;
 const Rect target = zelvora::testing::drawnSourceTarget;
 using zelvora::testing::blockColour;
 using zelvora::testing::drawnSource;
-
-class RecordingDelegate final : public PinWindowDelegate {
- public:
-  using PinWindowDelegate::PinWindowDelegate;
-  std::vector<PinAction::Kind> performed;
-  void perform(const PinID&, const PinAction& action) override { performed.push_back(action.kind()); }
-  void didMoveTo(const PinID&, Point) override {}
-  std::vector<Rect> framesOfOtherPins(const PinID&) override { return {}; }
-};
 
 struct PinWindowOnQt {
   PinWindowOnQt() {
@@ -114,7 +106,8 @@ struct PinWindowOnQt {
   desktop::testing::FakePowerEvents power;
   PinUIRuntime runtime{*ui.context, networkPath, power};
   FrozenTimeFormat times{"UTC"};
-  std::shared_ptr<RecordingDelegate> delegate = std::make_shared<RecordingDelegate>(ui.context->screens());
+  std::shared_ptr<zelvora::testing::RecordingPinDelegate> delegate =
+      std::make_shared<zelvora::testing::RecordingPinDelegate>(ui.context->screens());
   desktop::Sim sim{1};
   desktop::SimScreenCapture capture{sim, ui.env};
   AppInfoCache appInfo{sim, ui.env.concurrent()};
