@@ -6,6 +6,14 @@
 #include "PinUI/StaticImageCoverView.hpp"
 #include "PinUI/tests/PinWindowFixture.hpp"
 
+namespace zelvora {
+// Names the phase in failure messages.
+void PrintTo(PinWindowController::WebSleepPhase phase, std::ostream* out) {
+  static constexpr const char* names[] = {"awake", "sleeping", "waking"};
+  *out << names[static_cast<int>(phase)];
+}
+}  // namespace zelvora
+
 using namespace zelvora;
 using namespace zelvora::testing;
 using namespace std::chrono_literals;
