@@ -1,7 +1,6 @@
 #include "PinBridge/NativeMessagingManifestInstaller.hpp"
 
 #include <algorithm>
-#include <cerrno>
 #include <cstdlib>
 #include <fcntl.h>
 #include <filesystem>
@@ -14,6 +13,7 @@
 
 #include "PinBridge/BridgeConstants.hpp"
 #include "PinBridge/BridgeSocketPath.hpp"
+#include "Platform/Foundation/SystemCalls.hpp"
 
 namespace zelvora::NativeMessagingManifestInstaller {
 namespace {
@@ -66,17 +66,7 @@ bool writeAtomically(const fs::path& target, const std::string& bytes) {
   std::string temporary = target.string() + ".XXXXXX";
   int fd = ::mkostemp(temporary.data(), O_CLOEXEC);
   if (fd < 0) return false;
-  bool written = true;
-  std::size_t offset = 0;
-  while (offset < bytes.size()) {
-    ssize_t count = ::write(fd, bytes.data() + offset, bytes.size() - offset);
-    if (count < 0 && errno == EINTR) continue;
-    if (count <= 0) {
-      written = false;
-      break;
-    }
-    offset += static_cast<std::size_t>(count);
-  }
+  bool written = foundation::writeAll(fd, bytes);
   written = written && ::fchmod(fd, 0644) == 0 && ::fsync(fd) == 0;
   written = (::close(fd) == 0) && written;
   if (written && ::rename(temporary.c_str(), target.c_str()) == 0) return true;

@@ -7,6 +7,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "Platform/Foundation/SystemCalls.hpp"
+
 namespace zelvora {
 namespace {
 
@@ -16,14 +18,10 @@ std::optional<std::string> readSmallFile(const std::string& path) {
   std::string text;
   char chunk[1024];
   for (;;) {
-    ssize_t count = ::read(fd, chunk, sizeof chunk);
-    if (count > 0) {
-      text.append(chunk, static_cast<std::size_t>(count));
-      if (text.size() > 64 * 1024) break;
-      continue;
-    }
-    if (count < 0 && errno == EINTR) continue;
-    break;
+    const ssize_t count = foundation::readRetrying(fd, chunk, sizeof chunk);
+    if (count <= 0) break;
+    text.append(chunk, static_cast<std::size_t>(count));
+    if (text.size() > 64 * 1024) break;
   }
   ::close(fd);
   if (text.empty()) return std::nullopt;

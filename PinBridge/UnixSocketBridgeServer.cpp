@@ -11,6 +11,7 @@
 #include "PinBridge/BridgeListeningSocket.hpp"
 #include "PinBridge/NativeMessagingFraming.hpp"
 #include "Platform/Foundation/DescriptorWatcher.hpp"
+#include "Platform/Foundation/SystemCalls.hpp"
 #include "Platform/Foundation/SystemLogger.hpp"
 #include "Platform/Runtime/Sleep.hpp"
 #include "Platform/Runtime/Task.hpp"
@@ -121,11 +122,9 @@ struct UnixSocketBridgeServer::Core : std::enable_shared_from_this<Core> {
       if (!listener || co_await listener->readable() != Readiness::ready) co_return;
       if (!listener) co_return;
       for (;;) {
-        int fd = ::accept4(listener->descriptor(), nullptr, nullptr, SOCK_NONBLOCK | SOCK_CLOEXEC);
-        if (fd < 0) {
-          if (errno == EINTR) continue;
-          break;
-        }
+        const int fd = foundation::retryingInterrupts(
+            [&] { return ::accept4(listener->descriptor(), nullptr, nullptr, SOCK_NONBLOCK | SOCK_CLOEXEC); });
+        if (fd < 0) break;
         admit(fd);
       }
     }
@@ -176,7 +175,7 @@ struct UnixSocketBridgeServer::Core : std::enable_shared_from_this<Core> {
   // Reads everything the socket holds; false once the client has been dropped.
   bool drainSocket(const std::shared_ptr<ClientState>& state) {
     for (;;) {
-      ssize_t count = ::read(state->watcher->descriptor(), readBuffer.data(), readBuffer.size());
+      const ssize_t count = foundation::readRetrying(state->watcher->descriptor(), readBuffer.data(), readBuffer.size());
       if (count > 0) {
         state->buffer.insert(state->buffer.end(), readBuffer.begin(), readBuffer.begin() + count);
         auto frames = NativeMessagingFraming::decodeFrames(state->buffer, BridgeConstants::maxInboundBytes);
@@ -187,7 +186,6 @@ struct UnixSocketBridgeServer::Core : std::enable_shared_from_this<Core> {
         for (const auto& frame : *frames) handleFrame(state, frame);
         continue;
       }
-      if (count < 0 && errno == EINTR) continue;
       if (count < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) return true;
       drop(state);
       return false;
@@ -280,14 +278,14 @@ struct UnixSocketBridgeServer::Core : std::enable_shared_from_this<Core> {
   // Adds to `sent` what one non-blocking send took; false when the client was dropped.
   bool sendSome(const std::shared_ptr<ClientState>& state, const Bytes& frame, std::size_t& sent) {
     for (;;) {
-      ssize_t count = ::send(state->watcher->descriptor(), frame.data() + sent, frame.size() - sent,
-                             MSG_NOSIGNAL | MSG_DONTWAIT);
+      const ssize_t count = foundation::retryingInterrupts([&] {
+        return ::send(state->watcher->descriptor(), frame.data() + sent, frame.size() - sent, MSG_NOSIGNAL | MSG_DONTWAIT);
+      });
       if (count > 0) {
         sent += static_cast<std::size_t>(count);
         if (sent == frame.size()) return true;
         continue;
       }
-      if (count < 0 && errno == EINTR) continue;
       if (count < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) return true;
       dropAfterReading(state);
       return false;

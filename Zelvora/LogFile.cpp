@@ -6,12 +6,12 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <cerrno>
 #include <deque>
 #include <mutex>
 #include <vector>
 
 #include "Platform/Foundation/LogText.hpp"
+#include "Platform/Foundation/SystemCalls.hpp"
 #include "Platform/Foundation/SystemLogger.hpp"
 #include "Platform/Runtime/CallOn.hpp"
 #include "Platform/Runtime/Task.hpp"
@@ -108,14 +108,7 @@ struct LogFile::State {
   }
 
   bool writeAll(const std::string& bytes) const {
-    std::size_t written = 0;
-    while (written < bytes.size()) {
-      const ssize_t n = ::write(fileHandle, bytes.data() + written, bytes.size() - written);
-      if (n < 0 && errno == EINTR) continue;
-      if (n <= 0) return false;
-      written += static_cast<std::size_t>(n);
-    }
-    return true;
+    return foundation::writeAll(fileHandle, bytes);
   }
 
   void openActiveFile() {

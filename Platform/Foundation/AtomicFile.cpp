@@ -1,4 +1,5 @@
 #include "Platform/Foundation/AtomicFile.hpp"
+#include "Platform/Foundation/SystemCalls.hpp"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -51,18 +52,6 @@ class Descriptor {
  private:
   int fd_;
 };
-
-bool writeAll(int fd, std::string_view bytes) {
-  while (!bytes.empty()) {
-    const ssize_t written = ::write(fd, bytes.data(), bytes.size());
-    if (written < 0) {
-      if (errno == EINTR) continue;
-      return false;
-    }
-    bytes.remove_prefix(static_cast<std::size_t>(written));
-  }
-  return true;
-}
 
 // The rename is durable only once the folder's entry is on disk too. A folder that cannot be
 // opened or synced (some file systems refuse) does not undo a completed rename, so this is best
@@ -152,11 +141,8 @@ Result<std::string, FileError> readWholeFile(const std::filesystem::path& path, 
   if (status.st_size > 0) content.reserve(static_cast<std::size_t>(status.st_size));
   char buffer[64 * 1024];
   for (;;) {
-    const ssize_t count = ::read(fd.get(), buffer, sizeof buffer);
-    if (count < 0) {
-      if (errno == EINTR) continue;
-      return failure(FileErrorKind::readFailed, lastError(), path);
-    }
+    const ssize_t count = readRetrying(fd.get(), buffer, sizeof buffer);
+    if (count < 0) return failure(FileErrorKind::readFailed, lastError(), path);
     if (count == 0) break;
     content.append(buffer, static_cast<std::size_t>(count));
     // A file that grows while it is read is held to the limit too.

@@ -2,9 +2,8 @@
 
 #include <unistd.h>
 
-#include <cerrno>
-
 #include "Platform/Foundation/LogText.hpp"
+#include "Platform/Foundation/SystemCalls.hpp"
 
 namespace zelvora::foundation {
 
@@ -18,13 +17,7 @@ void writeLineToStandardError(std::string_view line) {
   buffer.reserve(line.size() + 1);
   buffer.append(line);
   buffer.push_back('\n');
-  std::size_t written = 0;
-  while (written < buffer.size()) {
-    const ssize_t n = ::write(STDERR_FILENO, buffer.data() + written, buffer.size() - written);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return;  // a diagnostic line is not worth failing over
-    written += static_cast<std::size_t>(n);
-  }
+  writeAll(STDERR_FILENO, buffer);  // a diagnostic line is not worth failing over
 }
 
 SystemLog::SystemLog(bool verbose, SystemLogSink sink)

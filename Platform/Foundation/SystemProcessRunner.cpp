@@ -12,6 +12,7 @@
 #include <memory>
 
 #include "Platform/Foundation/DescriptorWatcher.hpp"
+#include "Platform/Foundation/SystemCalls.hpp"
 #include "Platform/Runtime/CallOn.hpp"
 #include "Platform/Runtime/Sleep.hpp"
 #include "Platform/Runtime/Task.hpp"
@@ -107,12 +108,11 @@ std::optional<Child> startChild(const ProcessRequest& request) {
 bool readAvailable(int fd, std::string& output) {
   std::array<char, 65536> buffer{};
   for (;;) {
-    const auto count = ::read(fd, buffer.data(), buffer.size());
+    const auto count = readRetrying(fd, buffer.data(), buffer.size());
     if (count > 0) {
       output.append(buffer.data(), static_cast<std::size_t>(count));
       continue;
     }
-    if (count < 0 && errno == EINTR) continue;
     return count < 0 && (errno == EAGAIN || errno == EWOULDBLOCK);
   }
 }
@@ -133,8 +133,7 @@ runtime::Async<void> watch(runtime::Env& env, std::shared_ptr<Child> child, runt
 
 int reap(pid_t pid) {
   int status = 0;
-  while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
-  }
+  retryingInterrupts([&] { return ::waitpid(pid, &status, 0); });
   return status;
 }
 
@@ -150,8 +149,9 @@ runtime::Async<int> awaitExit(runtime::Env& env, const runtime::Executor& queue,
     if (readiness != Readiness::ready) ::kill(-child->pid, SIGKILL);
     co_return reap(child->pid);
   }
-  for (pid_t ended; (ended = ::waitpid(child->pid, &status, WNOHANG)) <= 0;) {
-    if (ended < 0 && errno != EINTR) co_return -1;  // cannot be waited for: reported as no exit status
+  const auto poll = [&] { return retryingInterrupts([&] { return ::waitpid(child->pid, &status, WNOHANG); }); };
+  for (pid_t ended; (ended = poll()) <= 0;) {
+    if (ended < 0) co_return -1;  // cannot be waited for: reported as no exit status
     const auto slept = co_await runtime::sleep(env, kExitPollInterval);
     if (slept == runtime::SleepResult::cancelled) {
       ::kill(-child->pid, SIGKILL);

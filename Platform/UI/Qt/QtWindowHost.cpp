@@ -121,6 +121,13 @@ void QtWindowHost::syncFlags() {
 void QtWindowHost::syncVisibility(bool orderedIn) {
   const double alpha = std::clamp(window_.alphaValue(), 0.0, 1.0);
   if (QWindow* handle = windowHandle()) handle->setOpacity(alpha);
+  // A minimised window keeps its place in the taskbar, where the user can bring it back: it is
+  // iconified, not unmapped.
+  if (window_.isMiniaturized()) {
+    if (isVisible() && !isMinimized()) showMinimized();
+    return;
+  }
+  if (orderedIn && isMinimized()) showNormal();
   const bool shown = orderedIn && alpha >= kUnmapAlpha;
   if (shown == isVisible()) return;
   setVisible(shown);
@@ -388,6 +395,18 @@ void QtWindowHost::closeEvent(QCloseEvent* event) {
   // The close button asks the model, which decides (and tells us through windowClosed).
   event->ignore();
   if (auto window = backend_.context().windows().window(window_.windowNumber())) window->close();
+}
+
+void QtWindowHost::changeEvent(QEvent* event) {
+  QWidget::changeEvent(event);
+  if (event->type() != QEvent::WindowStateChange) return;
+  auto window = backend_.context().windows().window(window_.windowNumber());
+  if (!window) return;
+  if (isMinimized() && !window->isMiniaturized()) {
+    window->miniaturize();
+  } else if (!isMinimized() && window->isMiniaturized()) {
+    window->deminiaturize();
+  }
 }
 
 void QtWindowHost::moveEvent(QMoveEvent* event) {

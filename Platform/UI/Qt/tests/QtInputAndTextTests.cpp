@@ -112,6 +112,48 @@ TEST(QtInput, APinchReachesTheModelAsMagnifyEventsWithTheirPhases) {
   EXPECT_EQ(seen[1].locationInScreen, ui.backend.mapper().fromQt(global));
 }
 
+// Counts what the model tells a window's delegate about minimising.
+struct MiniaturizeCounter : WindowDelegate {
+  void windowDidMiniaturize(Window&) override { ++miniaturized; }
+  void windowDidDeminiaturize(Window&) override { ++deminiaturized; }
+  int miniaturized = 0;
+  int deminiaturized = 0;
+};
+
+TEST(QtWindows, MinimisingByTheWindowManagerOrTheModelIconifiesAndBothSidesAgree) {
+  QtTestUi ui;
+  auto window = ui.show({100, 100, 200, 100}, WindowStyle{}, 0, std::make_shared<View>(Rect{0, 0, 200, 100}));
+  auto counter = std::make_shared<MiniaturizeCounter>();
+  window->setDelegate(counter);
+  QtWindowHost& host = ui.host(*window);
+
+  // The window manager minimises it (its taskbar entry): the model follows and tells once.
+  host.showMinimized();
+  QCoreApplication::processEvents();
+  EXPECT_TRUE(window->isMiniaturized());
+  EXPECT_FALSE(window->isVisible());
+  EXPECT_EQ(counter->miniaturized, 1);
+  // Restored from the taskbar: visible again in the model.
+  host.showNormal();
+  QCoreApplication::processEvents();
+  EXPECT_FALSE(window->isMiniaturized());
+  EXPECT_TRUE(window->isVisible());
+  EXPECT_EQ(counter->deminiaturized, 1);
+
+  // The model minimises it: the window is iconified, not unmapped, so the taskbar keeps it.
+  window->miniaturize();
+  ui.env.runUntilIdle();
+  QCoreApplication::processEvents();
+  EXPECT_TRUE(host.isMinimized());
+  EXPECT_TRUE(host.isVisible());
+  EXPECT_EQ(counter->miniaturized, 2);
+  window->deminiaturize();
+  ui.env.runUntilIdle();
+  QCoreApplication::processEvents();
+  EXPECT_FALSE(host.isMinimized());
+  EXPECT_EQ(counter->deminiaturized, 2);
+}
+
 TEST(QtCoordinates, TheFlipRoundTripsWithThePrimaryScreenAwayFromTheOrigin) {
   struct Case {
     QRect primary;
