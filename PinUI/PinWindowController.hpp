@@ -141,6 +141,7 @@ class PinWindowController final : public DeckPinWindow, public std::enable_share
   void setAutoSleepPolicy(WebCardAutoSleepPolicy policy);
   enum class WebSleepPhase { awake, sleeping, waking };
   WebSleepPhase webSleepPhase() const { return webSleepState_.phase; }
+
   void reconcileScreenPlacement();
 
  private:
