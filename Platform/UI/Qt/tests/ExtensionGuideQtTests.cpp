@@ -1,11 +1,13 @@
 // The extension install guide's card through the Qt backend, offscreen: a frameless floating card
 // 380 points wide, as tall as its wrapped texts, with the hotkey's key caps painted in the detail.
+// The extension tip's card: its arrow's tip on the top edge, 40 points from the leading edge.
 #include <gtest/gtest.h>
 
 #include <filesystem>
 
 #include "PinUI/ExtensionGuideCardView.hpp"
 #include "PinUI/ExtensionGuideController.hpp"
+#include "PinUI/ExtensionPinTipController.hpp"
 #include "Platform/UI/Qt/testing/QtTestUi.hpp"
 
 namespace zelvora::ui::qt {
@@ -56,6 +58,28 @@ TEST(QtExtensionGuide, TheCardIsAFramelessCardAsTallAsItsTexts) {
     }
     EXPECT_GT(highest - lowest, 60);
   }
+}
+
+TEST(QtExtensionPinTip, TheArrowsTipIsOnTheTopEdgeFortyPointsIn) {
+  testing::QtTestUi ui;
+  L10n l10n{std::filesystem::path(ZELVORA_SOURCE_BUNDLE_DIR),
+            [] { return LanguageInputs{std::nullopt, std::vector<std::string>{"en"}, {}}; }, nullptr};
+  auto tip = ExtensionPinTipController::make(*ui.context, l10n);
+  const Rect pin{300, 500, 300, 200};
+  tip->show([pin] { return std::optional<Rect>(pin); });
+  QCoreApplication::processEvents();
+  ASSERT_TRUE(tip->isVisible());
+  const QImage image = ui.grab(*tip->panelIfMade());
+  if (qEnvironmentVariableIsSet("GUIDE_DUMP")) image.save("/tmp/extension-tip.png");
+  EXPECT_EQ(image.width(), 340);
+  // The card is drawn on a clear panel: the top row is clear but for the arrow's tip.
+  const auto opaque = [&](int x, int y) { return qAlpha(image.pixel(x, y)) > 128; };
+  EXPECT_TRUE(opaque(40, 1));
+  EXPECT_FALSE(opaque(20, 1));
+  EXPECT_FALSE(opaque(60, 1));
+  // Below the arrow the body spans the card.
+  EXPECT_TRUE(opaque(20, 12));
+  EXPECT_TRUE(opaque(320, 12));
 }
 
 }  // namespace
