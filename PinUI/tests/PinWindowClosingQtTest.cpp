@@ -8,15 +8,10 @@
 
 #include "PinUI/DesignTokens.hpp"
 #include "PinUI/PinColors.hpp"
-#include "PinUI/PinWindowController.hpp"
-#include "PinUI/tests/L10nTestSupport.hpp"
 #include "PinUI/tests/PinSpecFixtures.hpp"
-#include "PinUI/tests/RecordingPinDelegate.hpp"
-#include "Platform/Desktop/testing/FakeNetworkPath.hpp"
-#include "Platform/Desktop/testing/FakePowerEvents.hpp"
+#include "PinUI/tests/PinWindowQtServices.hpp"
 #include "Platform/UI/Qt/testing/HostClicks.hpp"
 #include "Platform/UI/Qt/testing/PixelChecks.hpp"
-#include "Platform/UI/Qt/testing/QtTestUi.hpp"
 
 using namespace std::chrono_literals;
 
@@ -24,18 +19,13 @@ namespace zelvora {
 namespace {
 
 using ui::qt::testing::clickWindow;
-using ui::qt::testing::QtTestUi;
 using ui::qt::testing::shows;
 
-struct ClosingPinOnQt {
+struct ClosingPinOnQt : zelvora::testing::PinWindowQtServices {
   ClosingPinOnQt() {
-    const auto screens = ui.context->screens().screens();
-    const Rect screen = screens.empty() ? Rect() : screens.front().frame;
     PinSpec spec = zelvora::testing::capturePin();
     spec.display.opacity = Opacity::medium;
-    spec.display.setOrigin({screen.minX() + 300, screen.maxY() - 300});
-    pin = PinWindowController::make({*ui.context, l10n, runtime, times}, spec, delegate, std::nullopt, nullptr);
-    ui.env.runUntilIdle();
+    pin = open(insetOnScreen(spec, 300));
   }
 
   ~ClosingPinOnQt() {
@@ -68,14 +58,6 @@ struct ClosingPinOnQt {
     ASSERT_TRUE(pin->isPendingClose());
   }
 
-  QtTestUi ui;
-  L10n l10n{std::nullopt, zelvora::testing::preferring("en"), [](std::string_view) {}};
-  desktop::testing::FakeNetworkPath networkPath;
-  desktop::testing::FakePowerEvents power;
-  PinUIRuntime runtime{*ui.context, networkPath, power};
-  FrozenTimeFormat times{"UTC"};
-  std::shared_ptr<zelvora::testing::RecordingPinDelegate> delegate =
-      std::make_shared<zelvora::testing::RecordingPinDelegate>(ui.context->screens());
   std::shared_ptr<PinWindowController> pin;
 };
 
