@@ -61,6 +61,7 @@ ViewNode AboutSettingsView::header() const {
                      .withFont(PinFont::caption())
                      .withForeground(PinColor::textSecondary())
                      .withPadding(EdgeInsets{3, 0, 0, 0})
+                     .withTextSelection()
                      .withId(versionId);
   return VStack({std::move(icon), std::move(name), std::move(version)}, 0)
       .withPadding(EdgeInsets{PinSpacing::lg, 0, PinSpacing::xs, 0})

@@ -15,6 +15,12 @@ struct SelectionKeys {
   Hotkey wholeWindow;
   Hotkey freezeMode;
 
+  // The picker's keys: Escape, Return, the up and down arrows, the whole-window key and the
+  // freeze-mode key.
+  static SelectionKeys standard() {
+    return {Hotkey::escape, Hotkey::enter, Hotkey::arrowUp, Hotkey::arrowDown, Hotkey::wholeWindow, Hotkey::freezeMode};
+  }
+
   friend bool operator==(const SelectionKeys&, const SelectionKeys&) = default;
 };
 

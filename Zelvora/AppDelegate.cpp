@@ -160,8 +160,12 @@ runtime::Async<void> AppDelegate::launchTask(std::weak_ptr<AppDelegate> weak) {
     self = stillLaunching();
     if (!self) co_return;
   }
+  runtime::Async<void> registryCheck = self->ports_->runDisplayRegistryCheck();
+  self.reset();
+  co_await std::move(registryCheck);
+  self = stillLaunching();
+  if (!self) co_return;
   auto& ports = *self->ports_;
-  ports.runDisplayRegistryCheck();
   ports.restoreSaved();
   self->warnIfRunningFromTemporaryLocation();
   if (self->terminating_) co_return;

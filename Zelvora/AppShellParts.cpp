@@ -1,5 +1,7 @@
 #include "Zelvora/AppShellParts.hpp"
 
+#include <unistd.h>
+
 #include <utility>
 
 #include "PinBridge/NativeMessagingManifestInstaller.hpp"
@@ -7,6 +9,9 @@
 #include "PinEngine/PinRuntime.hpp"
 #include "PinEngine/PinStore.hpp"
 #include "PinSystem/Permissions.hpp"
+#include "PinUI/UserDefaultsLanguagePreference.hpp"
+#include "Zelvora/DisplayRegistryCheck.hpp"
+#include "Zelvora/ManagerSettingsFilling.hpp"
 #include "Zelvora/PermissionGuideEnvironment.hpp"
 #include "Platform/Runtime/CallOn.hpp"
 
@@ -68,7 +73,8 @@ AppShellParts::AppShellParts(Borrowed borrowed)
       probe_(b_.env, b_.desktop.privacyAccess(), b_.desktop.accessibility()),
       menuBar_(MenuBarController::make(b_.ui, b_.l10n)),
       permissionGuide_(
-          PermissionGuideController::make(b_.ui, b_.l10n, permissionGuideEnvironment(b_.desktop, b_.argv0))) {
+          PermissionGuideController::make(b_.ui, b_.l10n, permissionGuideEnvironment(b_.desktop, b_.argv0))),
+      manager_(b_.ui.observation(), b_.l10n) {
   const auto hostExecutable = NativeMessagingManifestInstaller::defaultHostExecutablePath(b_.argv0);
   auto server = std::make_unique<UnixSocketBridgeServer>(
       b_.env, b_.bridgeSocketPath,
@@ -151,6 +157,7 @@ void AppShellParts::makeCoordinator() {
 }
 
 void AppShellParts::setPinCapabilitiesProvider(std::function<CapabilityTable()> provider) {
+  pinCapabilities_ = provider;
   coordinator_->setPinCapabilities(std::move(provider));
 }
 
@@ -224,7 +231,27 @@ void AppShellParts::registerHotkeys(std::function<void()> startPicking, std::fun
 }
 
 void AppShellParts::configureDecks() { neighbours_.decks.configure(); }
-void AppShellParts::configureManager() { neighbours_.manager.configure(); }
+void AppShellParts::configureManager() {
+  neighbours_.manager.configure();
+  const auto& keeper = composition_->coveredSources();
+  const ConfiguredSettings configured{
+      .hidePinsInScreenshots = b_.preferences.hidePinsInScreenshots(),
+      .newPinDefaults = b_.preferences.newPinDefaults(),
+      .startPickingHotkey = hotkeys_->hotkey(HotkeyAction::startPicking),
+      .toggleAllPinsHotkey = hotkeys_->hotkey(HotkeyAction::toggleAllPins),
+      .selectionKeys = SelectionKeys::standard(),
+      .takeOverSystemHiding = composition_->switches().takeOverSystemHiding(),
+      .keepCoveredSourcesDrawing = keeper ? std::optional<bool>(keeper->isEnabled()) : std::nullopt,
+      .virtualDisplayRetina = b_.preferences.virtualDisplayRetina(),
+      .hiddenSourceCount = coordinator_ ? coordinator_->hiddenSources().windowCount : 0,
+      .appLanguage = AppLanguage::current(UserDefaultsLanguagePreference(b_.defaults)),
+      .webCardAutoSleep = b_.preferences.webCardAutoSleepPolicy(),
+      .versionString = appVersionString(b_.shortVersion, b_.buildNumber, b_.l10n),
+      .automaticallyChecksForUpdates = std::nullopt,
+  };
+  manager_.modifySettings([&configured](ManagerSettings& settings) { fillConfiguredSettings(settings, configured); });
+  refreshSystemState();
+}
 
 std::optional<std::string> AppShellParts::environment(std::string_view name) const { return b_.environment(name); }
 
@@ -258,11 +285,33 @@ CapabilityTable AppShellParts::pinCapabilities(CapabilityTable& stored) {
   return composition_ ? composition_->pinCapabilities(stored) : stored;
 }
 
-void AppShellParts::refreshSystemState() {}
+void AppShellParts::refreshSystemState() {
+  const CapabilityTable capabilities = pinCapabilities_ ? pinCapabilities_() : CapabilityTable{};
+  const SystemState state{
+      .appLanguage = AppLanguage::current(UserDefaultsLanguagePreference(b_.defaults)),
+      .screenRecording = hasScreenRecording(),
+      .accessibility = Permissions::isAccessibilityEffective(b_.desktop.accessibility(), b_.desktop.eventTaps()),
+      .takeOverSystemHiding = capabilities[Capability::takeOverSystemHiding],
+      .hasSourceHiding = hasSourceHiding(),
+  };
+  manager_.setPinCapabilities(capabilities);
+  manager_.modifySettings([&state](ManagerSettings& settings) { fillSystemState(settings, state); });
+}
 
 runtime::Async<void> AppShellParts::recoverFromCrash() { return recoverOnManager(composition_->hiding()); }
 
-void AppShellParts::runDisplayRegistryCheck() {}
+runtime::Async<void> AppShellParts::runDisplayRegistryCheck() {
+  const bool canRunAsAdministrator = ::access(DisplayRegistryCheck::privilegeProgram.data(), X_OK) == 0;
+  DisplayRegistryCheck::Services services{
+      b_.l10n,
+      [] { return DisplayRegistryHealth::scan(LocalRegistryFileSystem{}); },
+      [this](const std::string& line) { appendToLogFile(line); },
+      [this](const ui::AlertSpec& alert) { return runAlert(alert); },
+      canRunAsAdministrator ? &processRunner_ : nullptr,
+  };
+  runtime::Async<void> check = DisplayRegistryCheck::runOnLaunch(std::move(services));
+  co_await std::move(check);
+}
 
 void AppShellParts::restoreSaved() { coordinator_->restoreSaved(); }
 

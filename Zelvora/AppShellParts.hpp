@@ -1,6 +1,7 @@
 // AppShellParts: the application delegate's steps done over the real objects: the composition over
 // the chosen desktop, the pin coordinator, the status menu, the global hotkeys, the bridge
-// controller and its socket server, the log file. Neighbours that do not exist yet are held through
+// controller and its socket server, the log file, and the manager's model with the settings this
+// system offers. Neighbours that do not exist yet are held through
 // the inert stand-ins of PendingNeighbours.hpp. Made in main with everything it borrows; main actor
 // only, destroyed before the desktop is released.
 #pragma once
@@ -18,6 +19,7 @@
 #include "PinSystem/CursorFence.hpp"
 #include "PinSystem/SystemCapabilityProbe.hpp"
 #include "PinUI/L10n.hpp"
+#include "PinUI/ManagerModel.hpp"
 #include "PinUI/MenuBarController.hpp"
 #include "PinUI/PermissionGuideController.hpp"
 #include "Platform/Desktop/Subscription.hpp"
@@ -54,6 +56,9 @@ class AppShellParts final : public AppShellPorts {
     std::string bridgeSocketPath;
     // Below which the browsers' native-messaging manifests go; the user's folder when absent.
     std::optional<std::string> browserConfigFolder;
+    // The version and build the About page shows; none for a development build.
+    std::optional<std::string> shortVersion;
+    std::optional<std::string> buildNumber;
   };
 
   explicit AppShellParts(Borrowed borrowed);
@@ -62,6 +67,9 @@ class AppShellParts final : public AppShellPorts {
   MenuBarController& menuBar() { return *menuBar_; }
   BrowserBridgeController& bridge() { return *bridge_; }
   PermissionGuideController& permissionGuide() { return *permissionGuide_; }
+  // The manager's model: its settings are filled when the manager is configured and kept current
+  // at every refresh of the system state.
+  ManagerModel& managerModel() { return manager_; }
 
   void setWindowDisplayNames(std::string desktopWidget, std::string unknownApp) override;
   void observeLanguageChanges(std::function<void()> onChange) override;
@@ -105,7 +113,7 @@ class AppShellParts final : public AppShellPorts {
   CapabilityTable pinCapabilities(CapabilityTable& stored) override;
   void refreshSystemState() override;
   runtime::Async<void> recoverFromCrash() override;
-  void runDisplayRegistryCheck() override;
+  runtime::Async<void> runDisplayRegistryCheck() override;
   void restoreSaved() override;
   InstallLocationReport installLocation() override;
   std::string text(std::string_view key) override;
@@ -135,6 +143,8 @@ class AppShellParts final : public AppShellPorts {
   std::shared_ptr<PermissionGuideController> permissionGuide_;
   std::shared_ptr<BrowserBridgeController> bridge_;
   PendingNeighbours neighbours_;
+  ManagerModel manager_;
+  std::function<CapabilityTable()> pinCapabilities_;
   std::unique_ptr<Composition> composition_;
   std::shared_ptr<PinCoordinator> coordinator_;
   std::optional<WindowServerDirectory::DisplayNames> displayNames_;

@@ -122,7 +122,8 @@ class AppShellPorts {
   virtual void refreshSystemState() = 0;
   // On the source-hiding manager's executor; only with a source-hiding manager.
   virtual runtime::Async<void> recoverFromCrash() = 0;
-  virtual void runDisplayRegistryCheck() = 0;
+  // Ends once its alerts are answered and a removal the user allowed has run.
+  virtual runtime::Async<void> runDisplayRegistryCheck() = 0;
   virtual void restoreSaved() = 0;
   virtual InstallLocationReport installLocation() = 0;
   // The text of a key in the interface language.

@@ -112,7 +112,7 @@ int main(int argc, char** argv) {
   auto parts = std::make_shared<AppShellParts>(AppShellParts::Borrowed{
       env, ui, l10n, desktop, preferences, defaults, debugLog, log, engineLog, lookUp,
       argc > 0 ? std::optional<std::string>(argv[0]) : std::nullopt, InstallLocationFacts::ofThisProcess(),
-      BridgeSocketPath::defaultSocketPath(), std::nullopt});
+      BridgeSocketPath::defaultSocketPath(), std::nullopt, ZELVORA_VERSION, ZELVORA_BUILD_NUMBER});
   delegate = AppDelegate::make(env, parts, {appVersion(ZELVORA_VERSION, ZELVORA_BUILD_NUMBER), [&shutdown] {
                                               shutdown.requestQuit();
                                             }});

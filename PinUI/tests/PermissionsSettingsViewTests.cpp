@@ -77,7 +77,10 @@ TEST_F(PermissionsSettingsViewTest, AboutShowsOnlyWhatTheApplicationOffers) {
     ASSERT_NE(icon, nullptr);
     EXPECT_EQ(icon->frame.size, (Size{64, 64}));
     EXPECT_NE(host->layout().find(AboutSettingsView::productName), nullptr);
-    EXPECT_NE(host->layout().find("Version 1.4 (212)"), nullptr);
+    const auto* version = host->layout().find(AboutSettingsView::versionId);
+    ASSERT_NE(version, nullptr);
+    EXPECT_EQ(version->displayText, "Version 1.4 (212)");
+    EXPECT_TRUE(version->node->textSelectable) << "the version can be copied";
     EXPECT_EQ(shows("settings.updates.section"), c.checks.has_value());
     EXPECT_EQ(row("settings.checkForUpdates.title") != nullptr, c.checks.has_value());
     if (c.checks) {

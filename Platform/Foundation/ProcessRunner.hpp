@@ -19,8 +19,11 @@ struct ProcessRequest {
   std::string executable;
   // The arguments after the program's own name, passed unchanged.
   std::vector<std::string> arguments = {};
-  // False sends the standard output to the null device. Standard error always goes there.
+  // False sends the standard output to the null device.
   bool capturesOutput = true;
+  // True collects the standard error with the standard output (for a program whose only report
+  // is its error text); otherwise it goes to the null device. Only with capturesOutput.
+  bool capturesErrorOutput = false;
   // When the program still runs this long after its start, it is killed with everything it
   // started (its process group). Measured on the environment's continuous clock.
   std::optional<runtime::Duration> watchdog = std::nullopt;

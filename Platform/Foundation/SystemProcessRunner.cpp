@@ -65,7 +65,9 @@ std::optional<Child> startChild(const ProcessRequest& request) {
     ready = posix_spawn_file_actions_addopen(&spawn.actions, 0, "/dev/null", O_RDONLY, 0) == 0 &&
             (request.capturesOutput ? posix_spawn_file_actions_adddup2(&spawn.actions, pipeFDs[1], 1) == 0
                                     : posix_spawn_file_actions_addopen(&spawn.actions, 1, "/dev/null", O_WRONLY, 0) == 0) &&
-            posix_spawn_file_actions_addopen(&spawn.actions, 2, "/dev/null", O_WRONLY, 0) == 0 &&
+            (request.capturesOutput && request.capturesErrorOutput
+                 ? posix_spawn_file_actions_adddup2(&spawn.actions, pipeFDs[1], 2) == 0
+                 : posix_spawn_file_actions_addopen(&spawn.actions, 2, "/dev/null", O_WRONLY, 0) == 0) &&
             posix_spawn_file_actions_addclosefrom_np(&spawn.actions, 3) == 0;
   }
   if (ready) {

@@ -139,7 +139,10 @@ class RecordingPorts final : public AppShellPorts {
     calls.push_back("recoverFromCrash");
     return nothing();
   }
-  void runDisplayRegistryCheck() override { calls.push_back("displayRegistryCheck"); }
+  runtime::Async<void> runDisplayRegistryCheck() override {
+    calls.push_back("displayRegistryCheck");
+    co_return;
+  }
   void restoreSaved() override { calls.push_back("restoreSaved"); }
   InstallLocationReport installLocation() override { return location; }
   std::string text(std::string_view key) override { return std::string(key); }

@@ -1,8 +1,6 @@
 // The application delegate over its real parts: the composition over the simulated desktop, the
 // coordinator in a private data folder, the status menu on the test interface and the bridge on a
 // private socket.
-#include <unistd.h>
-
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
@@ -11,12 +9,12 @@
 #include <string>
 
 #include "Platform/Desktop/testing/SimFaults.hpp"
-#include "Platform/Foundation/UserDefaults.hpp"
 #include "Platform/UI/testing/UiTestEnvironment.hpp"
 #include "Zelvora/AppDelegate.hpp"
 #include "Zelvora/AppShellParts.hpp"
 #include "Zelvora/DemoDesktop.hpp"
 #include "Zelvora/tests/LogTestSupport.hpp"
+#include "Zelvora/tests/ShellTestWorld.hpp"
 
 namespace zelvora {
 namespace {
@@ -26,16 +24,7 @@ using ::testing::HasSubstr;
 class AppShellOverSimTest : public ::testing::Test {
  protected:
   AppShellOverSimTest() {
-    const std::string data = (folder.path() / "data").string();
-    EnvironmentLookup environment = [data](std::string_view name) -> std::optional<std::string> {
-      if (name == "PIN_DATA_DIR") return data;
-      return std::nullopt;
-    };
-    InstallLocationFacts facts{[] { return std::optional<std::string>("/opt/zelvora/bin"); },
-                               [](const std::string&) { return false; }, [] { return std::string("/tmp"); }};
-    parts = std::make_shared<AppShellParts>(AppShellParts::Borrowed{
-        env, test.ui(), l10n, desktop, preferences, defaults, debugLog, systemLog, EngineLog(systemLog), environment,
-        std::nullopt, facts, (folder.path() / "bridge.sock").string(), (folder.path() / "config").string()});
+    parts = std::make_shared<AppShellParts>(world.borrowed(test.ui()));
     delegate = AppDelegate::make(env, parts, {"1.2 (34)", [this] { ++quitRequests; }});
   }
   ~AppShellOverSimTest() override {
@@ -56,14 +45,11 @@ class AppShellOverSimTest : public ::testing::Test {
 
   ui::testing::UiTestEnvironment test;
   runtime::TestEnv& env = test.env();
-  testing::TemporaryFolder folder;
-  foundation::SystemLog systemLog{false, [](std::string_view) {}};
-  DesktopChoice desktop = DesktopChoice::choose(env, systemLog, {.demo = true, .displayName = std::nullopt, .ownPID = ::getpid()});
-  LogFile logFile{folder.path() / "logs", LogFile::standardMaxBytes, LogFile::standardMaxFiles, env};
-  DebugLog debugLog{false, logFile, env};
-  foundation::UserDefaults defaults = foundation::UserDefaults::inMemory();
-  AppPreferences preferences{defaults};
-  L10n l10n{std::nullopt, [] { return LanguageInputs{std::nullopt, std::vector<std::string>{"en"}, {}}; }, nullptr};
+  testing::ShellTestWorld world{env};
+  testing::TemporaryFolder& folder = world.folder;
+  DesktopChoice& desktop = world.desktop;
+  LogFile& logFile = world.logFile;
+  L10n& l10n = world.l10n;
   int quitRequests = 0;
   std::shared_ptr<AppShellParts> parts;
   std::shared_ptr<AppDelegate> delegate;
@@ -99,6 +85,35 @@ TEST_F(AppShellOverSimTest, TheMenusQuitRequestsQuitAndTheQuitEndsWithTheLogWrit
   EXPECT_THAT(testing::readFile(logFile.fileURL(0)),
               HasSubstr("launch: version=1.2 (34) lite=false takeOverHiding=true keepCoveredDrawing=false"));
   EXPECT_TRUE(std::filesystem::exists(folder.path() / "data" / "pins.json"));
+}
+
+// The settings pages show what this desktop offers: both permissions as the desktop answers them, the
+// stage's settings once the probe ran, no covered-source switch, no updater, the log export and the
+// version; a grant seen by a later refresh reaches the permissions.
+TEST_F(AppShellOverSimTest, TheManagersSettingsFollowWhatTheDesktopOffers) {
+  ::zelvora::desktop::SimFaults(*desktop.simulated()).setTrusted(false);
+  delegate->applicationDidFinishLaunching();
+  env.runUntilIdle();
+  const ManagerSettings& settings = parts->managerModel().settings();
+  EXPECT_EQ(settings.permissions,
+            (std::map<Permission, bool>{{Permission::screenRecording, true}, {Permission::accessibility, false}}));
+  EXPECT_TRUE(settings.canTakeOverSystemHiding) << "a missing permission still offers the stage's settings";
+  EXPECT_TRUE(settings.canConfigureVirtualDisplay);
+  EXPECT_FALSE(settings.canKeepCoveredSourcesDrawing);
+  EXPECT_EQ(settings.hiddenSourceCount, 0);
+  EXPECT_TRUE(settings.canRecordHotkeys);
+  EXPECT_EQ(settings.startPickingHotkey, Hotkey::startPicking);
+  EXPECT_EQ(settings.selectionKeys, SelectionKeys::standard());
+  EXPECT_TRUE(settings.canExportLogs);
+  EXPECT_EQ(settings.automaticallyChecksForUpdates, std::nullopt);
+  EXPECT_EQ(settings.launchAtLogin, std::nullopt);
+  EXPECT_EQ(settings.versionString, "Version 1.2 (34)");
+  EXPECT_EQ(parts->managerModel().pinCapabilities()[Capability::elementTree],
+            CapabilityStatus::unavailable(UnavailableReason::permissionMissing(Permission::accessibility)));
+
+  ::zelvora::desktop::SimFaults(*desktop.simulated()).setTrusted(true);
+  parts->refreshSystemState();
+  EXPECT_TRUE(parts->managerModel().settings().permissions.at(Permission::accessibility));
 }
 
 // On the demo desktop the guide sits under the settings application's window once it shows, and

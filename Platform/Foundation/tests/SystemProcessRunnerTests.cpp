@@ -29,11 +29,14 @@ Answer start(Env& env, ProcessRunner& runner, ProcessRequest request) {
 
 // Runs a real program to its end on real threads.
 Result<ProcessOutcome, ProcessError> runShell(std::vector<std::string> arguments,
-                                              std::optional<runtime::Duration> watchdog = 10s) {
+                                              std::optional<runtime::Duration> watchdog = 10s,
+                                              bool capturesErrorOutput = false) {
   runtime::ThreadedEnv env;
   SystemProcessRunner runner(env);
   arguments.insert(arguments.begin(), "-c");
-  auto answer = start(env, runner, {.executable = "/bin/sh", .arguments = arguments, .watchdog = watchdog});
+  auto answer = start(env, runner,
+                      {.executable = "/bin/sh", .arguments = arguments, .capturesErrorOutput = capturesErrorOutput,
+                       .watchdog = watchdog});
   EXPECT_TRUE(env.waitForTasks(20s));
   EXPECT_TRUE(answer->has_value());
   return answer->value_or(make_unexpected(ProcessError::cannotStart));
@@ -65,6 +68,11 @@ TEST(SystemProcessRunner, ReportsExitStatusAndDiscardsStandardError) {
   EXPECT_FALSE(outcome->succeeded());
   EXPECT_EQ(outcome->output, "out\n");
   EXPECT_FALSE(outcome->killedByWatchdog);
+
+  // Asked for, the error text comes with the output, in the order it was written.
+  const auto withErrors = runShell({"echo out; echo err >&2; exit 3"}, 10s, true);
+  ASSERT_TRUE(withErrors);
+  EXPECT_EQ(withErrors->output, "out\nerr\n");
 }
 
 TEST(SystemProcessRunner, DoesNotWaitForWhatTheProgramLeftHoldingItsOutput) {

@@ -191,6 +191,7 @@ struct ViewNode {
   bool fixedWidth = false;   // fixedSize: the content takes its ideal width whatever is offered
   bool fixedHeight = false;  // fixedSize: the content takes its ideal height whatever is offered
   std::optional<int> lineLimit;  // Text: at most this many lines, the last cut with an ellipsis
+  bool textSelectable = false;   // Text: the user can select it with the pointer and copy it
   double minLength = 0;          // Spacer: the least it gives way to
   std::vector<ViewNode> overlays;  // laid out over the node's frame, like a z-stack
   std::vector<Alignment> overlayAlignments;  // one an overlay
@@ -298,6 +299,7 @@ struct ViewNode {
   }
   ViewNode withAlignment(Alignment value) && { alignment = value; return std::move(*this); }
   ViewNode withLineLimit(int value) && { lineLimit = value; return std::move(*this); }
+  ViewNode withTextSelection() && { textSelectable = true; return std::move(*this); }
   ViewNode withOverlay(ViewNode value, Alignment placed = {}) && {
     overlays.push_back(std::move(value));
     overlayAlignments.push_back(placed);

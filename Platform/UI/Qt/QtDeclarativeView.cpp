@@ -7,6 +7,7 @@
 #include <QFocusEvent>
 #include <QGuiApplication>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QLineEdit>
 #include <QStandardItemModel>
 #include <QMouseEvent>
@@ -100,6 +101,10 @@ bool hasNativeControl(NodeKind kind) {
          kind == NodeKind::hotkeyRecorder;
 }
 
+bool hasNativeControl(const ViewNode& node) {
+  return hasNativeControl(node.kind) || (node.kind == NodeKind::text && node.textSelectable);
+}
+
 QtDeclarativeView::QtDeclarativeView(UiContext& context, DeclarativeHost& host, QWidget* parent)
     : QWidget(parent), context_(context), host_(host) {
   setFocusPolicy(Qt::StrongFocus);
@@ -191,7 +196,7 @@ void QtDeclarativeView::reconcile(const RenderDiff& diff) {
 void QtDeclarativeView::syncControls(const LaidOutNode& laid, Placement placement,
                                      std::unordered_map<std::string, bool>& present) {
   placement.opacity *= std::clamp(laid.node->opacity, 0.0, 1.0);
-  if (hasNativeControl(laid.kind())) {
+  if (hasNativeControl(*laid.node)) {
     auto found = controls_.find(laid.identity);
     if (found != controls_.end() && found->second.kind != laid.kind()) {
       dropControl(laid.identity);
@@ -247,6 +252,16 @@ QtDeclarativeView::Control QtDeclarativeView::makeControl(const LaidOutNode& lai
         report(!*node->node->isOn);
       });
       widget = toggle;
+      break;
+    }
+    case NodeKind::text: {
+      // A selectable text: drawn by a label the pointer can select in, on the body's background.
+      auto* label = new QLabel(this);
+      label->setTextFormat(Qt::PlainText);
+      label->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
+      label->setContentsMargins(0, 0, 0, 0);
+      label->setAttribute(Qt::WA_TranslucentBackground);
+      widget = label;
       break;
     }
     default: {
@@ -331,7 +346,17 @@ void QtDeclarativeView::syncControl(Control& control, const LaidOutNode& laid, c
                         toQColor(node.foreground.value_or(UiColor::system(SystemColor::label)).resolved(colours)));
       break;
     }
-    default: {
+    case NodeKind::text: {
+      auto& label = static_cast<QLabel&>(widget);
+      label.setText(QString::fromStdString(laid.displayText));
+      label.setWordWrap(laid.lineCount > 1);
+      QPalette palette = label.palette();
+      palette.setColor(QPalette::WindowText,
+                       toQColor(node.foreground.value_or(UiColor::system(SystemColor::label)).resolved(colours)));
+      label.setPalette(palette);
+      break;
+    }
+        default: {
       auto& field = static_cast<RecorderField&>(widget);
       field.setText(QString::fromStdString(laid.displayText));
       const bool recording = node.isOn.value_or(false);
@@ -413,7 +438,7 @@ std::optional<QtDeclarativeView::ClickTarget> QtDeclarativeView::targetAt(QPoint
   for (std::size_t index = path.size(); index-- > 0;) {
     const LaidOutNode& laid = *path[index];
     const ViewNode& node = *laid.node;
-    if (hasNativeControl(node.kind)) return std::nullopt;
+    if (hasNativeControl(node)) return std::nullopt;
     const bool taps = node.onTap ? node.tapCount == clickCount : clickCount == 1 && (node.action || node.kind == NodeKind::menu);
     if (taps) return ClickTarget{laid.identity, {}, {}};
     if (node.id.empty() || index == 0) continue;

@@ -29,6 +29,8 @@ class QtBackend;
 
 // Whether a node kind is shown by a native widget of its own.
 bool hasNativeControl(NodeKind kind);
+// Whether the node is: every node of such a kind, and a text the user can select.
+bool hasNativeControl(const ViewNode& node);
 
 class QtDeclarativeView final : public QWidget {
  public:

@@ -1,5 +1,6 @@
 // Clicks for tests outside the backend, which do not see Qt: a left click sent through Qt's test
-// input to the widget that shows one of our windows, as a user's click on it would arrive. The
+// input to the deepest widget under the point of one of our windows (a declarative body's control,
+// else the window's own widget), as a user's click on it would arrive. The
 // call returns once the click has been handled, after any menu it opened has closed. GUI thread
 // only.
 #pragma once

@@ -4,10 +4,12 @@
 #include <gtest/gtest.h>
 
 #include <QAbstractButton>
+#include <QLabel>
 #include <QTest>
 #include <filesystem>
 
 #include "PinUI/ManagerWindowController.hpp"
+#include "PinUI/PermissionsSettingsView.hpp"
 #include "PinUI/PinSection.hpp"
 #include "PinUI/SettingsBinding.hpp"
 #include "PinUI/SettingsPageViews.hpp"
@@ -117,6 +119,21 @@ TEST(SettingsPagesQtTests, ClickingTheHideInScreenshotsSwitchAsksAndKeepsTheMode
   toggle = qobject_cast<QAbstractButton*>(shown.control("settings.hideInScreenshots.title"));
   ASSERT_NE(toggle, nullptr);
   EXPECT_FALSE(toggle->isChecked());
+}
+
+TEST(SettingsPagesQtTests, TheAboutPagesVersionCanBeSelectedAndCopied) {
+  ShownSettings shown;
+  shown.show(ManagerPage::about);
+  QLabel* version = nullptr;
+  for (auto* body : shown.bodies) {
+    if (auto* found = qobject_cast<QLabel*>(body->controlFor(AboutSettingsView::versionId))) version = found;
+  }
+  ASSERT_NE(version, nullptr);
+  EXPECT_EQ(version->text().toStdString(), "1.0");
+  EXPECT_TRUE(version->isVisible());
+  EXPECT_TRUE(version->textInteractionFlags().testFlag(Qt::TextSelectableByMouse));
+  // The label draws the text; the body leaves its place empty, so the version shows once.
+  EXPECT_GT(version->width(), 0);
 }
 
 }  // namespace
