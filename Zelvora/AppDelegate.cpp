@@ -31,7 +31,10 @@ std::shared_ptr<AppDelegate> AppDelegate::make(runtime::Env& env, std::shared_pt
 }
 
 AppDelegate::AppDelegate(Passkey, runtime::Env& env, std::shared_ptr<AppShellPorts> ports, Setup setup)
-    : env_(env), ports_(std::move(ports)), setup_(std::move(setup)) {}
+    : env_(env),
+      ports_(std::move(ports)),
+      setup_(std::move(setup)),
+      hidePinsInScreenshots_(ports_->pinWindowPorts().hidePinsInScreenshotsPreference()) {}
 
 // --- Launch ---
 
@@ -51,7 +54,9 @@ void AppDelegate::applicationDidFinishLaunching() {
       if (auto self = weak.lock()) self->virtualStageRects_ = frames;
       if (auto fence = fencePorts.lock()) fence->fenceCursor(std::move(frames));
     });
-    ports.observeDisplayChanges([] {});
+    ports.observeDisplayChanges([weak] {
+      if (auto self = weak.lock()) self->refreshVirtualStageAfterDisplayChange();
+    });
     displayObserverInstalled_ = true;
   }
 
@@ -89,14 +94,25 @@ void AppDelegate::applicationDidFinishLaunching() {
 void AppDelegate::connectCoordinator() {
   const std::weak_ptr<AppDelegate> weak = weak_from_this();
   auto& ports = *ports_;
+  connectPinWindows();
   ports.onCoordinatorEvent([weak](const PinEvent& event) {
-    if (auto self = weak.lock()) self->handleEvent(event);
+    if (auto self = weak.lock()) self->handle(event);
   });
   ports.logPersistErrors();
-  ports.onSpecsChanged([](const std::vector<PinSpec>&) {});
-  if (ports.hasSourceHiding()) ports.observeSuppressedPins([](std::set<PinID>) {});
-  ports.onDecksChanged([](const std::vector<PinDeck>&) {});
-  ports.onHiddenSourcesChanged([](const HiddenSourcesSnapshot&) {});
+  ports.onSpecsChanged([weak](const std::vector<PinSpec>& specs) {
+    if (auto self = weak.lock()) self->sync(specs);
+  });
+  if (ports.hasSourceHiding()) {
+    ports.observeSuppressedPins([weak](std::set<PinID> pins) {
+      if (auto self = weak.lock()) self->applySuppressedPins(std::move(pins));
+    });
+  }
+  ports.onDecksChanged([weak](const std::vector<PinDeck>&) {
+    if (auto self = weak.lock()) self->refreshManagerRows();
+  });
+  ports.onHiddenSourcesChanged([weak](const HiddenSourcesSnapshot&) {
+    if (auto self = weak.lock()) self->refreshManagerRows();
+  });
 }
 
 void AppDelegate::connectStatusMenu() {
@@ -117,6 +133,7 @@ void AppDelegate::connectStatusMenu() {
   handlers.onQuit = [weak] {
     if (auto self = weak.lock()) self->setup_.requestQuit();
   };
+  connectPinWindowMenuItems(handlers);
   ports_->connectStatusMenu(std::move(handlers));
 }
 
@@ -187,10 +204,6 @@ void AppDelegate::warnIfRunningFromTemporaryLocation() {
 CapabilityTable AppDelegate::pinCapabilities() { return ports_->pinCapabilities(capabilities_); }
 
 void AppDelegate::handlePickingChange(bool picking) { ports_->setPicking(picking); }
-
-void AppDelegate::handleEvent(const PinEvent& event) {
-  if (const auto* state = std::get_if<PinEvent::State>(&event.value)) pinStates_[event.pinID] = state->state;
-}
 
 std::vector<MenuBarController::Pin> AppDelegate::statusMenuPins() {
   std::vector<MenuBarController::Pin> pins;

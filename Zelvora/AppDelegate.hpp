@@ -10,6 +10,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <set>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -20,6 +21,7 @@
 #include "Platform/Runtime/Env.hpp"
 #include "Platform/Runtime/Task.hpp"
 #include "Zelvora/AppShellPorts.hpp"
+#include "Zelvora/PinWindowPorts.hpp"
 
 namespace zelvora {
 
@@ -54,6 +56,35 @@ class AppDelegate : public std::enable_shared_from_this<AppDelegate> {
   const std::vector<Rect>& virtualStageRects() const { return virtualStageRects_; }
   bool isTerminating() const { return terminating_; }
 
+  // --- Pin windows: one per pin, fed by the engine (AppDelegatePinWindows.cpp) ---
+  // The coordinator's events: the pin's window, thumbnail, rows, decks and notifications.
+  void handle(const PinEvent& event);
+  // The coordinator's pins, in pin order: windows of vanished pins close, new pins get a hidden
+  // window that the deck presenter then shows, existing windows get the spec.
+  void sync(const std::vector<PinSpec>& specs);
+  // The pins whose source window is expanded in place.
+  void applySuppressedPins(std::set<PinID> pins);
+  void refreshManagerRows();
+  // What the pin windows ask for (the PinWindowDelegate requests); the manager performs through
+  // perform() too.
+  void perform(const PinID& pin, const PinAction& action);
+  void didMoveTo(const PinID& pin, Point topLeft);
+  void didChangeWebState(const PinID& pin, PinState state);
+  void didLogDiagnostic(const PinID& pin, const std::string& message);
+  std::vector<Rect> framesOfOtherPins(const PinID& excluding) const;
+  // The screens pins may use: every screen but the program's own virtual displays.
+  std::vector<ui::Screen> usableScreens() const;
+  std::vector<Rect> usableScreenVisibleFrames() const;
+  bool isOwnVirtualScreen(const ui::Screen& screen) const;
+  void refreshVirtualStageAfterDisplayChange();
+  // The hide-from-screenshots switch: the status menu flips it, the settings page sets it.
+  bool hidePinsInScreenshots() const { return hidePinsInScreenshots_; }
+  void toggleHidePinsInScreenshots() { setHidePinsInScreenshots(!hidePinsInScreenshots_); }
+  void setHidePinsInScreenshots(bool hidden);
+  const std::map<PinID, std::shared_ptr<ShellPinWindow>>& pinWindows() const { return pinWindows_; }
+  const std::map<PinID, PinState>& pinStates() const { return pinStates_; }
+  const std::optional<std::set<Uuid>>& liveWebStores() const { return liveWebStores_; }
+
  private:
   struct Passkey {};
 
@@ -68,8 +99,14 @@ class AppDelegate : public std::enable_shared_from_this<AppDelegate> {
   void openManagerIfAsked();
   void handlePickingChange(bool picking);
   void handleConnectionLoss();
-  void handleEvent(const PinEvent& event);
   std::vector<MenuBarController::Pin> statusMenuPins();
+  // Pin windows (AppDelegatePinWindows.cpp).
+  PinWindowPorts& pinWindowPorts() const { return ports_->pinWindowPorts(); }
+  void connectPinWindows();
+  void connectPinWindowMenuItems(StatusMenuHandlers& handlers);
+  void openPinWindow(const PinSpec& spec);
+  void closePinWindow(const PinID& pin, ShellPinWindow& window);
+  std::vector<DeckPinWindowEntry> deckWindows();
 
   runtime::Env& env_;
   std::shared_ptr<AppShellPorts> ports_;
@@ -82,6 +119,15 @@ class AppDelegate : public std::enable_shared_from_this<AppDelegate> {
   bool terminating_ = false;
   bool connectionLost_ = false;
   runtime::ScopedTask launch_;
+
+  // Pin windows.
+  std::map<PinID, std::shared_ptr<ShellPinWindow>> pinWindows_;
+  std::set<PinID> frozenPins_;  // of the last spec list
+  std::set<PinID> suppressedPinIDs_;
+  std::optional<std::set<Uuid>> liveWebStores_;
+  bool hidePinsInScreenshots_ = false;
+  // What every pin window holds weakly as its delegate; it forwards to this delegate weakly.
+  std::shared_ptr<PinWindowDelegate> windowRequests_;
 };
 
 }  // namespace zelvora

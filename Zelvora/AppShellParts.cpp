@@ -13,7 +13,7 @@
 #include "Zelvora/DisplayRegistryCheck.hpp"
 #include "Zelvora/ManagerSettingsFilling.hpp"
 #include "Zelvora/PermissionGuideEnvironment.hpp"
-#include "Platform/Runtime/CallOn.hpp"
+#include "Zelvora/SourceHidingCalls.hpp"
 
 namespace zelvora {
 
@@ -51,12 +51,6 @@ runtime::Async<void> shutDownCoordinator(std::shared_ptr<PinCoordinator> coordin
   co_await coordinator->shutdown();
 }
 
-runtime::Async<void> recoverOnManager(std::shared_ptr<SourceHidingManager> hiding) {
-  const runtime::Executor executor = hiding->executor();
-  auto recover = [hiding]() { return hiding->recoverFromCrash(); };
-  co_await runtime::callOn(executor, std::move(recover));
-}
-
 }  // namespace
 
 AppShellParts::AppShellParts(Borrowed borrowed)
@@ -74,7 +68,9 @@ AppShellParts::AppShellParts(Borrowed borrowed)
       menuBar_(MenuBarController::make(b_.ui, b_.l10n)),
       permissionGuide_(
           PermissionGuideController::make(b_.ui, b_.l10n, permissionGuideEnvironment(b_.desktop, b_.argv0))),
-      manager_(b_.ui.observation(), b_.l10n) {
+      manager_(b_.ui.observation(), b_.l10n),
+      pinWindowParts_(std::make_unique<PinWindowParts>(
+          PinWindowParts::Borrowed{b_.env, b_.ui, b_.l10n, b_.desktop, b_.preferences, b_.debugLog, manager_})) {
   const auto hostExecutable = NativeMessagingManifestInstaller::defaultHostExecutablePath(b_.argv0);
   auto server = std::make_unique<UnixSocketBridgeServer>(
       b_.env, b_.bridgeSocketPath,
@@ -101,7 +97,11 @@ AppShellParts::AppShellParts(Borrowed borrowed)
 AppShellParts::~AppShellParts() {
   // The coordinator and everything over the desktop go before the composition that serves them.
   connectionLoss_ = {};
+  displayObserver_ = {};
+  stageDisplayObserver_ = {};
   permissionGuide_->stop();
+  pinWindowParts_->setCoordinator(nullptr);
+  pinWindowParts_->setComposition(nullptr);
   coordinator_.reset();
   bridge_.reset();
   composition_.reset();
@@ -119,6 +119,7 @@ void AppShellParts::makeComposition() {
   composition_ = Composition::make(b_.env, b_.desktop, b_.preferences, b_.environment, hotkeyRegistry_, b_.debugLog,
                                    b_.engineLog);
   if (displayNames_) composition_->windows()->setDisplayNames(*displayNames_);
+  pinWindowParts_->setComposition(composition_.get());
 }
 
 bool AppShellParts::hasSourceHiding() const { return composition_ && composition_->hiding(); }
@@ -142,7 +143,12 @@ void AppShellParts::observeStage(std::function<void(std::vector<Rect>)> onStage)
   observeOnManager(b_.env, composition_->hiding(), "stage", &SourceHidingManager::observeStage, std::move(onStage));
 }
 
-void AppShellParts::observeDisplayChanges(std::function<void()> /*onChange*/) {}
+void AppShellParts::observeDisplayChanges(std::function<void()> onChange) {
+  // The interface's screens, and on X11 the monitors too: the stage's is one, which the toolkit
+  // need not list as a screen.
+  if (auto* x11 = b_.desktop.x11()) stageDisplayObserver_ = x11->observeDisplayChanges(b_.env.mainActor(), onChange);
+  displayObserver_ = b_.ui.screens().observe(std::move(onChange));
+}
 
 void AppShellParts::fenceCursor(std::vector<Rect> rectangles) { cursorFence_.fence(std::move(rectangles)); }
 
@@ -154,6 +160,7 @@ void AppShellParts::makeCoordinator() {
                                  std::nullopt, std::nullopt, composition_->hidingPort(),
                                  composition_->coveredSourcesPort()});
   coordinator_->setNewPinDefaults(b_.preferences.newPinDefaults());
+  pinWindowParts_->setCoordinator(coordinator_.get());
 }
 
 void AppShellParts::setPinCapabilitiesProvider(std::function<CapabilityTable()> provider) {
@@ -298,7 +305,9 @@ void AppShellParts::refreshSystemState() {
   manager_.modifySettings([&state](ManagerSettings& settings) { fillSystemState(settings, state); });
 }
 
-runtime::Async<void> AppShellParts::recoverFromCrash() { return recoverOnManager(composition_->hiding()); }
+runtime::Async<void> AppShellParts::recoverFromCrash() {
+  return callOnHidingManager(composition_->hiding(), &SourceHidingManager::recoverFromCrash);
+}
 
 runtime::Async<void> AppShellParts::runDisplayRegistryCheck() {
   const bool canRunAsAdministrator = ::access(DisplayRegistryCheck::privilegeProgram.data(), X_OK) == 0;
@@ -333,7 +342,10 @@ std::vector<PinSpec> AppShellParts::allSpecs() { return coordinator_ ? coordinat
 
 // --- Termination ---
 
-void AppShellParts::removeDisplayObserver() {}
+void AppShellParts::removeDisplayObserver() {
+  displayObserver_ = {};
+  stageDisplayObserver_ = {};
+}
 void AppShellParts::removeLanguageObservers() {}
 
 void AppShellParts::stopExtensionGuide() {

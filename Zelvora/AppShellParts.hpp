@@ -32,6 +32,7 @@
 #include "Zelvora/DesktopChoice.hpp"
 #include "Zelvora/HotkeySettings.hpp"
 #include "Zelvora/PendingNeighbours.hpp"
+#include "Zelvora/PinWindowParts.hpp"
 
 namespace zelvora {
 
@@ -45,7 +46,7 @@ class AppShellParts final : public AppShellPorts {
     DesktopChoice& desktop;
     AppPreferences& preferences;
     foundation::UserDefaults defaults;
-    const DebugLog& debugLog;
+    DebugLog& debugLog;
     const foundation::SystemLog& systemLog;
     EngineLog engineLog;
     EnvironmentLookup environment;
@@ -130,6 +131,10 @@ class AppShellParts final : public AppShellPorts {
   runtime::Async<void> shutdownEngine() override;
   runtime::Async<void> flushLog() override;
 
+  // --- Pin windows ---
+  PinWindowPorts& pinWindowPorts() override { return *pinWindowParts_; }
+  PinWindowParts& pinWindowParts() { return *pinWindowParts_; }
+
  private:
   Borrowed b_;
   EngineDataFolder dataFolder_;
@@ -149,6 +154,11 @@ class AppShellParts final : public AppShellPorts {
   std::shared_ptr<PinCoordinator> coordinator_;
   std::optional<WindowServerDirectory::DisplayNames> displayNames_;
   desktop::Subscription connectionLoss_;
+  ui::Registration displayObserver_;
+  desktop::Subscription stageDisplayObserver_;
+  // After the coordinator and the manager's model in the declarations, so that it is dropped before
+  // them: the pin windows' runtime, thumbnails and deck presenter.
+  std::unique_ptr<PinWindowParts> pinWindowParts_;
 };
 
 }  // namespace zelvora

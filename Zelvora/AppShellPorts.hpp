@@ -23,6 +23,7 @@
 #include "Platform/UI/Model/Alert.hpp"
 #include "PinUI/ManagerPage.hpp"
 #include "PinUI/MenuBarController.hpp"
+#include "Zelvora/PinWindowPorts.hpp"
 
 namespace zelvora {
 
@@ -144,6 +145,9 @@ class AppShellPorts {
   // The coordinator's shutdown; keeps what it needs alive by itself.
   virtual runtime::Async<void> shutdownEngine() = 0;
   virtual runtime::Async<void> flushLog() = 0;
+
+  // --- Pin windows ---
+  virtual PinWindowPorts& pinWindowPorts() = 0;
 };
 
 }  // namespace zelvora

@@ -45,3 +45,51 @@ start_and_expect() {
     return 1
   fi
 }
+
+# --- Shared by the session scripts (tray-session.sh, saved-pin-session.sh) ---
+# The program's log; the program ($running) and what the script started beside it ($helpers),
+# which end_session ends (its trap: `trap end_session EXIT`).
+log="$XDG_STATE_HOME/Zelvora/pin.log"
+running=
+helpers=
+end_session() {
+  local pid
+  for pid in $running $helpers; do
+    kill "$pid" 2>/dev/null || true
+    wait "$pid" 2>/dev/null || true
+  done
+  rm -rf "$private_home"
+}
+
+# Says why the script fails, with the program's log, and ends it.
+fail() {
+  echo "$*" >&2
+  if [[ -f "$log" ]]; then sed 's/^/pin.log: /' "$log" >&2; fi
+  exit 1
+}
+
+# Waits up to 20 s for a command to succeed.
+wait_for() {
+  local tries
+  for ((tries = 0; tries < 200; tries++)); do
+    if "$@"; then return 0; fi
+    sleep 0.1
+  done
+  return 1
+}
+
+log_has() { [[ -f "$log" ]] && grep -qF -- "$1" "$log"; }
+
+# A private 1280 x 800 X server on a free display with openbox on it; sets DISPLAY, and both join
+# the helpers.
+start_private_x_session() {
+  mkfifo "$private_home/displayfd"
+  Xvfb -displayfd 3 -screen 0 1280x800x24 -nolisten tcp 3>"$private_home/displayfd" >/dev/null 2>&1 &
+  helpers="$helpers $!"
+  local number=
+  read -r -t 20 number <"$private_home/displayfd" || true
+  [[ -n "$number" ]] || fail "Xvfb did not start"
+  export DISPLAY=":$number"
+  openbox >/dev/null 2>&1 &
+  helpers="$helpers $!"
+}

@@ -12,41 +12,11 @@ mode=${3:-x11}
 source "$(dirname "$0")/e2e-environment.sh"
 # The test's Tessarine is started by no browser.
 export PIN_BRIDGE_ALLOW_ANY_PEER=1
-log="$XDG_STATE_HOME/Zelvora/pin.log"
-
-running=
-helpers=
-cleanup() {
-  local pid
-  for pid in $running $helpers; do
-    kill "$pid" 2>/dev/null || true
-    wait "$pid" 2>/dev/null || true
-  done
-  rm -rf "$private_home"
-}
-trap cleanup EXIT
-
-fail() {
-  echo "$*" >&2
-  if [[ -f "$log" ]]; then sed 's/^/pin.log: /' "$log" >&2; fi
-  exit 1
-}
-
-# Waits up to 20 s for a command to succeed.
-wait_for() {
-  local tries
-  for ((tries = 0; tries < 200; tries++)); do
-    if "$@"; then return 0; fi
-    sleep 0.1
-  done
-  return 1
-}
+trap end_session EXIT
 
 start_program() {
   start_and_expect "$1" -u QT_QPA_PLATFORM "$program" || fail "$program did not start"
 }
-
-log_has() { [[ -f "$log" ]] && grep -qF -- "$1" "$log"; }
 
 # Waits for the program to end after `action`, within 3 s and with status 0.
 expect_end_within_3s() {
@@ -128,16 +98,8 @@ if [[ "$mode" == offscreen ]]; then
 fi
 
 # A private X server with openbox and a tray.
-mkfifo "$private_home/displayfd"
-Xvfb -displayfd 3 -screen 0 1280x800x24 -nolisten tcp 3>"$private_home/displayfd" >/dev/null 2>&1 &
-helpers=$!
-number=
-read -r -t 20 number <"$private_home/displayfd" || true
-[[ -n "$number" ]] || fail "Xvfb did not start"
-export DISPLAY=":$number"
+start_private_x_session
 root=$(xwininfo -root | sed -n 's/.*Window id: \(0x[0-9a-f]*\).*/\1/p')
-openbox >/dev/null 2>&1 &
-helpers="$helpers $!"
 trayer --edge top --align left --widthtype pixel --width 100 >/dev/null 2>&1 &
 helpers="$helpers $!"
 tray_ready() { xwininfo -root -tree | grep -q '("panel" "trayer")'; }
