@@ -1,7 +1,8 @@
 // DeckPinWindow: what the deck presenter needs of one pin window: whether it is meant to be and is
 // on screen, showing and hiding it (at once or sliding at a screen edge), presenting it at a point
-// other than its stored origin, its frames, and whether the user is busy with it. The pin window
-// controller implements it; the presenter never changes a stored origin through it. Main actor only.
+// other than its stored origin or moving it with its deck, its frames, and whether the user is
+// busy with it. The pin window controller implements it; the presenter never changes a stored
+// origin through it. Main actor only.
 #pragma once
 
 #include <optional>
@@ -28,6 +29,9 @@ class DeckPinWindow {
   // With a point, shows the panel's top-left there (nothing when it is there already); with none,
   // puts it back at its stored origin (nothing when no point is presented, or while it slides out).
   virtual void present(std::optional<Point> topLeft) = 0;
+  // Moves the panel's top-left to the point at once (a deck dragged as a whole), its toolbar hidden;
+  // neither the stored origin nor the presented point changes.
+  virtual void move(Point) {}
   // Slides the window in from the edge; nothing when it is meant to be visible already.
   virtual void slideIn(DockEdge edge) = 0;
   // Slides the window out toward the edge; nothing unless it is meant to be visible.

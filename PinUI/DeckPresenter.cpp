@@ -35,8 +35,8 @@ DeckPresenter::DeckPresenter(UiContext& ui, L10n& l10n, DeckIconSource& icons)
       glow_(ui),
       grip_(ui) {
   // The panels, observers and pending work all die with the presenter, so `this` never dangles.
-  grip_.onHoverChange = [](bool) {};
-  grip_.onDrag = [](DragVector, bool) {};
+  grip_.onHoverChange = [this](bool) { scheduleGripHideCheck(); };
+  grip_.onDrag = [this](DragVector delta, bool ended) { dragGroup(delta, ended); };
   screenObserver_ = ui_.screens().observe([this] {
     refresh();
     if (expanded_) expand(expanded_->deck);  // laid out again for the new screens
@@ -125,11 +125,6 @@ void DeckPresenter::setHiddenFromScreenshots(bool hidden) {
 
 void DeckPresenter::applySharingType(Window& panel) const {
   panel.setSharingType(hiddenFromScreenshots_ ? SharingType::none : SharingType::readOnly);
-}
-
-void DeckPresenter::hideGrip() {
-  grip_.panel()->orderOut();
-  gripDeck_.reset();
 }
 
 // --- Hidden-pin report ---
@@ -518,11 +513,5 @@ std::map<PinID, Point> DeckPresenter::shownTopLefts(const std::vector<PinID>& pi
   }
   return result;
 }
-
-// --- Behaviours still to come ---
-
-void DeckPresenter::pinDragging(const PinID&, const Rect&) {}
-bool DeckPresenter::pinDragEnded(const PinID&) { return false; }
-void DeckPresenter::pinHover(const PinID&, bool) {}
 
 }  // namespace zelvora

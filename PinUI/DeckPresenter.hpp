@@ -5,7 +5,9 @@
 // count as hidden (members of a collapsed docked deck after a grace of 60 s). It opens a docked deck
 // while the pointer is on its handle or its members, lifts the open deck's handle above their
 // toolbars, lets handles be dragged along their edge, and pops a collapsed member out for a while
-// when it changes or is revealed. It owns no deck data:
+// when it changes or is revealed. While a pin window is dragged it offers joining the deck whose
+// handle is under the pointer or docking at an outer screen edge, and hands the drop to the owner;
+// a named pinned deck shows a grip above its pins that drags the whole deck. It owns no deck data:
 // decks and membership come in through update(), decisions leave through the callbacks, which the
 // owner assigns right after construction and which do nothing until then. Main actor only.
 #pragma once
@@ -60,6 +62,13 @@ class DeckPresenter {
   // A popped member shows this long, and is looked at again this often while the user is on it.
   static constexpr runtime::Duration popDuration = std::chrono::seconds(4);
   static constexpr runtime::Duration popExtension = std::chrono::seconds(1);
+  // The pointer within this distance of a handle's resting frame drops a dragged pin into its deck.
+  static constexpr double joinSlack = 6;
+  // The grip shows once the pointer has rested this long on a member of a named pinned deck, and
+  // is checked this often; it stays while the pointer is this close to it or to the deck.
+  static constexpr runtime::Duration gripShowDelay = std::chrono::milliseconds(400);
+  static constexpr runtime::Duration gripHideInterval = std::chrono::milliseconds(150);
+  static constexpr double gripSlack = 4;
 
   // The one expanded docked deck and where each of its members shows.
   struct Expansion {
@@ -111,9 +120,14 @@ class DeckPresenter {
   // A pin's toolbar appeared or moved (its frame) or went away (none).
   void pinToolbarChanged(const PinID& pin, const std::optional<Rect>& frame);
 
-  // Entry points of dragging; they take effect once that behaviour exists and do nothing meanwhile.
+  // A pin window's drag moved it to `frame` (after its own snapping): offers the join or dock drop
+  // under the pointer, with the handle's drop style or the edge glow.
   void pinDragging(const PinID& pin, const Rect& frame);
+  // The drag ended: true when the drop is taken (sent through onDrop; the window goes back to where
+  // the drag began), false when the window keeps its new place itself.
   bool pinDragEnded(const PinID& pin);
+  // The pointer entered or left a pin window: the grip of a named pinned deck, and a popped member
+  // opening its deck.
   void pinHover(const PinID& pin, bool inside);
 
   // What is shown, for the owner's diagnostics and for tests.
@@ -125,6 +139,10 @@ class DeckPresenter {
   std::map<PinID, Point> poppedTopLefts() const;
   const DeckGripPanel& grip() const { return grip_; }
   const DockEdgeGlowPanel& glow() const { return glow_; }
+  // The drop that ending the current drag would make.
+  std::optional<DropAction> dropAction() const;
+  // The deck whose grip is shown.
+  const std::optional<PinDeckID>& gripDeck() const { return gripDeck_; }
   // The deck's members that have a window, topmost stored origin first.
   std::vector<PinID> members(const PinDeckID& deck) const;
 
@@ -154,7 +172,17 @@ class DeckPresenter {
   void checkLeave();
   void pop(const PinID& pin, Point topLeft);
   void endPop(PinID pin);
+  void keepDroppedPosition(const PinID& pin);
+  void hideGlow();
+  std::string dockHint(DockEdge edge) const;
+  std::optional<PinDeckID> joinTarget(Point pointer, const PinID& pin) const;
+  void showGrip(const PinDeckID& deck);
   void hideGrip();
+  void scheduleGripHideCheck();
+  void checkGripHover();
+  std::optional<Rect> groupBounds(const PinDeckID& deck) const;
+  void dragGroup(DragVector delta, bool ended);
+  void endGroupDrag();
   void applySharingType(ui::Window& panel) const;
 
   ui::UiContext& ui_;
@@ -188,6 +216,11 @@ class DeckPresenter {
   ui::ScheduledWork pauseCheck_;
   DeckGripPanel grip_;
   std::optional<PinDeckID> gripDeck_;
+  ui::ScheduledWork gripShowWork_;
+  std::shared_ptr<ui::UiTimer> gripHideTimer_;
+  // The members' top-left corners and the grip's frame when the current group drag began.
+  std::optional<std::map<PinID, Point>> gripDragStart_;
+  std::optional<Rect> gripStartFrame_;
   ui::Registration screenObserver_;
   LanguageObservation languageObserver_;
   // Timers and delayed work hold this weakly: once it is gone they do nothing. Declared last, it

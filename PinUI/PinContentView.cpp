@@ -2,6 +2,7 @@
 
 #include "PinUI/DesignTokens.hpp"
 #include "PinUI/PinColors.hpp"
+#include "PinUI/PinLayers.hpp"
 #include "PinUI/StaleMessage.hpp"
 #include "PinUI/ZoomGeometry.hpp"
 #include "PinUI/PinZoomInput.hpp"
@@ -9,22 +10,6 @@
 namespace zelvora {
 
 using namespace ui;
-
-namespace {
-
-std::shared_ptr<Layer> makeBorderLayer(UiContext& ui, double width, const UiColor& color) {
-  auto layer = Layer::make(ui.compositor());
-  const Color resolved = color.resolved(ui.colorContext());
-  layer->update([&](LayerState& state) {
-    state.borderWidth = width;
-    state.borderColor = resolved;
-    state.cornerRadius = PinMetrics::pinCornerRadius;
-    state.cornerCurve = CornerCurve::continuous;
-  });
-  return layer;
-}
-
-}  // namespace
 
 std::shared_ptr<PinContentView> PinContentView::make(UiContext& ui, const L10n& l10n, const Rect& frame) {
   auto view = std::make_shared<PinContentView>(ui, l10n, frame, MadeByMake{});
@@ -38,14 +23,7 @@ std::shared_ptr<PinContentView> PinContentView::make(UiContext& ui, const L10n& 
 }
 
 void PinContentView::attachBackingLayer() {
-  auto backing = Layer::make(ui_.compositor());
-  const Color background = PinNSColor::bgWindow().resolved(ui_.colorContext());
-  backing->update([&](LayerState& state) {
-    state.cornerRadius = PinMetrics::pinCornerRadius;
-    state.cornerCurve = CornerCurve::continuous;
-    state.masksToBounds = true;
-    state.backgroundColor = background;
-  });
+  auto backing = makePinBackingLayer(ui_);
   backing->setFrame(bounds());
   for (const auto& layer : {imageLayer_, std::static_pointer_cast<Layer>(shimmerLayer_), borderLayer_, attentionLayer_}) {
     backing->addSublayer(layer);
@@ -69,9 +47,9 @@ PinContentView::PinContentView(UiContext& ui, const L10n& l10n, const Rect& fram
   shimmerLayer_->endPoint = {1, 0.6};
   shimmerLayer_->setHidden(true);
 
-  borderLayer_ = makeBorderLayer(ui, PinMetrics::hoverBorder, PinNSColor::accent());
+  borderLayer_ = makePinBorderLayer(ui, PinMetrics::hoverBorder, PinNSColor::accent());
   borderLayer_->setHidden(true);
-  attentionLayer_ = makeBorderLayer(ui, PinMetrics::attentionBorder, PinNSColor::stale());
+  attentionLayer_ = makePinBorderLayer(ui, PinMetrics::attentionBorder, PinNSColor::stale());
   attentionLayer_->setOpacity(0);
 
   for (const auto& layer : {imageLayer_, std::static_pointer_cast<Layer>(shimmerLayer_), borderLayer_, attentionLayer_}) {

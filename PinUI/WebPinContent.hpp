@@ -30,6 +30,9 @@ class WebPinContent : public PinContentHost {
   using PinContentHost::PinContentHost;
 
   // Set by the pin window; each may stay empty.
+  // Hears each change of state() after the owner set it. A state reached while the view was being
+  // made (a page that cannot load is sourceLost at once) is not reported: the owner reads state()
+  // right after wiring its callbacks.
   std::function<void(PinState)> onStateChange;
   // The size the pin should have at zoom 1 changed.
   std::function<void(Size)> onContentSizeChange;
@@ -42,6 +45,8 @@ class WebPinContent : public PinContentHost {
   std::function<void(std::int64_t nodeID, const WebMirrorInput&)> onMirrorInput;
   std::function<void()> onMouseDownInside;
 
+  // The last state the view published.
+  virtual PinState state() const = 0;
   // The whole page is shown and interactive instead of the cropped element.
   virtual bool isExpanded() const = 0;
   // The size the pin window should have at zoom 1.

@@ -51,10 +51,15 @@ class FakeWebPinContent final : public WebPinContent {
   std::vector<std::string> notices;
 
   // Reports as the real view would.
-  void reportState(PinState state) { if (onStateChange) onStateChange(state); }
+  void reportState(PinState state) {
+    currentState = state;
+    if (onStateChange) onStateChange(state);
+  }
   void reportContentSize(Size size);
   void reportExpanded(bool isExpanded);
 
+  PinState currentState = PinState::binding;
+  PinState state() const override { return currentState; }
   bool isExpanded() const override { return expanded; }
   Size preferredContentSize() const override { return preferred; }
   std::optional<Size> verificationWindowSize() const override { return verificationSize; }

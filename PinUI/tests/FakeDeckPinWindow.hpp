@@ -52,6 +52,7 @@ class FakeDeckPinWindow final : public DeckPinWindow {
       presented.reset();
     }
   }
+  void move(Point topLeft) override { calls.push_back("move(" + text(topLeft) + ")"); }
   void slideIn(DockEdge edge) override {
     calls.push_back("slideIn(" + std::string(rawValue(edge)) + ")");
     if (userVisible) return;

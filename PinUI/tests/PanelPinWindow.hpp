@@ -36,6 +36,7 @@ class PanelPinWindow final : public DeckPinWindow {
     presented_ = topLeft;
     panel_->setFrameTopLeftPoint(topLeft.value_or(Point{stored_.minX(), stored_.maxY()}));
   }
+  void move(Point topLeft) override { panel_->setFrameTopLeftPoint(topLeft); }
   void slideIn(DockEdge) override { setVisible(true); }
   void slideOut(DockEdge) override { setVisible(false); }
   void bringToFront() override {}

@@ -4,6 +4,7 @@
 
 #include "PinUI/WebPageOpener.hpp"
 #include "PinUI/tests/PinWindowFixture.hpp"
+#include "PinUI/tests/RecordingProcessRunner.hpp"
 
 using namespace zelvora;
 using namespace zelvora::testing;
@@ -20,15 +21,6 @@ class InstalledApplications final : public desktop::Applications {
   }
 };
 
-class RecordingRunner final : public foundation::ProcessRunner {
- public:
-  std::vector<foundation::ProcessRequest> requests;
-  runtime::Async<Result<foundation::ProcessOutcome, foundation::ProcessError>> run(foundation::ProcessRequest request) override {
-    requests.push_back(request);
-    co_return foundation::ProcessOutcome{.exitStatus = 0, .killedByWatchdog = false, .output = {}};
-  }
-};
-
 // What was started: the program ("launch:" and the application's entry for a named browser) and
 // its arguments.
 struct Started {
@@ -40,7 +32,7 @@ struct Started {
 struct OpenerFixture {
   PinWindowFixture pins;
   InstalledApplications applications;
-  RecordingRunner runner;
+  RecordingProcessRunner runner;
   std::vector<Started> launched;
   std::vector<std::string> log;
 

@@ -25,10 +25,11 @@ start_and_expect() {
   shift
   coproc app { exec env "$@" 2>&1; }
   running=$app_PID
-  local started=0 described=0 line
+  local started=0 described=0 line seen=
   # An empty `expected` asks for no line before the start line.
   [[ -n "$expected" ]] || described=1
   while read -r -t 30 line <&"${app[0]}"; do
+    seen+="  $line"$'\n'
     if [[ "$line" == "Zelvora: started" ]]; then
       started=1
       break
@@ -37,11 +38,11 @@ start_and_expect() {
     fi
   done
   if ((started == 0)); then
-    echo "no start line from $*" >&2
+    printf 'no start line from %s; it wrote:\n%s' "$*" "$seen" >&2
     return 1
   fi
   if ((described == 0)); then
-    echo "no line \"$expected...\" from $*" >&2
+    printf 'no line "%s..." from %s; it wrote:\n%s' "$expected" "$*" "$seen" >&2
     return 1
   fi
 }

@@ -164,16 +164,17 @@ std::optional<std::vector<xcb_window_t>> X11ClientWindows::frontToBack() const {
 }
 
 std::optional<std::vector<xcb_window_t>> X11ClientWindows::stackedByRoot(std::span<const xcb_window_t> clients) const {
-  const auto tree = connection_.reply(xcb_query_tree_reply, xcb_query_tree(connection_.raw(), connection_.root()));
+  const auto treeRequest = xcb_query_tree(connection_.raw(), connection_.root());
+  const auto tops = topLevels(clients);
+  const auto tree = connection_.reply(xcb_query_tree_reply, treeRequest);
   if (!tree) return std::nullopt;
   const auto* children = xcb_query_tree_children(tree.get());
   const auto count = xcb_query_tree_children_length(tree.get());
   std::vector<std::pair<int, xcb_window_t>> ranked;
-  for (const auto client : clients) {
-    const auto top = topLevel(client);
-    if (!top) continue;
-    const auto* found = std::find(children, children + count, *top);
-    ranked.emplace_back(static_cast<int>(found - children), client);
+  for (std::size_t index = 0; index < clients.size(); ++index) {
+    if (!tops[index]) continue;
+    const auto* found = std::find(children, children + count, *tops[index]);
+    ranked.emplace_back(static_cast<int>(found - children), clients[index]);
   }
   std::stable_sort(ranked.begin(), ranked.end(), [](const auto& a, const auto& b) { return a.first > b.first; });
   std::vector<xcb_window_t> ordered;
@@ -198,14 +199,31 @@ std::optional<std::vector<xcb_window_t>> X11ClientWindows::rootChildrenFrontToBa
   return ordered;
 }
 
-std::optional<xcb_window_t> X11ClientWindows::topLevel(xcb_window_t window) const {
-  for (int level = 0; level < kMaximumNesting; ++level) {
-    const auto tree = connection_.reply(xcb_query_tree_reply, xcb_query_tree(connection_.raw(), window));
-    if (!tree) return std::nullopt;
-    if (tree->parent == tree->root || tree->parent == XCB_WINDOW_NONE) return window;
-    window = tree->parent;
+std::vector<std::optional<xcb_window_t>> X11ClientWindows::topLevels(std::span<const xcb_window_t> windows) const {
+  std::vector<std::optional<xcb_window_t>> tops(windows.size());
+  // Where each window's walk has got to, and the windows still walking.
+  std::vector<xcb_window_t> reached(windows.begin(), windows.end());
+  std::vector<std::size_t> walking(windows.size());
+  for (std::size_t index = 0; index < walking.size(); ++index) walking[index] = index;
+  for (int level = 0; level < kMaximumNesting && !walking.empty(); ++level) {
+    std::vector<xcb_query_tree_cookie_t> cookies;
+    cookies.reserve(walking.size());
+    for (const auto index : walking) cookies.push_back(xcb_query_tree(connection_.raw(), reached[index]));
+    std::vector<std::size_t> deeper;
+    for (std::size_t at = 0; at < walking.size(); ++at) {
+      const auto index = walking[at];
+      const auto tree = connection_.reply(xcb_query_tree_reply, cookies[at]);
+      if (!tree) continue;
+      if (tree->parent == tree->root || tree->parent == XCB_WINDOW_NONE) {
+        tops[index] = reached[index];
+      } else {
+        reached[index] = tree->parent;
+        deeper.push_back(index);
+      }
+    }
+    walking = std::move(deeper);
   }
-  return std::nullopt;
+  return tops;
 }
 
 std::vector<std::optional<ClientWindow>> X11ClientWindows::describe(std::span<const xcb_window_t> windows) const {

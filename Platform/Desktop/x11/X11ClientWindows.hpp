@@ -59,8 +59,10 @@ class X11ClientWindows {
   std::vector<std::optional<ClientWindow>> describe(std::span<const xcb_window_t> windows) const;
   std::optional<ClientWindow> describe(xcb_window_t window) const;
 
-  // The child of the root that holds `window` (its window manager frame, or itself).
-  std::optional<xcb_window_t> topLevel(xcb_window_t window) const;
+  // The child of the root that holds each window (its window manager frame, or itself), in order;
+  // nothing for a window that is gone. The walk up asks for every window's parent at once, a level
+  // at a time: it waits as many times as frames are deep, not once per window and level.
+  std::vector<std::optional<xcb_window_t>> topLevels(std::span<const xcb_window_t> windows) const;
   // The window manager announces itself (_NET_SUPPORTING_WM_CHECK).
   bool hasWindowManager() const;
   std::optional<xcb_window_t> activeWindow() const;

@@ -40,6 +40,7 @@ bool X11Connection::hasExtension(xcb_extension_t* extension) const {
 }
 
 bool X11Connection::succeeded(xcb_void_cookie_t cookie) const {
+  waits_.fetch_add(1, std::memory_order_relaxed);
   xcb_generic_error_t* error = xcb_request_check(connection_, cookie);
   const bool failed = error != nullptr || hasFailed();
   std::free(error);

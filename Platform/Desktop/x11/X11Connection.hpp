@@ -5,7 +5,10 @@
 #pragma once
 
 #include <xcb/xcb.h>
+#include <xcb/xcbext.h>
 
+#include <atomic>
+#include <cstdint>
 #include <cstdlib>
 #include <memory>
 #include <string>
@@ -38,14 +41,27 @@ class X11Connection {
   bool hasFailed() const { return xcb_connection_has_error(connection_) != 0; }
 
   // The reply to a request made with `cookie`; nothing when the server answered with an error
-  // (which is dropped) or the connection failed.
+  // (which is dropped) or the connection failed. An answer already in is taken without waiting;
+  // otherwise the caller blocks (see waits()).
   template <class Reply, class Cookie>
   XPtr<Reply> reply(Reply* (*read)(xcb_connection_t*, Cookie, xcb_generic_error_t**), Cookie cookie) const {
+    void* arrived = nullptr;
     xcb_generic_error_t* error = nullptr;
+    if (xcb_poll_for_reply(connection_, cookie.sequence, &arrived, &error) != 0) {
+      std::free(error);
+      return XPtr<Reply>(static_cast<Reply*>(arrived));
+    }
+    waits_.fetch_add(1, std::memory_order_relaxed);
     XPtr<Reply> answer(read(connection_, cookie, &error));
     std::free(error);
     return answer;
   }
+  // How many times a caller blocked on this connection for the server's answer (a reply, or the
+  // outcome of a checked request) that had not arrived yet. Each is at most one round trip, and
+  // a series of requests sent before their replies are read costs one wait however long it is,
+  // as long as the server keeps up: so this counts what latency a reading costs, where counting
+  // requests would not. For tests and diagnostics; the count only grows.
+  std::uint64_t waits() const { return waits_.load(std::memory_order_relaxed); }
   // Whether the server offers this extension (xcb asks it once per connection).
   bool hasExtension(xcb_extension_t* extension) const;
   // The outcome of a request made in its checked form: true when the server carried it out.
@@ -70,6 +86,7 @@ class X11Connection {
 
   xcb_connection_t* connection_;
   const xcb_screen_t* screen_;
+  mutable std::atomic<std::uint64_t> waits_ = 0;
 };
 
 }  // namespace zelvora::desktop::x11

@@ -28,6 +28,8 @@ X11Desktop::~X11Desktop() { core_->stop(); }
 
 bool X11Desktop::isConnected() const { return core_->isAvailable(); }
 
+std::uint64_t X11Desktop::serverWaits() const { return core_->requests->waits(); }
+
 Subscription X11Desktop::observeConnectionLoss(runtime::Executor executor, std::function<void()> handler) {
   auto adapted = [handler = std::move(handler)](Happened) { handler(); };
   return core_->connectionLoss.add(std::move(executor), std::move(adapted));

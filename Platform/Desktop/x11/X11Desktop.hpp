@@ -44,6 +44,7 @@
 #pragma once
 
 #include <chrono>
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <mutex>
@@ -180,6 +181,9 @@ class X11Desktop final : public WindowServer,
 
   // --- The connection ---
   bool isConnected() const;
+  // How many times the callers' requests have waited on the X server so far (X11Connection::waits):
+  // what a reading costs in round trips, for tests and diagnostics.
+  std::uint64_t serverWaits() const;
   // Called once, when the connection to the X server is lost.
   Subscription observeConnectionLoss(runtime::Executor executor, std::function<void()> handler);
 

@@ -6,6 +6,8 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QJsonValue>
+#include <QMenu>
+#include <QPointer>
 #include <QWebChannel>
 #include <QWebEngineLoadingInfo>
 #include <QWebEngineNewWindowRequest>
@@ -18,25 +20,30 @@
 #include <algorithm>
 #include <nlohmann/json.hpp>
 
+#include "Platform/UI/Model/Menu.hpp"
 #include "Platform/UI/Model/View.hpp"
 #include "Platform/UI/Model/Window.hpp"
 #include "Platform/UI/Qt/QtBackend.hpp"
+#include "Platform/UI/Qt/QtMenuBuilder.hpp"
 #include "Platform/UI/Qt/QtPaintConversions.hpp"
 #include "Platform/UI/Qt/QtWebBridge.hpp"
 #include "Platform/UI/Web/WebPortRules.hpp"
 
 namespace zelvora::ui::qt {
 
-// The page of a web view: navigations only to web and inline content, and nothing of the page's
-// console ever printed (it can carry tokens).
+// The page of a web view: the page itself moves its main frame only to web addresses (what the
+// application loads, its inline documents included, comes typed), its frames to web and inline
+// content; and nothing of the page's console is ever printed (it can carry tokens).
 class QtWebPage final : public QWebEnginePage {
  public:
   QtWebPage(QWebEngineProfile& profile, QObject* parent) : QWebEnginePage(&profile, parent) {}
 
  protected:
-  bool acceptNavigationRequest(const QUrl& url, NavigationType, bool) override {
+  bool acceptNavigationRequest(const QUrl& url, NavigationType type, bool isMainFrame) override {
     const QString scheme = url.scheme().toLower();
-    return scheme == "http" || scheme == "https" || scheme == "about" || scheme == "data" || scheme == "blob";
+    const bool web = scheme == "http" || scheme == "https";
+    if (isMainFrame && type != NavigationTypeTyped) return web;
+    return web || scheme == "about" || scheme == "data" || scheme == "blob";
   }
   void javaScriptConsoleMessage(JavaScriptConsoleMessageLevel, const QString&, int, const QString&) override {}
 };
@@ -158,7 +165,7 @@ void applySettings(QWebEngineSettings& settings, const WebViewConfiguration& con
 
 QtWebView::QtWebView(MainQueue& queue, QWebEngineProfile& profile, QtBackend* backend, std::uint64_t generation,
                      const WebViewConfiguration& configuration)
-    : queue_(queue), profile_(profile), generation_(generation), dataStore_(configuration.dataStore.text()),
+    : queue_(queue), profile_(profile), backend_(backend), generation_(generation), dataStore_(configuration.dataStore.text()),
       channelWorld_(configuration.handlers.empty() ? WebContentWorld::named("Zelvora")
                                                    : configuration.handlers.front().world),
       handlers_(configuration.handlers) {
@@ -189,6 +196,10 @@ QtWebView::QtWebView(MainQueue& queue, QWebEngineProfile& profile, QtBackend* ba
 
   widget_ = new QWebEngineView();
   widget_->setPage(page_.get());
+  // The page's own menu is built here, so that the card menu can follow it.
+  widget_->setContextMenuPolicy(Qt::CustomContextMenu);
+  QObject::connect(widget_.data(), &QWidget::customContextMenuRequested, page_.get(),
+                   guarded([this](const QPoint& position) { showContextMenu(position); }));
   hostView_ = std::make_shared<QtWebHostView>(backend, widget_);
 
   QObject::connect(page_.get(), &QWebEnginePage::loadingChanged, page_.get(),
@@ -489,6 +500,37 @@ void QtWebView::snapshot(const Rect& rect, double widthPoints, bool afterUpdates
   }
   callAsync("await new Promise(function (done) { requestAnimationFrame(function () { requestAnimationFrame(done); }); });\nreturn true;",
             "{}", channelWorld_, std::move(grab));
+}
+
+void QtWebView::setCardMenu(std::string title, std::function<std::shared_ptr<Menu>()> provider) {
+  cardMenuTitle_ = std::move(title);
+  cardMenuProvider_ = std::move(provider);
+}
+
+void QtWebView::showContextMenu(const QPoint& position) {
+  QWebEngineView* widget = widget_.data();
+  if (!widget) return;
+  // The engine's own items exist only for a right click it reported.
+  QPointer<QMenu> menu = widget->lastContextMenuRequest() ? widget->createStandardContextMenu() : new QMenu(widget);
+  const std::shared_ptr<Menu> card = cardMenuProvider_ ? cardMenuProvider_() : nullptr;
+  BuiltMenu built;
+  if (card) {
+    if (card->menuNeedsUpdate) card->menuNeedsUpdate(*card);
+    built = buildQMenu(*card, backend_ ? &backend_->context().symbols() : nullptr);
+    if (!menu->isEmpty()) menu->addSeparator();
+    built.menu->setTitle(QString::fromStdString(cardMenuTitle_));
+    menu->addMenu(built.menu.get());
+  }
+  if (menu->isEmpty()) {
+    delete menu.data();
+    return;
+  }
+  const QAction* chosen = menu->exec(widget->mapToGlobal(position));
+  // The page (and the widget with the menu) may have gone while the menu was open.
+  std::shared_ptr<MenuItem> item;
+  if (const auto found = built.items.find(chosen); chosen && found != built.items.end()) item = found->second;
+  if (menu) menu->deleteLater();
+  if (item && item->action) item->action();
 }
 
 void QtWebView::setMediaSuspended(bool suspended) {

@@ -58,6 +58,7 @@ class QtWebView final : public WebView {
   void setPageZoom(double zoom) override;
   void snapshot(const Rect& rect, double widthPoints, bool afterUpdates, WebSnapshotCompletion completion) override;
   void setMediaSuspended(bool suspended) override;
+  void setCardMenu(std::string title, std::function<std::shared_ptr<Menu>()> provider) override;
   std::shared_ptr<View> view() const override;
 
   const std::string& dataStore() const { return dataStore_; }
@@ -74,6 +75,7 @@ class QtWebView final : public WebView {
   void installShim();
   void installUserScript(const WebUserScript& script);
   void onLoadingChanged(const QWebEngineLoadingInfo& info);
+  void showContextMenu(const QPoint& position);
   void onDocumentCreated();
   void emitLoadEvents(std::vector<WebViewEvent> events);
   void onPost(const std::string& name, const std::string& body, bool isMainFrame);
@@ -86,6 +88,7 @@ class QtWebView final : public WebView {
 
   MainQueue& queue_;
   QWebEngineProfile& profile_;
+  QtBackend* backend_;  // none: the card menu shows no pictures
   std::uint64_t generation_;
   std::string dataStore_;
   WebContentWorld channelWorld_;
@@ -93,6 +96,8 @@ class QtWebView final : public WebView {
   std::vector<WebUserScript> userScripts_;
   std::map<std::string, int> worldIds_;
   std::shared_ptr<int> alive_ = std::make_shared<int>(0);
+  std::string cardMenuTitle_;
+  std::function<std::shared_ptr<Menu>()> cardMenuProvider_;
   std::unique_ptr<QtWebBridge> bridge_;
   std::unique_ptr<QWebChannel> channel_;
   std::unique_ptr<QtWebPage> page_;

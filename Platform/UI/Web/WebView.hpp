@@ -18,6 +18,7 @@
 
 namespace zelvora::ui {
 
+class Menu;
 class View;
 
 // The JSON text of a script's result (null when it gave nothing), or why there is none.
@@ -62,6 +63,10 @@ class WebView {
   virtual void snapshot(const Rect& rect, double widthPoints, bool afterUpdates, WebSnapshotCompletion completion) = 0;
   // Mutes the page and pauses its media; resuming plays again only what suspension paused.
   virtual void setMediaSuspended(bool suspended) = 0;
+  // The menu a right click on the page opens ends with `provider`'s menu as a submenu titled
+  // `title` (after a separator when the page's own items come first); an empty provider, or one
+  // that gives none, adds nothing. A chosen item's action runs once the menu has closed.
+  virtual void setCardMenu(std::string title, std::function<std::shared_ptr<Menu>()> provider) = 0;
 
   // The model view the page shows in: add it to a window like any view. Its frame is the web
   // view's frame; its alpha its alpha (at 0 the page is hidden but keeps running).

@@ -56,6 +56,10 @@ class FakeWebView final : public WebView {
   void setPageZoom(double zoom) override;
   void snapshot(const Rect& rect, double widthPoints, bool afterUpdates, WebSnapshotCompletion completion) override;
   void setMediaSuspended(bool suspended) override;
+  void setCardMenu(std::string title, std::function<std::shared_ptr<Menu>()> provider) override {
+    cardMenuTitle_ = std::move(title);
+    cardMenuProvider_ = std::move(provider);
+  }
   std::shared_ptr<View> view() const override { return view_; }
 
   // --- Scripting ---
@@ -80,6 +84,9 @@ class FakeWebView final : public WebView {
   // Every call, in order, as one line each ("load https://a", "stopLoading", "evaluate Zelvora ...").
   const std::vector<std::string>& calls() const { return calls_; }
   bool isMediaSuspended() const { return mediaSuspended_; }
+  // The card menu a right click would offer now, and its title.
+  const std::string& cardMenuTitle() const { return cardMenuTitle_; }
+  std::shared_ptr<Menu> cardMenu() const { return cardMenuProvider_ ? cardMenuProvider_() : nullptr; }
   std::size_t pendingSnapshots() const { return snapshots_.size(); }
 
  private:
@@ -101,6 +108,8 @@ class FakeWebView final : public WebView {
   std::function<std::optional<Result<std::string, WebError>>(const FakeScriptCall&)> responder_;
   std::deque<WebSnapshotCompletion> snapshots_;
   std::vector<std::string> calls_;
+  std::string cardMenuTitle_;
+  std::function<std::shared_ptr<Menu>()> cardMenuProvider_;
 };
 
 class FakeWebEngine final : public WebEngine, public WebDataStoreRegistry {

@@ -1,6 +1,10 @@
+#include <unistd.h>
+
 #include <algorithm>
 #include <cstdio>
+#include <string_view>
 
+#include "Platform/Desktop/x11/X11Connection.hpp"
 #include "Platform/Desktop/x11/tests/X11DesktopFixture.hpp"
 
 namespace zelvora::desktop::x11 {
@@ -203,6 +207,103 @@ TEST_F(X11WindowListTest, AWindowDestroyedBetweenListingAndDescribingIsLeftOut) 
   EXPECT_EQ(described->front().number, kept);
   EXPECT_TRUE(waitFor([&] { return !listed(closing); }));
   EXPECT_TRUE(desktop->isConnected());
+}
+
+// Many small client windows made on the session's own connection, with the properties a toolkit
+// sets, each in a frame of its own; the test program is their owner. There is no window manager:
+// the test publishes the client lists itself, so that hundreds of windows are listed at once.
+class X11ManyWindowsTest : public X11WindowListTest {
+ protected:
+  static constexpr int kWindows = 500;
+
+  testing::X11SessionOptions sessionOptions() const override { return {.windowManager = false}; }
+
+  xcb_atom_t atom(std::string_view name) {
+    auto* connection = session->connection();
+    XPtr<xcb_intern_atom_reply_t> reply(xcb_intern_atom_reply(
+        connection, xcb_intern_atom(connection, 0, static_cast<std::uint16_t>(name.size()), name.data()), nullptr));
+    return reply ? reply->atom : xcb_atom_t{XCB_ATOM_NONE};
+  }
+
+  // The clients, in the order made: their frames are stacked back to front in that order.
+  std::vector<xcb_window_t> makeWindows() {
+    auto* connection = session->connection();
+    const auto netName = atom("_NET_WM_NAME");
+    const auto utf8 = atom("UTF8_STRING");
+    const auto netPID = atom("_NET_WM_PID");
+    const auto pid = static_cast<std::uint32_t>(getpid());
+    const auto setText = [&](xcb_window_t window, xcb_atom_t property, xcb_atom_t type, std::string_view text) {
+      xcb_change_property(connection, XCB_PROP_MODE_REPLACE, window, property, type, 8,
+                          static_cast<std::uint32_t>(text.size()), text.data());
+    };
+    const auto make = [&](xcb_window_t parent, int x, int y, int size) {
+      const xcb_window_t window = xcb_generate_id(connection);
+      xcb_create_window(connection, XCB_COPY_FROM_PARENT, window, parent, static_cast<std::int16_t>(x),
+                        static_cast<std::int16_t>(y), static_cast<std::uint16_t>(size), static_cast<std::uint16_t>(size), 0,
+                        XCB_WINDOW_CLASS_INPUT_OUTPUT, XCB_COPY_FROM_PARENT, 0, nullptr);
+      xcb_map_window(connection, window);
+      return window;
+    };
+    std::vector<xcb_window_t> clients;
+    for (int index = 0; index < kWindows; ++index) {
+      const auto frame = make(session->root(), index % 40 * 24, index / 40 * 24, 20);
+      const auto client = make(frame, 2, 2, 16);
+      const auto title = "many " + std::to_string(index);
+      setText(client, netName, utf8, title);
+      setText(client, XCB_ATOM_WM_NAME, XCB_ATOM_STRING, title);
+      setText(client, XCB_ATOM_WM_CLASS, XCB_ATOM_STRING, std::string_view("many\0Many\0", 10));
+      xcb_change_property(connection, XCB_PROP_MODE_REPLACE, client, netPID, XCB_ATOM_CARDINAL, 32, 1, &pid);
+      clients.push_back(client);
+    }
+    return clients;
+  }
+
+  void publish(std::string_view property, const std::vector<xcb_window_t>& clients) {
+    xcb_change_property(session->connection(), XCB_PROP_MODE_REPLACE, session->root(), atom(property), XCB_ATOM_WINDOW,
+                        32, static_cast<std::uint32_t>(clients.size()), clients.data());
+  }
+};
+
+// A long list is read with its requests sent ahead of their replies: what it costs in waits on the
+// X server must not grow with the number of windows: not the properties, not the owners (XRes
+// answers for the whole list at once), and not finding each client's frame where the order comes
+// from the frames' stacking.
+TEST_F(X11ManyWindowsTest, AListOfManyWindowsWaitsOnTheServerAFewTimesNotOncePerWindow) {
+  struct Case {
+    std::string name;
+    bool publishesStacking;
+  };
+  const Case cases[] = {{"with _NET_CLIENT_LIST_STACKING", true}, {"with only _NET_CLIENT_LIST", false}};
+  // A reading waits a few times whatever the list's length (the lists on the root, the monitors,
+  // the frames' tree a level at a time): 3 and 5 here. The bound leaves room for a server that is
+  // put off the processor while it answers, yet a wait per window would be hundreds over it.
+  constexpr std::uint64_t kWaitsOfAnyList = kWindows / 10;
+  auto clients = makeWindows();
+  std::vector<xcb_window_t> frontToBack(clients.rbegin(), clients.rend());
+  for (const auto& c : cases) {
+    // The client list in an order of its own, which the stacking must override.
+    std::vector<xcb_window_t> unordered(clients);
+    std::rotate(unordered.begin(), unordered.begin() + kWindows / 3, unordered.end());
+    publish("_NET_CLIENT_LIST", unordered);
+    xcb_delete_property(session->connection(), session->root(), atom("_NET_CLIENT_LIST_STACKING"));
+    if (c.publishesStacking) publish("_NET_CLIENT_LIST_STACKING", clients);
+    session->sync();
+
+    const auto before = desktop->serverWaits();
+    const auto entries = desktop->copyWindowList(WindowListOption::all, 0);
+    const auto waits = desktop->serverWaits() - before;
+    ASSERT_TRUE(entries) << c.name;
+    std::vector<xcb_window_t> ours;
+    for (const auto& entry : *entries) {
+      if (entry.name && entry.name->starts_with("many ") && entry.ownerPID == getpid()) {
+        ours.push_back(static_cast<xcb_window_t>(entry.number.value_or(0)));
+      }
+    }
+    EXPECT_EQ(ours, frontToBack) << c.name;
+    std::printf("%s: the list of %zu windows waited on the X server %llu times\n", c.name.c_str(), entries->size(),
+                static_cast<unsigned long long>(waits));
+    EXPECT_LE(waits, kWaitsOfAnyList) << c.name;
+  }
 }
 
 }  // namespace

@@ -180,7 +180,11 @@ TEST_F(QtWebViewTest, APageCannotNavigateToFilesOrOtherSchemes) {
   harness.loadAndWait(*view, harness.server.url("/links"));
   const std::string start = view->url();
   recorded.events.clear();
-  for (const char* target : {"file:///etc/hostname", "mailto:someone@example.com", "chrome://version"}) {
+  harness.evaluateAndWait(*view,
+                          "location.href = URL.createObjectURL(new Blob(['<p>elsewhere</p>'], {type: 'text/html'})); true",
+                          WebContentWorld::page());
+  for (const char* target : {"file:///etc/hostname", "mailto:someone@example.com", "chrome://version",
+                             "data:text/html,<p>elsewhere</p>"}) {
     harness.evaluateAndWait(*view, std::string("location.href = '") + target + "'; true", WebContentWorld::page());
     harness.evaluateAndWait(*view, "document.getElementById('file').click(); document.getElementById('mail').click(); true",
                             WebContentWorld::page());

@@ -1,0 +1,165 @@
+// A web pin's view on the real engine, offscreen: a loopback page with one coloured element, found
+// by the real tracker, cropped by the view's clipping container, and three pins sharing the load
+// queue.
+#include <gtest/gtest.h>
+
+#include <QColor>
+#include <algorithm>
+#include <filesystem>
+
+#include "PinUI/L10n.hpp"
+#include "PinUI/WebPinContentView.hpp"
+#include "Platform/Desktop/testing/FakeNetworkPath.hpp"
+#include "Platform/Desktop/testing/FakePowerEvents.hpp"
+#include "Platform/UI/Qt/QtSetCookieParser.hpp"
+#include "Platform/UI/Qt/testing/PopupMenuProbe.hpp"
+#include "Platform/UI/Qt/testing/QtWebTestHarness.hpp"
+
+namespace zelvora {
+namespace {
+
+using namespace std::chrono_literals;
+using ui::qt::testing::QtWebHarness;
+
+// A 1280 x 800 page on a lime background with a 120 x 40 red element at (200, 300).
+constexpr const char* kPage =
+    "<!DOCTYPE html><meta name=\"viewport\" content=\"width=device-width\">"
+    "<style>html,body{margin:0;background:#00ff00;width:1280px;height:800px;overflow:hidden}"
+    "#price{position:absolute;left:200px;top:300px;width:120px;height:40px;background:#c81e28}</style>"
+    "<div id=\"price\"></div>";
+
+const QColor kElement(0xc8, 0x1e, 0x28);
+const QColor kPageBackground(0x00, 0xff, 0x00);
+
+bool near(const QColor& pixel, const QColor& wanted) {
+  return std::abs(pixel.red() - wanted.red()) <= 12 && std::abs(pixel.green() - wanted.green()) <= 12 &&
+         std::abs(pixel.blue() - wanted.blue()) <= 12;
+}
+
+class WebPinViewEngineTest : public ::testing::Test {
+ protected:
+  WebPinViewEngineTest() {
+    harness.server.serve("/page", {200, kPage});
+    harness.server.serve("/challenge", {403, "<!DOCTYPE html><h1>Checking your browser</h1><form id=\"challenge-form\">"
+                                             "<div class=\"cf-turnstile\" style=\"width:300px;height:65px\"></div></form>"});
+  }
+
+  ~WebPinViewEngineTest() override {
+    for (const auto& view : views) view->teardown();
+    harness.settle();
+    // The queue's time-outs of the started tickets end.
+    harness.ui.env.advance(WebLoadQueue::defaultTimeout + 1s);
+  }
+
+  WebPinSpec spec() const {
+    WebPinSpec made;
+    made.url = harness.server.url("/page");
+    made.profileID = "Default";
+    made.target.selector = "#price";
+    made.target.viewportSize = {1280, 800};
+    made.target.initialRectInViewport = {200, 300, 120, 40};
+    return made;
+  }
+
+  std::shared_ptr<WebPinContentView> makePin(const Rect& frame, const std::string& path = "/page") {
+    WebPinViewServices services{*harness.ui.context, l10n, harness.webEngine, scripts, cookieParser, true, nullptr};
+    WebPinSpec made = spec();
+    made.url = harness.server.url(path);
+    auto view = WebPinContentView::make(services, frame, PinID(Uuid::random()), made, 1, std::nullopt, runtime);
+    views.push_back(view);
+    return view;
+  }
+
+  QtWebHarness harness;
+  L10n l10n{std::filesystem::path(ZELVORA_SOURCE_BUNDLE_DIR),
+            [] { return LanguageInputs{std::nullopt, std::vector<std::string>{"en"}, {}}; }, [](std::string_view) {}};
+  desktop::testing::FakeNetworkPath networkPath;
+  desktop::testing::FakePowerEvents power;
+  PinUIRuntime runtime{*harness.ui.context, networkPath, power};
+  WebScripts scripts{ZELVORA_SOURCE_BUNDLE_DIR};
+  ui::qt::QtSetCookieParser cookieParser;
+  std::vector<std::shared_ptr<WebPinContentView>> views;
+};
+
+TEST_F(WebPinViewEngineTest, APinShowsExactlyItsElementOnceTheTrackerFindsIt) {
+  // The pin sits inside a larger window, so that what the clip leaves out could show beside it.
+  auto content = std::make_shared<ui::View>();
+  content->setFlipped(true);
+  auto window = harness.ui.show(Rect{100, 100, 320, 200}, ui::WindowStyle{}, 0, content);
+  auto pin = makePin({50, 50, 120, 40});
+  content->addSubview(pin);
+  harness.ui.env.runUntilIdle();
+
+  ASSERT_TRUE(harness.runUntil([&] { return pin->state() == PinState::live; }));
+  const auto dataStore = spec().dataStoreIdentifier(pin->pinID());
+  auto& page = dynamic_cast<ui::qt::QtWebView&>(*pin->webView());
+  EXPECT_EQ(page.dataStore(), dataStore.text());
+  EXPECT_TRUE(std::filesystem::is_directory(harness.webEngine.storeFolder(dataStore)));
+  EXPECT_EQ(pin->activeTargetRect(), (Rect{200, 300, 120, 40}));
+  EXPECT_EQ(pin->webView()->frame(), (Rect{-200, -300, 1280, 800}));
+  EXPECT_EQ(pin->webView()->alpha(), 1);
+
+  // The pin's view is flipped: its centre is 20 pt below its top edge, at (110, 70) of the window.
+  ASSERT_TRUE(harness.runUntil([&] { return near(harness.ui.grab(*window).pixelColor(110, 70), kElement); }));
+  const QImage image = harness.ui.grab(*window);
+  for (int y = 0; y < image.height(); y += 4) {
+    for (int x = 0; x < image.width(); x += 4) {
+      const bool insidePin = x >= 50 && x < 170 && y >= 50 && y < 90;
+      if (insidePin) continue;
+      ASSERT_FALSE(near(image.pixelColor(x, y), kPageBackground)) << "the page shows outside the pin at " << x << ", " << y;
+      ASSERT_FALSE(near(image.pixelColor(x, y), kElement)) << "the element shows outside the pin at " << x << ", " << y;
+    }
+  }
+}
+
+TEST_F(WebPinViewEngineTest, ARightClickOnThePageOffersThePinsCardMenu) {
+  auto content = std::make_shared<ui::View>();
+  auto window = harness.ui.show(Rect{100, 100, 320, 200}, ui::WindowStyle{}, 0, content);
+  auto pin = makePin({0, 0, 320, 200});
+  content->addSubview(pin);
+  auto card = std::make_shared<ui::Menu>("card");
+  int reloads = 0;
+  card->addItem(ui::MenuItem::make("Reload", [&reloads] { ++reloads; }));
+  card->addItem(ui::MenuItem::make("Close"));
+  pin->setContextMenuProvider([card] { return card; });
+  ASSERT_TRUE(harness.runUntil([&] { return pin->state() == PinState::live; }));
+
+  QWebEngineView* widget = dynamic_cast<ui::qt::QtWebView&>(*pin->webView()).widget();
+  ui::qt::testing::PopupMenuProbe probe;
+  widget->customContextMenuRequested(QPoint(20, 20));
+  ASSERT_TRUE(probe.sawMenu());
+  ASSERT_FALSE(probe.actions().empty());
+  const auto& last = probe.actions().back();
+  EXPECT_EQ(last.text, l10n.string("webCard.contextMenu"));
+  ASSERT_TRUE(last.hasSubmenu);
+  ASSERT_EQ(last.submenu.size(), 2u);
+  EXPECT_EQ(last.submenu[0].text, "Reload");
+  EXPECT_EQ(reloads, 0) << "closed without a choice";
+}
+
+TEST_F(WebPinViewEngineTest, ARefusedPageWithAChallengeWidgetNeedsVerification) {
+  // The status comes with the load's end, the commit after it: the tracker learns of the challenge.
+  auto content = std::make_shared<ui::View>();
+  auto window = harness.ui.show(Rect{100, 100, 400, 100}, ui::WindowStyle{}, 0, content);
+  auto challenged = makePin({0, 0, 120, 40}, "/challenge");
+  content->addSubview(challenged);
+  EXPECT_TRUE(harness.runUntil([&] { return challenged->state() == PinState::needsVerification; }));
+}
+
+TEST_F(WebPinViewEngineTest, ThreePinsLoadWithAtMostTwoAtOnce) {
+  auto content = std::make_shared<ui::View>();
+  auto window = harness.ui.show(Rect{100, 100, 400, 100}, ui::WindowStyle{}, 0, content);
+  for (int index = 0; index < 3; ++index) content->addSubview(makePin({10.0 + 130 * index, 30, 120, 40}));
+  std::size_t mostRunning = 0;
+  const bool allLive = harness.runUntil([&] {
+    mostRunning = std::max(mostRunning, runtime.loadQueue()->running().size());
+    return std::all_of(views.begin(), views.end(), [](const auto& view) { return view->state() == PinState::live; });
+  });
+  EXPECT_TRUE(allLive);
+  EXPECT_EQ(mostRunning, 2u);
+  EXPECT_TRUE(runtime.loadQueue()->running().empty());
+  EXPECT_TRUE(runtime.loadQueue()->waiting().empty());
+}
+
+}  // namespace
+}  // namespace zelvora
