@@ -132,6 +132,8 @@ void PinWindowController::handleDidShowForAutoSleep() {
   cover->setAutoresizingMask(ui::AutoresizingMask::width | ui::AutoresizingMask::height);
   content_->addSubview(cover);
   webSleepState_ = WebSleepState{WebSleepPhase::waking, asleep.image, asleep.contentSize, std::move(cover)};
+  // A page that settled while it was being made reports nothing more: its state now counts.
+  if (auto web = webContent()) endWakingIfSettled(web->state());
 }
 
 void PinWindowController::endWakingIfSettled(PinState state) {

@@ -212,6 +212,22 @@ TEST(PinWindowSleep, AWakingPinLoadsAFreshPageUnderItsStillUntilThePageSettles) 
   }
 }
 
+TEST(PinWindowSleep, APageThatSettledWhileItWasMadeLiftsTheCoverAtOnce) {
+  SleepFixture f;
+  f.fallAsleep();
+  const auto make = f.runtime.makeWebContent;
+  f.runtime.makeWebContent = [&f, make](const Rect& frame, const PinID& pin, const WebPinSpec& spec, double zoom,
+                                        const std::optional<WebSessionSnapshot>& session, PinUIRuntime& runtime) {
+    auto view = make(frame, pin, spec, zoom, session, runtime);
+    f.view().currentState = PinState::loadFailed;  // settled before anyone listened
+    return view;
+  };
+  f.show();
+  EXPECT_EQ(f.webViews.size(), 2u);
+  EXPECT_EQ(f.pin->webSleepPhase(), Phase::awake);
+  EXPECT_EQ(f.cover(), nullptr);
+}
+
 TEST(PinWindowSleep, TheCoverLetsClicksThroughToThePageAndResizesWithIt) {
   SleepFixture f;
   f.fallAsleep();
