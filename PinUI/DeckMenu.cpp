@@ -23,8 +23,8 @@ std::shared_ptr<ui::MenuItem> sending(std::string title, const DeckCommandSink& 
   return ui::MenuItem::make(std::move(title), [perform, command = std::move(command)] { perform(command); });
 }
 
-// Where the docked item docks the deck: where it is docked now, else where it was last docked,
-// else the right edge a third of the way down. Taken as stored, never clamped.
+}  // namespace
+
 DockPlacement dockedItemPlacement(const PinDeck& deck) {
   if (auto placement = deck.mode.dockPlacement()) return *placement;
   if (deck.lastCollapsedMode) {
@@ -32,8 +32,6 @@ DockPlacement dockedItemPlacement(const PinDeck& deck) {
   }
   return DockPlacement::unclamped(DockEdge::right, 0.35);
 }
-
-}  // namespace
 
 int kind(const DeckMode& mode) {
   if (mode.isDocked()) return 1;

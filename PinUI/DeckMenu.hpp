@@ -25,6 +25,10 @@ namespace zelvora {
 // "deck.state.pinned", "deck.state.docked" or "deck.state.hidden" for the mode's case.
 std::string stateTitle(const DeckMode& mode, const L10n& l10n);
 
+// Where a "deck.mode.docked" choice docks the deck: where it is docked now, else where it was last
+// docked, else the right edge at 0.35. Taken as stored, never clamped.
+DockPlacement dockedItemPlacement(const PinDeck& deck);
+
 // 0 for pinned, 1 for docked, 2 for hidden: two modes of the same case share it, wherever docked.
 int kind(const DeckMode& mode);
 

@@ -34,7 +34,8 @@ AppDelegate::AppDelegate(Passkey, runtime::Env& env, std::shared_ptr<AppShellPor
     : env_(env),
       ports_(std::move(ports)),
       setup_(std::move(setup)),
-      hidePinsInScreenshots_(ports_->pinWindowPorts().hidePinsInScreenshotsPreference()) {}
+      hidePinsInScreenshots_(ports_->pinWindowPorts().hidePinsInScreenshotsPreference()),
+      picking_(PickingCommands::make(ports_->pickingPorts())) {}
 
 // --- Launch ---
 
@@ -72,13 +73,19 @@ void AppDelegate::applicationDidFinishLaunching() {
   ports.makePicker();
   ports.makeSelection();
   connectCoordinator();
-  ports.connectPicker();
+  ports.connectPicker(picking_->pickerHandlers());
   ports.onSelectionActiveChange([weak](bool picking) {
     if (auto self = weak.lock()) self->handlePickingChange(picking);
   });
   connectStatusMenu();
-  // Picking and hiding all pins come with the picker and the pin windows.
-  ports.registerHotkeys([] {}, [] {});
+  const std::weak_ptr<PickingCommands> picking = picking_;
+  ports.registerHotkeys(
+      [picking] {
+        if (auto commands = picking.lock()) commands->startPicking(false);
+      },
+      [picking] {
+        if (auto commands = picking.lock()) commands->toggleAllPins();
+      });
   ports.makeUpdater();
   ports.configureDecks();
   ports.configureManager();
@@ -117,10 +124,20 @@ void AppDelegate::connectCoordinator() {
 
 void AppDelegate::connectStatusMenu() {
   const std::weak_ptr<AppDelegate> weak = weak_from_this();
+  const std::weak_ptr<PickingCommands> picking = picking_;
   StatusMenuHandlers handlers;
-  handlers.pinsHiddenProvider = [weak] {
-    auto self = weak.lock();
-    return self && self->pinsHidden_;
+  handlers.onStartPicking = [picking] {
+    if (auto commands = picking.lock()) commands->startPicking(true);
+  };
+  handlers.onToggleAllPins = [picking] {
+    if (auto commands = picking.lock()) commands->toggleAllPins();
+  };
+  handlers.onSelectPin = [picking](const PinID& pin) {
+    if (auto commands = picking.lock()) commands->selectPin(pin);
+  };
+  handlers.pinsHiddenProvider = [picking] {
+    auto commands = picking.lock();
+    return commands && commands->pinsHidden();
   };
   handlers.pinCapabilitiesProvider = [weak] {
     auto self = weak.lock();
@@ -142,6 +159,10 @@ void AppDelegate::connectBridge() {
   BridgeHandlers handlers;
   handlers.onPickingChange = [weak](bool picking) {
     if (auto self = weak.lock()) self->handlePickingChange(picking);
+  };
+  const std::weak_ptr<PickingCommands> picking = picking_;
+  handlers.onPinTarget = [picking](const WebPickPayload& payload, const BridgeClient& client) {
+    if (auto commands = picking.lock()) commands->pinWebTarget(payload, client);
   };
   ports_->connectBridge(std::move(handlers));
 }

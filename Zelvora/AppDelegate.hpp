@@ -21,6 +21,7 @@
 #include "Platform/Runtime/Env.hpp"
 #include "Platform/Runtime/Task.hpp"
 #include "Zelvora/AppShellPorts.hpp"
+#include "Zelvora/PickingCommands.hpp"
 #include "Zelvora/PinWindowPorts.hpp"
 
 namespace zelvora {
@@ -56,6 +57,8 @@ class AppDelegate : public std::enable_shared_from_this<AppDelegate> {
   const std::vector<Rect>& virtualStageRects() const { return virtualStageRects_; }
   bool isTerminating() const { return terminating_; }
 
+  // --- Picking, hiding all pins, source commands and pinches ---
+  PickingCommands& picking() { return *picking_; }
   // --- Pin windows: one per pin, fed by the engine (AppDelegatePinWindows.cpp) ---
   // The coordinator's events: the pin's window, thumbnail, rows, decks and notifications.
   void handle(const PinEvent& event);
@@ -114,7 +117,6 @@ class AppDelegate : public std::enable_shared_from_this<AppDelegate> {
   CapabilityTable capabilities_;
   std::map<PinID, PinState> pinStates_;
   std::vector<Rect> virtualStageRects_;
-  bool pinsHidden_ = false;
   bool displayObserverInstalled_ = false;
   bool terminating_ = false;
   bool connectionLost_ = false;
@@ -128,6 +130,8 @@ class AppDelegate : public std::enable_shared_from_this<AppDelegate> {
   bool hidePinsInScreenshots_ = false;
   // What every pin window holds weakly as its delegate; it forwards to this delegate weakly.
   std::shared_ptr<PinWindowDelegate> windowRequests_;
+  // Last: the picking commands go first, while everything they reach still exists.
+  std::shared_ptr<PickingCommands> picking_;
 };
 
 }  // namespace zelvora

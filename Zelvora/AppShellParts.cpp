@@ -100,6 +100,13 @@ AppShellParts::~AppShellParts() {
   displayObserver_ = {};
   stageDisplayObserver_ = {};
   permissionGuide_->stop();
+  if (selection_) selection_->end();
+  selection_.reset();
+  pointerInterceptor_.reset();
+  magnifyInterceptor_.reset();
+  picker_.reset();
+  pickerModel_.reset();
+  windowControl_.reset();
   pinWindowParts_->setCoordinator(nullptr);
   pinWindowParts_->setComposition(nullptr);
   coordinator_.reset();
@@ -150,7 +157,10 @@ void AppShellParts::observeDisplayChanges(std::function<void()> onChange) {
   displayObserver_ = b_.ui.screens().observe(std::move(onChange));
 }
 
-void AppShellParts::fenceCursor(std::vector<Rect> rectangles) { cursorFence_.fence(std::move(rectangles)); }
+void AppShellParts::fenceCursor(std::vector<Rect> rectangles) {
+  stageRects_ = rectangles;
+  cursorFence_.fence(std::move(rectangles));
+}
 
 void AppShellParts::makeCoordinator() {
   auto& env = b_.env;
@@ -173,8 +183,6 @@ void AppShellParts::onPermissionGranted(std::function<void()> handler) {
 }
 
 void AppShellParts::readSavedArchive() { coordinator_->readSavedArchive(); }
-void AppShellParts::makePicker() {}
-void AppShellParts::makeSelection() {}
 
 void AppShellParts::onCoordinatorEvent(std::function<void(const PinEvent&)> handler) {
   coordinator_->onEvent = std::move(handler);
@@ -202,12 +210,6 @@ void AppShellParts::onDecksChanged(std::function<void(const std::vector<PinDeck>
 
 void AppShellParts::onHiddenSourcesChanged(std::function<void(const HiddenSourcesSnapshot&)> handler) {
   coordinator_->onHiddenSourcesChanged = std::move(handler);
-}
-
-void AppShellParts::connectPicker() {}
-
-void AppShellParts::onSelectionActiveChange(std::function<void(bool)> handler) {
-  neighbours_.picker.onActiveChange = std::move(handler);
 }
 
 void AppShellParts::connectStatusMenu(StatusMenuHandlers handlers) {
@@ -272,6 +274,7 @@ void AppShellParts::connectBridge(BridgeHandlers handlers) {
   bridge.onChromeBridgeActivity = std::move(handlers.onChromeBridgeActivity);
   bridge.onExtensionConnected = std::move(handlers.onExtensionConnected);
   bridge.onExtensionDisconnected = std::move(handlers.onExtensionDisconnected);
+  bridge.onPinTarget = std::move(handlers.onPinTarget);
 }
 
 void AppShellParts::startBridge() { bridge_->start(); }
@@ -303,6 +306,23 @@ void AppShellParts::refreshSystemState() {
   };
   manager_.setPinCapabilities(capabilities);
   manager_.modifySettings([&state](ManagerSettings& settings) { fillSystemState(settings, state); });
+  chromeExtension().refresh();
+}
+
+ChromeExtensionController& AppShellParts::chromeExtension() {
+  if (chromeExtension_) return *chromeExtension_;
+  const auto configHome = b_.environment("XDG_CONFIG_HOME");
+  const std::string userData =
+      ChromeEnvironment::defaultUserDataDirectory(configHome, b_.environment("HOME").value_or(""));
+  chromeLinks_ = std::make_unique<BridgeChromeLinks>(*bridge_, chrome_, userData);
+  std::weak_ptr<HotkeySettings> hotkeys = hotkeys_;
+  chromeExtension_ = ChromeExtensionController::make({b_.ui, b_.l10n, b_.env, *chromeLinks_, manager_, b_.preferences,
+                                                      [hotkeys]() -> std::optional<Hotkey> {
+                                                        auto settings = hotkeys.lock();
+                                                        return settings ? settings->hotkey(HotkeyAction::startPicking)
+                                                                        : std::nullopt;
+                                                      }});
+  return *chromeExtension_;
 }
 
 runtime::Async<void> AppShellParts::recoverFromCrash() {

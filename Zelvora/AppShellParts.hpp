@@ -17,6 +17,8 @@
 #include "PinSystem/CarbonHotkeyRegistry.hpp"
 #include "PinSystem/ChromeEnvironment.hpp"
 #include "PinSystem/CursorFence.hpp"
+#include "PinSystem/EventTapMagnifyInterceptor.hpp"
+#include "PinSystem/EventTapPointerInterceptor.hpp"
 #include "PinSystem/SystemCapabilityProbe.hpp"
 #include "PinUI/L10n.hpp"
 #include "PinUI/ManagerModel.hpp"
@@ -26,17 +28,20 @@
 #include "Platform/Foundation/SystemProcessRunner.hpp"
 #include "Platform/UI/Model/UiContext.hpp"
 #include "Zelvora/AppShellPorts.hpp"
+#include "Zelvora/BridgeChromeLinks.hpp"
 #include "Zelvora/BrowserBridgeController.hpp"
+#include "Zelvora/ChromeExtensionController.hpp"
 #include "Zelvora/Composition.hpp"
 #include "Zelvora/DebugLog.hpp"
 #include "Zelvora/DesktopChoice.hpp"
 #include "Zelvora/HotkeySettings.hpp"
 #include "Zelvora/PendingNeighbours.hpp"
+#include "Zelvora/PickerAdapter.hpp"
 #include "Zelvora/PinWindowParts.hpp"
 
 namespace zelvora {
 
-class AppShellParts final : public AppShellPorts {
+class AppShellParts final : public AppShellPorts, public PickingPorts {
  public:
   // What the parts borrow from main; all of it outlives them.
   struct Borrowed {
@@ -95,7 +100,7 @@ class AppShellParts final : public AppShellPorts {
   void observeSuppressedPins(std::function<void(std::set<PinID>)> handler) override;
   void onDecksChanged(std::function<void(const std::vector<PinDeck>&)> handler) override;
   void onHiddenSourcesChanged(std::function<void(const HiddenSourcesSnapshot&)> handler) override;
-  void connectPicker() override;
+  void connectPicker(PickerHandlers handlers) override;
   void onSelectionActiveChange(std::function<void(bool)> handler) override;
   void connectStatusMenu(StatusMenuHandlers handlers) override;
   void setPicking(bool picking) override;
@@ -131,6 +136,45 @@ class AppShellParts final : public AppShellPorts {
   runtime::Async<void> shutdownEngine() override;
   runtime::Async<void> flushLog() override;
 
+  // --- Picking, hiding all pins, source commands and pinches (AppShellPartsPicking.cpp) ---
+  PickingPorts& pickingPorts() override { return *this; }
+  // Made by makePicker() and makeSelection().
+  const std::shared_ptr<PickerAdapter>& picker() const { return picker_; }
+  const std::shared_ptr<SelectionController>& selection() const { return selection_; }
+  bool isBrowserPicking() override;
+  void cancelBrowserPick() override;
+  std::optional<desktop::RunningApplication> targetChromiumApp(bool fromMenuBar) override;
+  bool isBrowserConnected(std::int32_t pid) override;
+  bool startBrowserPick(const desktop::RunningApplication& browser) override;
+  std::optional<desktop::RunningApplication> runningApplication(std::int32_t pid) override;
+  bool isSelecting() override;
+  void endSelection() override;
+  Result<std::monostate, PickerStartError> beginSelection() override;
+  std::optional<PinID> replacingPin() override;
+  void setReplacingPin(std::optional<PinID> pin) override;
+  void hideManagerForPicking() override;
+  void restoreManagerAfterPicking() override;
+  bool hasAccessibility() override;
+  void showAccessibilityGuide() override;
+  void log(std::string_view message) override;
+  void logError(std::string_view tag, const ErrorDescription& error) override;
+  std::optional<PinSpec> pinSpec(const PinID& pin) override;
+  PinSpec pinWeb(WebPickPayload payload, std::optional<std::string> browserBundleID,
+                 std::optional<std::string> browserName, Point origin) override;
+  void setAllPinWindowsHidden(bool hidden) override;
+  void setCapturePaused(bool paused) override;
+  void setManagerPinsHidden(bool hidden) override;
+  void revealPin(const PinID& pin) override;
+  void bringSourceToFront(const PinID& pin, std::optional<Rect> pinFrame) override;
+  void showPinTipIfNeeded(const PinSpec& spec, std::function<std::optional<Rect>()> frame) override;
+  std::optional<Rect> pinWindowFrame(const PinID& pin) override;
+  std::vector<Rect> pinWindowFrames() override;
+  std::vector<ui::Screen> usableScreens() override;
+  std::optional<ui::Screen> primaryScreen() override;
+  Point pointerLocation() override;
+  Result<RegistrationRef, PointerInterceptionError> beginMagnifyInterception(MagnifyHandler handler) override;
+  std::optional<PinID> gesturePinAt(Point point) override;
+  bool sendMagnify(const PinID& pin, double magnification, GesturePhase phase) override;
   // --- Pin windows ---
   PinWindowPorts& pinWindowPorts() override { return *pinWindowParts_; }
   PinWindowParts& pinWindowParts() { return *pinWindowParts_; }
@@ -154,11 +198,24 @@ class AppShellParts final : public AppShellPorts {
   std::shared_ptr<PinCoordinator> coordinator_;
   std::optional<WindowServerDirectory::DisplayNames> displayNames_;
   desktop::Subscription connectionLoss_;
+  // The picker, its overlay and the pinch interception; they go before the coordinator.
+  std::shared_ptr<PickerModel> pickerModel_;
+  std::shared_ptr<PickerAdapter> picker_;
+  std::unique_ptr<EventTapPointerInterceptor> pointerInterceptor_;
+  std::shared_ptr<SelectionController> selection_;
+  std::unique_ptr<EventTapMagnifyInterceptor> magnifyInterceptor_;
+  std::shared_ptr<WindowControl> windowControl_;
+  // The stage's rectangles as last fenced: new pins keep off those screens.
+  std::vector<Rect> stageRects_;
   ui::Registration displayObserver_;
   desktop::Subscription stageDisplayObserver_;
   // After the coordinator and the manager's model in the declarations, so that it is dropped before
   // them: the pin windows' runtime, thumbnails and deck presenter.
   std::unique_ptr<PinWindowParts> pinWindowParts_;
+  // Made the first time the browser extension's rows or tip are needed.
+  std::unique_ptr<BridgeChromeLinks> chromeLinks_;
+  std::shared_ptr<ChromeExtensionController> chromeExtension_;
+  ChromeExtensionController& chromeExtension();
 };
 
 }  // namespace zelvora

@@ -17,12 +17,14 @@
 #include "PinCore/PinDeck.hpp"
 #include "PinCore/PinEvent.hpp"
 #include "PinCore/PinSpec.hpp"
+#include "PinBridge/BridgeClient.hpp"
 #include "PinSystem/AppInstallLocation.hpp"
 #include "Platform/Geometry/Rect.hpp"
 #include "Platform/Runtime/Task.hpp"
 #include "Platform/UI/Model/Alert.hpp"
 #include "PinUI/ManagerPage.hpp"
 #include "PinUI/MenuBarController.hpp"
+#include "Zelvora/PickingPorts.hpp"
 #include "Zelvora/PinWindowPorts.hpp"
 
 namespace zelvora {
@@ -60,6 +62,8 @@ struct BridgeHandlers {
   std::function<void()> onChromeBridgeActivity;
   std::function<void()> onExtensionConnected;
   std::function<void()> onExtensionDisconnected;
+  // A browser pick to make a web pin of.
+  std::function<void(const WebPickPayload&, const BridgeClient&)> onPinTarget;
 };
 
 // Where the program runs from, and the folder it runs from.
@@ -100,7 +104,7 @@ class AppShellPorts {
   virtual void observeSuppressedPins(std::function<void(std::set<PinID>)> handler) = 0;
   virtual void onDecksChanged(std::function<void(const std::vector<PinDeck>&)> handler) = 0;
   virtual void onHiddenSourcesChanged(std::function<void(const HiddenSourcesSnapshot&)> handler) = 0;
-  virtual void connectPicker() = 0;
+  virtual void connectPicker(PickerHandlers handlers) = 0;
   virtual void onSelectionActiveChange(std::function<void(bool)> handler) = 0;
   virtual void connectStatusMenu(StatusMenuHandlers handlers) = 0;
   virtual void setPicking(bool picking) = 0;
@@ -146,6 +150,8 @@ class AppShellPorts {
   virtual runtime::Async<void> shutdownEngine() = 0;
   virtual runtime::Async<void> flushLog() = 0;
 
+  // --- Picking, hiding all pins, source commands and pinches ---
+  virtual PickingPorts& pickingPorts() = 0;
   // --- Pin windows ---
   virtual PinWindowPorts& pinWindowPorts() = 0;
 };

@@ -1,5 +1,5 @@
 // PendingNeighbours: inert stand-ins for the parts of the application the shell will drive once
-// they exist: the picker and its selection, the manager window, the extension guide, the deck
+// they exist: the manager window, the extension guide, the deck
 // presenter, the extension controller and the web sessions. Each does nothing and
 // answers neutral values; the shell calls them where it will call the real ones, and each is
 // replaced by its part when that lands. Main actor only.
@@ -10,12 +10,6 @@
 #include "PinUI/ManagerPage.hpp"
 
 namespace zelvora {
-
-// The picker overlay's model and its selection: nothing is ever picked.
-struct InertPicker {
-  std::function<void(bool)> onActiveChange;
-  bool isActive() const { return false; }
-};
 
 // The manager window: never shown.
 struct InertManagerWindow {
@@ -37,7 +31,6 @@ struct InertExtensionController {
 };
 
 struct PendingNeighbours {
-  InertPicker picker;
   InertManagerWindow manager;
   InertDeckPresenter decks;
   InertExtensionController chromeExtension;

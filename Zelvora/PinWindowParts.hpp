@@ -23,6 +23,7 @@
 #include "Zelvora/Composition.hpp"
 #include "Zelvora/DebugLog.hpp"
 #include "Zelvora/DesktopChoice.hpp"
+#include "Zelvora/PickingPorts.hpp"
 #include "Zelvora/PinWindowPorts.hpp"
 
 namespace zelvora {
@@ -114,10 +115,18 @@ class PinWindowParts final : public PinWindowPorts {
 
   // The decks as the coordinator keeps them, placed by the presenter.
   void syncDecks() override;
-  void startMagnifyInterceptionIfNeeded() override {}
+  void startMagnifyInterceptionIfNeeded() override {
+    if (picking.startMagnifyInterceptionIfNeeded) picking.startMagnifyInterceptionIfNeeded();
+  }
   void updateWebDataCleanup(const std::optional<std::set<Uuid>>&) override {}
-  void expandOrBringSource(const PinID&) override {}
-  void repick(const PinID&) override {}
+  void expandOrBringSource(const PinID& pin) override {
+    if (picking.expandOrBringSource) picking.expandOrBringSource(pin);
+  }
+  void repick(const PinID& pin) override {
+    if (picking.repick) picking.repick(pin);
+  }
+  // The picking commands' steps, given when the picker is connected.
+  PickerHandlers picking;
   void freezeAction(const PinID&, const PinAction&) override {}
   void deckAction(const PinID&, const PinAction&) override {}
   void forgetFreezeWork(const PinID&) override {}

@@ -215,6 +215,39 @@ TEST_F(AppDelegateTest, StatusMenuAndBridgeCallbacksReachTheDelegate) {
   EXPECT_EQ(ports->fences.size(), 1u);
 }
 
+// The hotkeys pick from the keyboard, the status menu from the menu bar; both hide all pins, the
+// menu's pins are chosen and the bridge's picks become web pins, and nothing of it once the delegate
+// is gone.
+TEST_F(AppDelegateTest, HotkeysStatusMenuAndBridgeReachThePickingCommands) {
+  launch();
+  auto& picking = ports->picking;
+  picking.connectedBrowsers = {700};
+  picking.chromiumTarget = desktop::RunningApplication{.pid = 700, .bundleID = "com.google.Chrome"};
+  ports->startPickingHotkey();
+  ports->menu.onStartPicking();
+  ports->toggleAllPinsHotkey();
+  EXPECT_TRUE(ports->menu.pinsHiddenProvider());
+  ports->menu.onToggleAllPins();
+  ports->menu.onSelectPin(PinID(Uuid::random()));
+  ports->bridge.onPinTarget(WebPickPayload{}, BridgeClient{});
+  EXPECT_EQ(ports->picker.placement(Size{100, 100}), delegate->picking().initialOrigin(Size{100, 100}));
+  EXPECT_THAT(picking.calls,
+              ElementsAre("bridge.targetChromiumApp hotkey", "bridge.startPick 700", "bridge.targetChromiumApp menu",
+                          "bridge.startPick 700", "presenter.setAllHidden 1", "setCapturePaused 1",
+                          "manager.pinsHidden 1", "presenter.setAllHidden 0", "setCapturePaused 0",
+                          "manager.pinsHidden 0", "bringSourceToFront", "pinWeb"));
+
+  delegate.reset();
+  picking.calls.clear();
+  ports->startPickingHotkey();
+  ports->toggleAllPinsHotkey();
+  ports->menu.onStartPicking();
+  ports->menu.onSelectPin(PinID(Uuid::random()));
+  ports->bridge.onPinTarget(WebPickPayload{}, BridgeClient{});
+  EXPECT_EQ(ports->picker.placement(Size{100, 100}), (Point{0, 0}));
+  EXPECT_THAT(picking.calls, IsEmpty());
+}
+
 TEST_F(AppDelegateTest, CallbacksHandedOutDoNothingOnceTheDelegateIsGone) {
   launch();
   delegate.reset();

@@ -11,6 +11,7 @@
 #include "Platform/Runtime/Sleep.hpp"
 #include "Zelvora/AppShellPorts.hpp"
 #include "Zelvora/LogFile.hpp"
+#include "Zelvora/tests/FakePickingPorts.hpp"
 #include "Zelvora/tests/RecordingPinWindowPorts.hpp"
 
 namespace zelvora::testing {
@@ -99,14 +100,21 @@ class RecordingPorts final : public AppShellPorts {
   void onHiddenSourcesChanged(std::function<void(const HiddenSourcesSnapshot&)>) override {
     calls.push_back("onHiddenSourcesChanged");
   }
-  void connectPicker() override { calls.push_back("connectPicker"); }
+  void connectPicker(PickerHandlers handlers) override {
+    calls.push_back("connectPicker");
+    picker = std::move(handlers);
+  }
   void onSelectionActiveChange(std::function<void(bool)>) override { calls.push_back("selection.onActiveChange"); }
   void connectStatusMenu(StatusMenuHandlers handlers) override {
     calls.push_back("connectStatusMenu");
     menu = std::move(handlers);
   }
   void setPicking(bool picking) override { calls.push_back(picking ? "picking on" : "picking off"); }
-  void registerHotkeys(std::function<void()>, std::function<void()>) override { calls.push_back("registerHotkeys"); }
+  void registerHotkeys(std::function<void()> startPicking, std::function<void()> toggleAllPins) override {
+    calls.push_back("registerHotkeys");
+    startPickingHotkey = std::move(startPicking);
+    toggleAllPinsHotkey = std::move(toggleAllPins);
+  }
   bool makeUpdater() override {
     calls.push_back("makeUpdater");
     return false;
@@ -172,6 +180,12 @@ class RecordingPorts final : public AppShellPorts {
   // The pin windows' steps go to the same list of calls.
   RecordingPinWindowPorts pinWindows{calls};
   PinWindowPorts& pinWindowPorts() override { return pinWindows; }
+
+  PickingPorts& pickingPorts() override { return picking; }
+  FakePickingPorts picking;
+  PickerHandlers picker;
+  std::function<void()> startPickingHotkey;
+  std::function<void()> toggleAllPinsHotkey;
 
  private:
   static runtime::Async<CapabilityTable> answer(runtime::SharedResult<CapabilityTable> result) {

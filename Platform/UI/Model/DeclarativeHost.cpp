@@ -1,9 +1,11 @@
 #include "Platform/UI/Model/DeclarativeHost.hpp"
 
 #include <algorithm>
+#include <cmath>
 
 #include "Platform/UI/Model/Menus.hpp"
 #include "Platform/UI/Model/View.hpp"
+#include "Platform/UI/Model/Window.hpp"
 
 namespace zelvora::ui {
 
@@ -60,7 +62,7 @@ void DeclarativeHost::setSize(Size size) {
 }
 
 Size DeclarativeHost::fittingSize() {
-  LayoutEngine engine(text_, layoutCache_, scrollTargets_);
+  LayoutEngine engine(text_, layoutCache_, scrollTargets_, &scrollOffsets_);
   return engine.sizeThatFits(tree_, {width_, std::nullopt});
 }
 
@@ -101,7 +103,7 @@ bool DeclarativeHost::pruneAlternatives(ViewNode& node, const std::map<const Vie
 }
 
 void DeclarativeHost::layOut() {
-  LayoutEngine engine(text_, layoutCache_, scrollTargets_);
+  LayoutEngine engine(text_, layoutCache_, scrollTargets_, &scrollOffsets_);
   layout_ = engine.layOut(tree_, {width_, height_}, std::move(layout_));
   // Alternatives that were not chosen are not part of the body: no state, no callbacks.
   if (pruneAlternatives(tree_, engine.choices())) layout_ = engine.layOut(tree_, {width_, height_});
@@ -125,7 +127,12 @@ void DeclarativeHost::expandScoped(ViewNode& node, const std::string& identity, 
     const auto content = std::exchange(node.scopedContent, nullptr);
     auto kept = scopedStates_.extract(identity);
     std::shared_ptr<void> state = kept.empty() ? nullptr : std::move(kept.mapped());
-    NodeScope scope(identity, enabled && environment_.isEnabled, environment_, state);
+    std::weak_ptr<bool> alive = alive_;
+    NodeScope::Scroller scroller = [this, alive](const std::string& id, std::optional<DeclarativeAnimation> animation) {
+      return !alive.expired() && scrollIntoView(id, animation);
+    };
+    NodeScope scope(identity, enabled && environment_.isEnabled, environment_, state, std::move(scroller));
+    scope.setLocator([this, alive, identity] { return alive.expired() ? std::nullopt : frameInWindow(identity); });
     node.children.clear();
     node.children.push_back(content(scope));
     next.insert_or_assign(identity, std::move(state));
@@ -145,7 +152,10 @@ void DeclarativeHost::render() {
   std::unordered_map<std::string, std::shared_ptr<void>> scoped;
   std::weak_ptr<bool> alive = alive_;
   const auto build = [&] {
-    next = body_(environment_);
+    DeclarativeEnvironment offered = environment_;
+    offered.offeredWidth = width_;
+    offered.offeredHeight = height_;
+    next = body_(offered);
     if (holdsScoped(next)) expandScoped(next, std::string(), true, scoped);
   };
   tracking_ = observation_.withObservationTracking(build, [this, alive] {
@@ -176,6 +186,8 @@ void DeclarativeHost::render() {
   for (auto& [identity, state] : gone) {
     diff.disappeared.push_back(identity);
     scrollTargets_.erase(identity);
+    scrollOffsets_.erase(identity);
+    scrolledTo_.erase(identity);
   }
   std::sort(diff.disappeared.begin(), diff.disappeared.end());
   for (const auto& identity : diff.disappeared) {
@@ -211,6 +223,7 @@ void DeclarativeHost::visit(const LaidOutNode& laid, bool enabled, std::unordere
   if (!state.seen) {
     state.seen = true;
     if (node.kind == NodeKind::textField) state.draft = node.text;
+    if (node.kind == NodeKind::textField && node.focusOnAppear) focusRequest_ = identity;
     if (node.onAppear) pendingAppeared_->push_back(node.onAppear);
     for (std::size_t index = 0; index < node.onChange.size(); ++index) state.changeValues[index] = node.onChange[index].value;
     if (node.animationOnChange) {
@@ -384,7 +397,37 @@ bool DeclarativeHost::activate(const std::string& identity) {
 
 void DeclarativeHost::setDraft(const std::string& identity, std::string text) {
   const auto found = states_.find(identity);
-  if (found != states_.end()) found->second.draft = std::move(text);
+  if (found == states_.end()) return;
+  found->second.draft = text;
+  const auto* laid = layout_.node ? layout_.withIdentity(identity) : nullptr;
+  if (laid && laid->node->onDraftChange) {
+    auto report = laid->node->onDraftChange;
+    report(text);
+  }
+}
+
+bool DeclarativeHost::setFocused(const std::string& identity, bool focused) {
+  const auto* laid = layout_.node ? layout_.withIdentity(identity) : nullptr;
+  if (!laid || !laid->node->onFocusChange) return false;
+  auto report = laid->node->onFocusChange;
+  report(focused);
+  return true;
+}
+
+bool DeclarativeHost::focus(const std::string& idOrTitle, bool focused) { return setFocused(identityOf(idOrTitle), focused); }
+
+std::optional<std::string> DeclarativeHost::takeFocusRequest() { return std::exchange(focusRequest_, std::nullopt); }
+
+std::optional<NodeScope::WindowFrame> DeclarativeHost::frameInWindow(const std::string& identity) const {
+  const auto view = menuView_.lock();
+  const auto* laid = layout_.node ? layout_.withIdentity(identity) : nullptr;
+  const auto window = view ? view->window() : nullptr;
+  if (!window || !laid) return std::nullopt;
+  const Rect& frame = laid->frame;
+  const Point first = view->convertTo(frame.origin, nullptr);
+  const Point second = view->convertTo({frame.maxX(), frame.maxY()}, nullptr);
+  return NodeScope::WindowFrame{window->windowNumber(), Rect{std::min(first.x, second.x), std::min(first.y, second.y),
+                                                            std::abs(second.x - first.x), std::abs(second.y - first.y)}};
 }
 
 std::optional<std::string> DeclarativeHost::draftOf(const std::string& identity) const {
@@ -462,7 +505,8 @@ bool DeclarativeHost::chooseIn(const LaidOutNode& picker, std::size_t index) {
 bool DeclarativeHost::type(const std::string& idOrTitle, const std::string& text) {
   const auto* laid = findEnabled(idOrTitle);
   if (!laid || laid->node->kind != NodeKind::textField) return false;
-  states_[laid->identity].draft = text;
+  states_[laid->identity];
+  setDraft(laid->identity, text);
   return true;
 }
 
@@ -511,13 +555,37 @@ bool DeclarativeHost::setPressed(const std::string& identity, bool pressed) {
 }
 
 bool DeclarativeHost::pressNode(const LaidOutNode& laid, bool pressed) {
-  if (!laid.node->onPress) return false;
+  if (!laid.node->onPress && !laid.node->onPressDrag) return false;
   auto& state = states_[laid.identity];
   if (state.pressed == pressed) return true;
   state.pressed = pressed;
   auto report = laid.node->onPress;
-  report(pressed);
+  if (report) report(pressed);
   return true;
+}
+
+bool DeclarativeHost::dragPress(const std::string& idOrTitle, Point translation) {
+  const auto* laid = findEnabled(idOrTitle);
+  return laid && pressDragNode(*laid, translation);
+}
+
+bool DeclarativeHost::setPressDragged(const std::string& identity, Point translation) {
+  const auto* laid = enabledNode(identity);
+  return laid && pressDragNode(*laid, translation);
+}
+
+bool DeclarativeHost::pressDragNode(const LaidOutNode& laid, Point translation) {
+  if (!laid.node->onPressDrag) return false;
+  auto report = laid.node->onPressDrag;
+  report(translation);
+  return true;
+}
+
+bool DeclarativeHost::drag(const std::string& from, const std::string& onto) {
+  const auto* source = findEnabled(from);
+  if (!source || !source->node->dragItems) return false;
+  auto items = source->node->dragItems;
+  return drop(onto, items());
 }
 
 bool DeclarativeHost::isPressed(const std::string& idOrTitle) const {
@@ -597,6 +665,52 @@ bool DeclarativeHost::scrollTo(const std::string& id) {
   const auto* scroller = scrollerHolding(layout_, id, nullptr);
   if (!scroller) return false;
   scrollTargets_[scroller->identity] = id;
+  scrollOffsets_.erase(scroller->identity);
+  scrolledTo_[scroller->identity] = id;
+  layOutScrolled();
+  return true;
+}
+
+bool DeclarativeHost::scrollIntoView(const std::string& id, std::optional<DeclarativeAnimation> animation) {
+  const auto* scroller = scrollerHolding(layout_, id, nullptr);
+  const auto* target = scroller ? scroller->find(id) : nullptr;
+  if (!target) return false;
+  const Rect& viewport = scroller->contentFrame;
+  const double current = scroller->contentOffset.y;
+  const Rect& place = target->slot.size.height > 0 ? target->slot : target->frame;
+  // In the content's own coordinates (the laid-out children are already moved by the offset).
+  const double top = place.minY() - viewport.minY() + current;
+  const double bottom = top + place.height();
+  double offset = current;
+  if (top < current || place.height() > viewport.height()) {
+    offset = top;
+  } else if (bottom > current + viewport.height()) {
+    offset = bottom - viewport.height();
+  }
+  const std::string identity = scroller->identity;
+  scrollTargets_.erase(identity);
+  scrollOffsets_[identity] = offset;
+  scrolledTo_[identity] = id;
+  layOutScrolled();
+  const auto* moved = layout_.node ? layout_.withIdentity(identity) : nullptr;
+  const double distance = moved ? moved->contentOffset.y - current : 0;
+  if (animation && moved && distance != 0) {
+    // Each child is drawn where it was, then slides to its new place.
+    const auto context = colorContext();
+    const auto now = queue_.now();
+    for (const auto& child : moved->children) {
+      auto& state = states_[child.identity];
+      if (!state.animation) state.animation.emplace();
+      auto from = NodeAnimation::Values::of(*child.node);
+      from.offset.y += distance;
+      state.animation->update(from, std::nullopt, now, context);
+      state.animation->update(NodeAnimation::Values::of(*child.node), animation, now, context);
+    }
+  }
+  return true;
+}
+
+void DeclarativeHost::layOutScrolled() {
   layOut();
   if (onRender_) {
     // Only frames moved: every node is kept.
@@ -610,12 +724,11 @@ bool DeclarativeHost::scrollTo(const std::string& id) {
     auto tell = onRender_;
     tell(tree_, moved);
   }
-  return true;
 }
 
 std::optional<std::string> DeclarativeHost::scrolledTo(const std::string& scrollViewIdOrTitle) const {
-  const auto found = scrollTargets_.find(identityOf(scrollViewIdOrTitle));
-  if (found == scrollTargets_.end()) return std::nullopt;
+  const auto found = scrolledTo_.find(identityOf(scrollViewIdOrTitle));
+  if (found == scrolledTo_.end()) return std::nullopt;
   return found->second;
 }
 

@@ -102,15 +102,27 @@ class DeclarativeHost {
   bool choose(const std::string& idOrTitle, std::size_t index);
   // Scrolls the scroll view that holds the node with this id to it; false when no scroll view does.
   bool scrollTo(const std::string& id);
+  // Scrolls the scroll view that holds the node with this id only as far as it takes to show the
+  // node whole (its top first when it is taller than the view); the view then keeps that offset.
+  // With an animation the content is drawn sliding from where it was over it (native controls
+  // take their places at once). False when no scroll view holds it.
+  bool scrollIntoView(const std::string& id, std::optional<DeclarativeAnimation> animation = std::nullopt);
   // The id a scroll view was last scrolled to.
   std::optional<std::string> scrolledTo(const std::string& scrollViewIdOrTitle) const;
   // Types into a text field's draft; submit() hands the draft to the field's owner.
   bool type(const std::string& idOrTitle, const std::string& text);
   bool submit(const std::string& idOrTitle);
   std::optional<std::string> draft(const std::string& idOrTitle) const;
+  // Keyboard focus comes to (true) or leaves a text field, as the user would move it.
+  bool focus(const std::string& idOrTitle, bool focused);
   bool hover(const std::string& idOrTitle, bool inside);
   // The pointer goes down on (true) or up from (false) a node with a press gesture.
   bool press(const std::string& idOrTitle, bool pressed);
+  // The held press moves `translation` away from where it went down on the node (onPressDrag).
+  bool dragPress(const std::string& idOrTitle, Point translation);
+  // Drags what the node `from` carries (dragItems) onto the node `onto` and drops it there; false
+  // when `from` is no drag source or `onto` takes none of it.
+  bool drag(const std::string& from, const std::string& onto);
   // The node drawn at a point of the body, hit slop included (the node a click there reaches).
   const LaidOutNode* nodeAt(Point point) const;
   // Drags items onto a node and drops them: the node takes file URLs or texts it accepts (file URLs
@@ -133,10 +145,18 @@ class DeclarativeHost {
   bool performAccessibilityAction(const std::string& identity);
   // What a text field shows while it is edited; kept across renders until the field goes.
   void setDraft(const std::string& identity, std::string text);
+  // Keyboard focus came to (true) or left the node's native control.
+  bool setFocused(const std::string& identity, bool focused);
+  // The text field that appeared in the last render asking for focus, once; none otherwise.
+  std::optional<std::string> takeFocusRequest();
+  // The node's laid-out frame in the coordinates of the window showing the body (through the view
+  // given to setMenuPresenter); none headless or when the node is not laid out.
+  std::optional<NodeScope::WindowFrame> frameInWindow(const std::string& identity) const;
   std::optional<std::string> draftOf(const std::string& identity) const;
   // The pointer entered (true) or left a node; a press went down on (true) or came up from it.
   bool setHovered(const std::string& identity, bool inside);
   bool setPressed(const std::string& identity, bool pressed);
+  bool setPressDragged(const std::string& identity, Point translation);
   // A drag of items the node takes is over it (true) or left it; then the drop on it.
   bool setTargeted(const std::string& identity, bool targeted);
   bool dropOn(const std::string& identity, const std::vector<PasteboardItem>& items);
@@ -174,10 +194,13 @@ class DeclarativeHost {
   // The innermost scroll view or list above the node with the id.
   const LaidOutNode* scrollerHolding(const LaidOutNode& node, const std::string& id, const LaidOutNode* scroller) const;
   bool popUpMenu(const LaidOutNode& node);
+  // Lays the tree out again after a scroll and tells the backend that only frames moved.
+  void layOutScrolled();
   bool activate(const LaidOutNode& node);
   bool chooseIn(const LaidOutNode& picker, std::size_t index);
   bool hoverNode(const LaidOutNode& node, bool inside);
   bool pressNode(const LaidOutNode& node, bool pressed);
+  bool pressDragNode(const LaidOutNode& node, Point translation);
   bool dropOnNode(const LaidOutNode& node, const std::vector<PasteboardItem>& items);
   ColorContext colorContext() const;
 
@@ -200,11 +223,15 @@ class DeclarativeHost {
   std::unordered_map<std::string, std::shared_ptr<void>> scopedStates_;
   // The id each scroll view or list (by identity) was scrolled to; forgotten when it goes.
   std::map<std::string, std::string> scrollTargets_;
+  // The offsets scroll views are held at after scrollIntoView, and the id each was last scrolled to.
+  std::map<std::string, double> scrollOffsets_;
+  std::map<std::string, std::string> scrolledTo_;
   std::shared_ptr<ObservationTracking> tracking_;
   std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
   bool renderPending_ = false;
   int renders_ = 0;
   std::vector<std::pair<std::string, std::optional<DeclarativeAnimation>>> startedAnimations_;
+  std::optional<std::string> focusRequest_;
   std::function<void(const ViewNode&, const RenderDiff&)> onRender_;
   RenderDiff lastDiff_;
   // Callbacks a render collects, run once the tree is in place.

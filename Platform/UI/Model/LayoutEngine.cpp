@@ -648,7 +648,7 @@ LaidOutNode* LayoutEngine::previousFor(const std::string& identity) {
 bool LayoutEngine::rebind(LaidOutNode& laid, const ViewNode& node) const {
   // A chosen alternative and a scroll position are decided anew.
   if (node.kind == NodeKind::viewThatFits && node.children.size() > 1) return false;
-  if (scrollTargets_.contains(laid.identity)) return false;
+  if (scrollTargets_.contains(laid.identity) || (scrollOffsets_ && scrollOffsets_->contains(laid.identity))) return false;
   if (laid.children.size() != node.children.size() || laid.overlays.size() != node.overlays.size()) return false;
   laid.node = &node;
   for (std::size_t index = 0; index < node.children.size(); ++index) {
@@ -960,7 +960,15 @@ void LayoutEngine::placeScrollView(LaidOutNode& placed, Context context) {
 // Brings the target's top to the top of the viewport, as far as the content reaches.
 void LayoutEngine::scrollToTarget(LaidOutNode& placed, double viewportTop, double viewportHeight, double contentHeight) {
   const auto target = scrollTargets_.find(placed.identity);
-  if (target == scrollTargets_.end()) return;
+  if (target == scrollTargets_.end()) {
+    // A scroller held at an offset keeps it, as far as its content reaches.
+    const auto held = scrollOffsets_ ? scrollOffsets_->find(placed.identity) : std::map<std::string, double>::const_iterator();
+    if (!scrollOffsets_ || held == scrollOffsets_->end()) return;
+    const double offset = std::clamp(held->second, 0.0, std::max(0.0, contentHeight - viewportHeight));
+    placed.contentOffset = {0, offset};
+    for (auto& child : placed.children) moveBy(child, 0, -offset);
+    return;
+  }
   const LaidOutNode* found = nullptr;
   for (const auto& child : placed.children) {
     if ((found = findById(child, target->second))) break;

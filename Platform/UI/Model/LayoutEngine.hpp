@@ -70,8 +70,10 @@ double popUpIntrinsicWidth(const TextMeasurer& measurer, const std::vector<Picke
 class LayoutEngine {
  public:
   // `scrollTargets`: the id each scroll view or list (by identity) is scrolled to.
-  LayoutEngine(TextLayout& text, LayoutCache& cache, const std::map<std::string, std::string>& scrollTargets)
-      : text_(text), cache_(cache), scrollTargets_(scrollTargets) {}
+  // `scrollOffsets`: the offset others are held at (clamped to their content), when they have no target.
+  LayoutEngine(TextLayout& text, LayoutCache& cache, const std::map<std::string, std::string>& scrollTargets,
+               const std::map<std::string, double>* scrollOffsets = nullptr)
+      : text_(text), cache_(cache), scrollTargets_(scrollTargets), scrollOffsets_(scrollOffsets) {}
 
   // Lays the tree out in the proposal, from the body's origin. The tree must outlive the result.
   // `previous`, the last layout of the same body, is taken apart: a subtree that holds the same as
@@ -149,6 +151,7 @@ class LayoutEngine {
   TextLayout& text_;
   LayoutCache& cache_;
   const std::map<std::string, std::string>& scrollTargets_;
+  const std::map<std::string, double>* scrollOffsets_;
   std::unordered_map<const ViewNode*, std::uint64_t> fingerprints_;
   LaidOutNode previous_;
   // Where previousFor() looks: the last layout's node whose children are being placed again.

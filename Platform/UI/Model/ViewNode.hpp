@@ -8,6 +8,7 @@
 // border, overlay, clip and hit area all cover the frame.
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <limits>
 #include <memory>
@@ -16,11 +17,13 @@
 #include <vector>
 
 #include "Platform/Geometry/Point.hpp"
+#include "Platform/Geometry/Rect.hpp"
 #include "Platform/Runtime/Executor.hpp"
 #include "Platform/UI/Model/CubicBezier.hpp"
 #include "Platform/UI/Model/Font.hpp"
 #include "Platform/UI/Model/Image.hpp"
 #include "Platform/UI/Model/Menu.hpp"
+#include "Platform/UI/Model/Pasteboard.hpp"
 #include "Platform/UI/Model/Path.hpp"
 #include "Platform/UI/Model/UiColor.hpp"
 
@@ -129,6 +132,10 @@ struct DeclarativeEnvironment {
   bool isEnabled = true;
   bool isDark = false;
   bool reduceMotion = false;
+  // The size the host offers the body as it renders: its width, and its height once one was
+  // given (none while the body takes its ideal height). A change of either renders again.
+  double offeredWidth = 0;
+  std::optional<double> offeredHeight = std::nullopt;
 };
 
 // One line of a pop-up picker's menu: a title the user can choose (unless disabled), or a
@@ -150,12 +157,33 @@ struct ViewNode;
 // node stays at that identity (dropped once it goes).
 class NodeScope {
  public:
-  NodeScope(std::string identity, bool isEnabled, DeclarativeEnvironment environment, std::shared_ptr<void>& state)
-      : identity_(std::move(identity)), isEnabled_(isEnabled), environment_(environment), state_(state) {}
+  // Scrolls the scroll view or list that holds the node with an id just far enough to show it
+  // (DeclarativeHost::scrollIntoView), the content sliding over the animation when one is given;
+  // false when none does or the host is gone.
+  using Scroller = std::function<bool(const std::string&, std::optional<DeclarativeAnimation>)>;
+
+  NodeScope(std::string identity, bool isEnabled, DeclarativeEnvironment environment, std::shared_ptr<void>& state,
+            Scroller scroller = {})
+      : identity_(std::move(identity)),
+        isEnabled_(isEnabled),
+        environment_(environment),
+        state_(state),
+        scroller_(std::move(scroller)) {}
 
   const std::string& identity() const { return identity_; }
   bool isEnabled() const { return isEnabled_; }
   const DeclarativeEnvironment& environment() const { return environment_; }
+  // For work that runs after the render (an onChange action): call it then, never while rendering.
+  const Scroller& scroller() const { return scroller_; }
+  // Where the view's node lies in the window that shows the body, as last laid out; none before a
+  // layout, headless, or once the host is gone.
+  struct WindowFrame {
+    std::uint64_t windowNumber = 0;
+    Rect frame;
+  };
+  using Locator = std::function<std::optional<WindowFrame>()>;
+  const Locator& frameInWindow() const { return locator_; }
+  void setLocator(Locator locator) { locator_ = std::move(locator); }
   // The state object, made by `make` the first time the node is rendered at this identity.
   template <class T, class Make>
   std::shared_ptr<T> state(Make make) {
@@ -168,6 +196,8 @@ class NodeScope {
   bool isEnabled_;
   DeclarativeEnvironment environment_;
   std::shared_ptr<void>& state_;
+  Scroller scroller_;
+  Locator locator_;
 };
 
 struct ViewNode {
@@ -236,6 +266,7 @@ struct ViewNode {
   std::string detail;             // Banner: the text under the title
   std::vector<std::string> keys;  // KeyCaps: one entry a key cap
   std::shared_ptr<Menu> menu;     // Menu: what pops up under the node
+  bool hidesMenuIndicator = false;  // Menu: no chevron beside the title (a borderless menu shows no bezel either)
 
   // Controls.
   std::function<void()> action;             // Button
@@ -244,6 +275,11 @@ struct ViewNode {
   std::string text;                         // TextField's value
   bool isSecure = false;                    // TextField: shows dots for what is typed
   std::function<void(const std::string&)> onSubmit;
+  // TextField: each edit of the draft; keyboard focus coming (true) or going; and whether the field
+  // asks for keyboard focus (with its text selected) when it appears.
+  std::function<void(const std::string&)> onDraftChange;
+  std::function<void(bool)> onFocusChange;
+  bool focusOnAppear = false;
   std::vector<std::string> options;         // Picker
   std::string selection;                    // Picker
   std::function<void(const std::string&)> onSelect;
@@ -263,6 +299,12 @@ struct ViewNode {
   // A press that needs no movement: true when the pointer goes down on the node, false when it
   // comes up (wherever it is then).
   std::function<void(bool)> onPress;
+  // While a press that went down on the node is held, each move of the pointer: how far it is from
+  // where the press went down (y down). A node with it takes presses as one with onPress does.
+  std::function<void(Point)> onPressDrag;
+  // A drag source: what a drag that starts on the node carries. A press on it that moves far enough
+  // becomes the drag, which ends on the drop target below the release (none: nothing happens).
+  std::function<std::vector<PasteboardItem>()> dragItems;
   // Drop targets: text, or file URLs (one text a URL); answer whether the drop was taken.
   std::function<bool(const std::string&)> onDropText;
   std::function<bool(const std::vector<std::string>&)> onDropFileURLs;
@@ -322,6 +364,19 @@ struct ViewNode {
   ViewNode withHitSlop(EdgeInsets value) && { hitSlop = value; return std::move(*this); }
   ViewNode withContentShape(ShapeKind value) && { contentShape = value; return std::move(*this); }
   ViewNode withOnPress(std::function<void(bool)> value) && { onPress = std::move(value); return std::move(*this); }
+  ViewNode withOnPressDrag(std::function<void(Point)> value) && { onPressDrag = std::move(value); return std::move(*this); }
+  ViewNode withDragItems(std::function<std::vector<PasteboardItem>()> value) && {
+    dragItems = std::move(value);
+    return std::move(*this);
+  }
+  ViewNode withMenuIndicatorHidden(bool value = true) && { hidesMenuIndicator = value; return std::move(*this); }
+  ViewNode withButtonStyle(ButtonStyle value) && { buttonStyle = value; return std::move(*this); }
+  ViewNode withOnDraftChange(std::function<void(const std::string&)> value) && {
+    onDraftChange = std::move(value);
+    return std::move(*this);
+  }
+  ViewNode withOnFocusChange(std::function<void(bool)> value) && { onFocusChange = std::move(value); return std::move(*this); }
+  ViewNode withFocusOnAppear(bool value = true) && { focusOnAppear = value; return std::move(*this); }
   ViewNode withOnDropText(std::function<bool(const std::string&)> value) && { onDropText = std::move(value); return std::move(*this); }
   ViewNode withOnDropFileURLs(std::function<bool(const std::vector<std::string>&)> value) && {
     onDropFileURLs = std::move(value);

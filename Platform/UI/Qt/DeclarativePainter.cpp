@@ -133,9 +133,11 @@ class BodyPainter {
         drawButton(laid, foreground);
         return;
       case NodeKind::menu:
-        drawBezel(toQRectF(laid.controlFrame), systemColor(SystemColor::controlBackground, context_.colors));
+        if (node.buttonStyle != ButtonStyle::borderless) {
+          drawBezel(toQRectF(laid.controlFrame), systemColor(SystemColor::controlBackground, context_.colors));
+        }
         drawText(laid, foreground);
-        drawChevron(toQRectF(laid.controlFrame), foreground);
+        if (!node.hidesMenuIndicator) drawChevron(toQRectF(laid.controlFrame), foreground);
         return;
       default:
         return;

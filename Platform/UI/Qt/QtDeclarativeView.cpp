@@ -50,6 +50,21 @@ std::vector<PasteboardItem> itemsOf(const QMimeData* data) {
   return items;
 }
 
+// Tells its owner each time keyboard focus comes to or leaves the widget it watches.
+class FocusWatcher final : public QObject {
+ public:
+  FocusWatcher(QObject* parent, std::function<void(bool)> report) : QObject(parent), report_(std::move(report)) {}
+
+ protected:
+  bool eventFilter(QObject*, QEvent* event) override {
+    if (event->type() == QEvent::FocusIn || event->type() == QEvent::FocusOut) report_(event->type() == QEvent::FocusIn);
+    return false;
+  }
+
+ private:
+  std::function<void(bool)> report_;
+};
+
 // A combo box line we made a separator of.
 constexpr int kSeparatorRole = Qt::UserRole + 1;
 
@@ -184,6 +199,14 @@ void QtDeclarativeView::reconcile(const RenderDiff& diff) {
   }
   for (const auto& identity : stale) dropControl(identity);
   if (!paintedFocus_.empty() && !host_.enabledNode(paintedFocus_)) paintedFocus_.clear();
+  // A field that appeared asking for focus takes it, its text selected, as a field does when
+  // the user tabs into it.
+  if (const auto request = host_.takeFocusRequest()) {
+    if (const auto found = controls_.find(*request); found != controls_.end()) {
+      found->second.widget->setFocus(Qt::OtherFocusReason);
+      if (auto* field = qobject_cast<QLineEdit*>(found->second.widget)) field->selectAll();
+    }
+  }
   // A body with nowhere for focus to stop is passed over by Tab.
   setFocusPolicy(host_.focusOrder().empty() ? Qt::NoFocus : Qt::StrongFocus);
   if (QAccessible::isActive()) {
@@ -222,6 +245,7 @@ QtDeclarativeView::Control QtDeclarativeView::makeControl(const LaidOutNode& lai
       QObject::connect(field, &QLineEdit::textEdited, this,
                        [this, identity](const QString& text) { host_.setDraft(identity, text.toStdString()); });
       QObject::connect(field, &QLineEdit::returnPressed, this, [this, identity] { submit(identity); });
+      field->installEventFilter(new FocusWatcher(field, [this, identity](bool focused) { host_.setFocused(identity, focused); }));
       widget = field;
       break;
     }
@@ -531,8 +555,45 @@ void QtDeclarativeView::dropEvent(QDropEvent* event) {
 }
 
 void QtDeclarativeView::mouseMoveEvent(QMouseEvent* event) {
-  hoverAt(event->position());
+  if (event->buttons() & Qt::LeftButton) {
+    if (!pressGesture_.empty()) {
+      const QPointF moved = event->position() - pressPoint_;
+      host_.setPressDragged(pressGesture_, {moved.x(), moved.y()});
+    }
+    if (!dragSource_.empty()) followDrag(event->position());
+  }
+  if (!dragging_) hoverAt(event->position());
   event->accept();
+}
+
+void QtDeclarativeView::followDrag(QPointF point) {
+  if (!dragging_) {
+    if ((point - pressPoint_).manhattanLength() < QApplication::startDragDistance()) return;
+    const auto* source = host_.enabledNode(dragSource_);
+    if (!source || !source->node->dragItems) {
+      dragSource_.clear();
+      return;
+    }
+    auto items = source->node->dragItems;
+    dragging_ = items();
+    // The press became a drag: it no longer clicks what it went down on.
+    pressed_.reset();
+    if (const auto gesture = std::exchange(pressGesture_, std::string()); !gesture.empty()) host_.setPressed(gesture, false);
+    hoverAt(std::nullopt);
+  }
+  targetDrag(dropTargetAt(point, *dragging_));
+}
+
+void QtDeclarativeView::endDrag(QPointF point) {
+  const auto items = std::move(*dragging_);
+  dragging_.reset();
+  dragSource_.clear();
+  const std::string target = dropTargetAt(point, items);
+  targetDrag(target);
+  // The drop tells the node the drag has left it.
+  dragTarget_.clear();
+  if (!target.empty() && !host_.dropOn(target, items)) host_.setTargeted(target, false);
+  hoverAt(point);
 }
 
 void QtDeclarativeView::leaveEvent(QEvent* event) {
@@ -566,8 +627,13 @@ void QtDeclarativeView::mousePressEvent(QMouseEvent* event) {
   event->accept();
   if (!position) return;
   pressed_ = targetAt(*position, 1);
+  pressPoint_ = *position;
   const auto path = pathAt(*position);
-  const auto gesture = std::find_if(path.rbegin(), path.rend(), [](const LaidOutNode* laid) { return bool(laid->node->onPress); });
+  const auto source = std::find_if(path.rbegin(), path.rend(), [](const LaidOutNode* laid) { return bool(laid->node->dragItems); });
+  dragSource_ = source != path.rend() ? (*source)->identity : std::string();
+  const auto gesture = std::find_if(path.rbegin(), path.rend(), [](const LaidOutNode* laid) {
+    return laid->node->onPress || laid->node->onPressDrag;
+  });
   if (gesture != path.rend()) {
     pressGesture_ = (*gesture)->identity;
     host_.setPressed(pressGesture_, true);
@@ -580,6 +646,12 @@ void QtDeclarativeView::mouseReleaseEvent(QMouseEvent* event) {
     event->ignore();
     return;
   }
+  if (dragging_) {
+    endDrag(event->position());
+    event->accept();
+    return;
+  }
+  dragSource_.clear();
   auto pressed = std::exchange(pressed_, std::nullopt);
   if (const auto gesture = std::exchange(pressGesture_, std::string()); !gesture.empty()) host_.setPressed(gesture, false);
   if (pressed && targetAt(event->position(), 1) == pressed) perform(*pressed);

@@ -6,7 +6,8 @@
 // kept (a text field keeps its focus, selection and input-method state), those of nodes that went
 // are dropped. Clicks on painted nodes tap them, open their menus or select list rows, and the
 // pointer's moves and presses reach their hover and press handlers, and drags of text or files
-// from anywhere reach the drop targets below them; Tab moves
+// from anywhere reach the drop targets below them; a press that moves away from a drag source drags
+// its items over the drop targets of the same body and drops them on release; Tab moves
 // keyboard focus through the body's focusable nodes in order, painted ones included. Keys it does
 // not use go on to the window (and the model's event router). The painted nodes are given to the
 // accessibility tree with their labels beside the native widgets.
@@ -107,6 +108,11 @@ class QtDeclarativeView final : public QWidget {
   std::string dropTargetAt(QPointF point, const std::vector<PasteboardItem>& items) const;
   // The node a drag is over now (told when it leaves).
   void targetDrag(const std::string& identity);
+  // A press held on a drag source moved: far enough, it becomes a drag of the source's items over
+  // the drop targets of this body.
+  void followDrag(QPointF point);
+  // The release of a drag of ours: its items go to the drop target below, if any takes them.
+  void endDrag(QPointF point);
   void perform(const ClickTarget& target);
   void focusNode(const LaidOutNode& laid, Qt::FocusReason reason);
   void submit(const std::string& identity);
@@ -120,6 +126,11 @@ class QtDeclarativeView final : public QWidget {
   std::optional<ClickTarget> pressed_;
   // The node whose press gesture went down, told when the button comes up.
   std::string pressGesture_;
+  // Where the last press went down, and the drag source under it (empty when none).
+  QPointF pressPoint_;
+  std::string dragSource_;
+  // The items of a drag of ours that has started (from dragSource_), until the release drops them.
+  std::optional<std::vector<PasteboardItem>> dragging_;
   std::vector<std::string> hovered_;
   std::string dragTarget_;
   QTimer animationTick_;

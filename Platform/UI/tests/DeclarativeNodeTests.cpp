@@ -343,3 +343,102 @@ TEST(DeclarativeAnimations, ANodesOwnRecordAnimatesWhenItsValueChangesAndMayRepe
   EXPECT_TRUE(host->isAnimating(start + 10s)) << "it repeats forever";
   EXPECT_FALSE(host->presentation("nothing", start));
 }
+
+TEST(DeclarativeNodes, TheBodyReadsTheSizeItIsOfferedAndRendersAgainWhenItChanges) {
+  UiTestEnvironment test;
+  std::vector<std::string> offered;
+  auto host = test.ui().makeDeclarativeHost(
+      [&](const DeclarativeEnvironment& environment) {
+        offered.push_back(std::to_string(int(environment.offeredWidth)) + " x " +
+                          (environment.offeredHeight ? std::to_string(int(*environment.offeredHeight)) : "ideal"));
+        return Text("sized");
+      },
+      300);
+  host->setSize({400, 250});
+  test.runUntilIdle();
+  EXPECT_EQ(offered, (std::vector<std::string>{"300 x ideal", "400 x 250"}));
+}
+
+TEST(DeclarativeNodes, AHeldPressFollowsThePointerAndADragSourceDropsItsItemsOnATarget) {
+  UiTestEnvironment test;
+  std::vector<std::string> log;
+  auto host = test.ui().makeDeclarativeHost(
+      [&](const DeclarativeEnvironment&) {
+        return VStack({Rectangle()
+                           .withFrame({10, 10})
+                           .withOnPressDrag([&](Point moved) { log.push_back("moved " + std::to_string(int(moved.x))); })
+                           .withId("grip"),
+                       Text("Source").withId("source").withDragItems([] { return std::vector{PasteboardItem::text("item")}; }),
+                       Text("Target").withId("target").withOnDropText([&](const std::string& text) {
+                         log.push_back("dropped " + text);
+                         return true;
+                       })});
+      },
+      200);
+  EXPECT_TRUE(host->press("grip", true)) << "a node that follows a press takes it";
+  EXPECT_TRUE(host->dragPress("grip", {12, 0}));
+  EXPECT_TRUE(host->drag("source", "target"));
+  EXPECT_FALSE(host->drag("target", "source")) << "no drag source there";
+  EXPECT_EQ(log, (std::vector<std::string>{"moved 12", "dropped item"}));
+}
+
+TEST(DeclarativeNodes, ATextFieldHearsItsDraftAndFocusAndAsksForFocusOnceWhenItAppears) {
+  UiTestEnvironment test;
+  std::vector<std::string> log;
+  auto host = test.ui().makeDeclarativeHost(
+      [&](const DeclarativeEnvironment&) {
+        return VStack({TextField("Name", "Inbox", [](const std::string&) {})
+                           .withOnDraftChange([&](const std::string& text) { log.push_back("draft " + text); })
+                           .withOnFocusChange([&](bool focused) { log.push_back(focused ? "focused" : "blurred"); })
+                           .withFocusOnAppear()
+                           .withId("name")});
+      },
+      200);
+  const std::string identity = host->layout().find("name")->identity;
+  EXPECT_EQ(host->takeFocusRequest(), identity);
+  EXPECT_EQ(host->takeFocusRequest(), std::nullopt) << "asked once";
+  EXPECT_TRUE(host->type("name", "Mail"));
+  EXPECT_TRUE(host->focus("name", false));
+  EXPECT_EQ(log, (std::vector<std::string>{"draft Mail", "blurred"}));
+  EXPECT_EQ(host->frameInWindow(identity), std::nullopt) << "shown in no window";
+}
+
+TEST(DeclarativeNodes, ScrollingIntoViewMovesOnlyAsFarAsItTakesAndKeepsThatOffset) {
+  UiTestEnvironment test;
+  auto host = test.ui().makeDeclarativeHost(
+      [&](const DeclarativeEnvironment&) {
+        std::vector<ViewNode> rows;
+        for (int index = 0; index < 10; ++index) rows.push_back(Rectangle().withFrame({100, 40}).withId("row" + std::to_string(index)));
+        return ScrollView({VStack(std::move(rows), 0).withId("rows")}).withFrame({100, 100}).withId("scroll");
+      },
+      100);
+  const auto offset = [&] { return host->layout().find("scroll")->contentOffset.y; };
+  struct Step {
+    const char* row;
+    double offset;
+  };
+  const Step steps[] = {
+      {"row1", 0},    // already whole in view
+      {"row4", 100},  // below: its bottom comes to the view's bottom
+      {"row3", 100},  // in view now: nothing moves
+      {"row2", 80},   // partly above: its top comes to the view's top
+      {"row9", 300},  // the last row, as far as the content reaches
+  };
+  for (const Step& step : steps) {
+    ASSERT_TRUE(host->scrollIntoView(step.row)) << step.row;
+    EXPECT_EQ(offset(), step.offset) << step.row;
+    EXPECT_EQ(host->scrolledTo("scroll"), step.row);
+  }
+  host->setNeedsRender();
+  test.runUntilIdle();
+  EXPECT_EQ(offset(), 300) << "kept across renders";
+  ASSERT_TRUE(host->scrollTo("row0"));
+  EXPECT_EQ(offset(), 0);
+
+  // With an animation the rows are drawn where they were, then slide to their place.
+  ASSERT_TRUE(host->scrollIntoView("row5", DeclarativeAnimation{CubicBezier::easeInEaseOut(), 0.2}));
+  EXPECT_EQ(offset(), 140);
+  EXPECT_EQ(host->presentation("rows", test.env().now())->offset.y, 140);
+  test.advance(200ms);
+  EXPECT_EQ(host->presentation("rows", test.env().now())->offset.y, 0);
+}
