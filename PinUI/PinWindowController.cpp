@@ -1,8 +1,5 @@
 #include "PinUI/PinWindowController.hpp"
 
-#include <algorithm>
-#include <cmath>
-
 #include "PinCore/PinOperations.hpp"
 #include "PinUI/PinMenu.hpp"
 #include "PinUI/PinPanel.hpp"
@@ -148,10 +145,7 @@ void PinWindowController::installWebContent(const WebPinSpec& web, std::optional
     self->endWakingIfSettled(state);
   };
   view->onContentSizeChange = [weak](Size size) {
-    auto self = weak.lock();
-    if (!self) return;
-    self->contentSize_ = size;
-    self->resize();
+    if (auto self = weak.lock()) self->webContentSizeChanged(size);
   };
   view->onZoomDiagnostic = [weak](const std::string& message) {
     auto self = weak.lock();
@@ -159,11 +153,7 @@ void PinWindowController::installWebContent(const WebPinSpec& web, std::optional
     if (auto delegate = self->delegate()) delegate->didLogDiagnostic(self->id_, message);
   };
   view->onExpandedChange = [weak](bool expanded) {
-    auto self = weak.lock();
-    if (!self) return;
-    self->toolbar_->setWebExpanded(expanded);
-    if (auto shown = self->webContent()) self->contentSize_ = shown->preferredContentSize();
-    self->resize();
+    if (auto self = weak.lock()) self->expandedChanged(expanded);
   };
   view->onVerificationLayoutChange = [weak] {
     if (auto self = weak.lock()) self->resize();
@@ -208,15 +198,15 @@ void PinWindowController::wireHost(PinContentHost& host) {
   host.setOnHoverChange([weak](bool hovering) {
     if (auto self = weak.lock()) self->hoverChanged(hovering);
   });
-  host.setOnDrag([weak](Point proposedOrigin, bool) {
-    if (auto self = weak.lock()) self->movedSinceMouseDown_ = true;
-    return proposedOrigin;
+  host.setOnDrag([weak](Point proposedOrigin, bool snap) {
+    auto self = weak.lock();
+    return self ? self->drag(proposedOrigin, snap) : proposedOrigin;
   });
   host.setOnDragEnd([weak] {
-    auto self = weak.lock();
-    if (!self || !self->movedSinceMouseDown_) return;
-    self->movedSinceMouseDown_ = false;
-    if (auto delegate = self->delegate()) delegate->didMoveTo(self->id_, self->currentTopLeft());
+    if (auto self = weak.lock()) self->dragEnded();
+  });
+  host.setOnZoom([weak](const PinZoomInput& input) {
+    if (auto self = weak.lock()) self->handleZoomInput(input);
   });
   host.setContextMenuProvider([weak]() -> std::shared_ptr<ui::Menu> {
     if (auto self = weak.lock()) return self->makeCardMenu(true);
@@ -240,8 +230,9 @@ void PinWindowController::apply(PinSpec spec) {
     cancelPendingZoom();
   } else if (zoomSession_ || zoomCommitWork_.isPending()) {
     const double zoom = zoomSession_ ? zoomSession_->currentZoom() : old.display.zoom();
-    spec.display.setZoom(std::isfinite(zoom) ? std::clamp(zoom, DisplaySpec::minimumZoom, DisplaySpec::maximumZoom) : 1.0);
-    spec.display.setOrigin(currentTopLeft());
+    spec.display.setZoom(zoom);
+    // A pin the deck shows elsewhere keeps the incoming origin: the deck's place is not its home.
+    if (!presentedTopLeft_) spec.display.setOrigin(currentTopLeft());
   }
 
   if (old.isFrozen() && !spec.isFrozen()) {

@@ -15,6 +15,7 @@
 #include "PinCore/PinEvent.hpp"
 #include "PinCore/PinSpec.hpp"
 #include "PinCore/WebCardAutoSleepPolicy.hpp"
+#include "PinCore/PointerEvent.hpp"
 #include "PinCore/WebMirrorMessages.hpp"
 #include "PinCore/WebSessionSnapshot.hpp"
 #include "PinUI/ClickThroughBadgeView.hpp"
@@ -142,7 +143,14 @@ class PinWindowController final : public DeckPinWindow, public std::enable_share
   enum class WebSleepPhase { awake, sleeping, waking };
   WebSleepPhase webSleepPhase() const { return webSleepState_.phase; }
 
+  // Keeps the panel on a usable screen after the screens changed, without touching the stored
+  // origin: the pin goes back there once its screen returns.
   void reconcileScreenPlacement();
+
+  // --- Pinches caught by the application's interceptor ---
+  // The panel is on screen and takes the mouse; only such a pin is handed intercepted pinches.
+  bool acceptsPointerGestures() const;
+  void handleInterceptedMagnify(double magnification, GesturePhase phase);
 
  private:
   void start(std::optional<WebSessionSnapshot> initialWebSession);
@@ -175,10 +183,29 @@ class PinWindowController final : public DeckPinWindow, public std::enable_share
   void suppressToolbarForGesture();
   void endToolbarGestureSuppression();
   void syncClickThroughMonitor();
-  // Sizing and placement; `anchor` is the point an interactive zoom scales about.
+  // Dragging, sizing and placement; `anchor` is the point an interactive zoom scales about.
+  Point drag(Point proposedOrigin, bool snap);
+  Point snappedDragOrigin(Point origin, bool snap);
+  void dragEnded();
+  // The origin to store now that the panel's top-left is `topLeft`. A pin the deck shows at a place
+  // of its own keeps its home: the stored origin moves by the panel's offset, and the presented
+  // point follows the panel.
+  Point originAfterMoveTo(Point topLeft);
   void resize(std::optional<Point> anchor = std::nullopt);
+  void expandedChanged(bool expanded);
+  void webContentSizeChanged(Size size);
+  void setPanelFrame(const Rect& frame);
+  // The visible frame of the panel's screen, else of the primary screen.
+  std::optional<Rect> fallbackScreen() const;
   // Interactive zoom.
+  void handleZoomInput(const PinZoomInput& input);
+  void applyInteractiveZoomDelta(double delta, Point anchor);
+  void scheduleZoomCommit();
+  void finishInteractiveZoomAndCommit();
   void cancelPendingZoom();
+  // A session runs or its commit is pending.
+  bool isZooming() const { return zoomSession_.has_value() || zoomCommitWork_.isPending(); }
+  void logDiagnostic(const std::string& message);
   // The sleep of hidden web pins.
   void handleDidHideForAutoSleep();
   void handleDidShowForAutoSleep();
@@ -228,6 +255,9 @@ class PinWindowController final : public DeckPinWindow, public std::enable_share
   Size contentSize_ = initialContentSize;
   std::optional<ZoomGeometry::Session> zoomSession_;
   ui::ScheduledWork zoomCommitWork_;
+  bool hasUncommittedZoomChange_ = false;
+  // A web pin's content size that arrived during a zoom; it takes effect at the commit.
+  std::optional<Size> pendingContentSizeDuringZoom_;
   // The sleep of a web pin: awake; sleeping on `image` at `contentSize` without a web view; or
   // waking, a new web view loading under `cover`.
   struct WebSleepState {
@@ -254,6 +284,11 @@ class PinWindowController final : public DeckPinWindow, public std::enable_share
   bool isClosing_ = false;
   bool isClosed_ = false;
   bool movedSinceMouseDown_ = false;
+  std::optional<Point> dragStartTopLeft_;
+  // The panel stands away from its stored origin so that it stays on a usable screen.
+  bool isRescuedToVisibleScreen_ = false;
+  std::optional<Point> originBeforeExpand_;
+  std::optional<Point> originBeforeVerification_;
   std::optional<Point> presentedTopLeft_;
   ui::Registration screenObserver_;
   LanguageObservation languageObserver_;

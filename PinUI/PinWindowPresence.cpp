@@ -1,20 +1,11 @@
-// The pin window's size, visibility, hover toolbar and click-through in their plain form: the panel
-// takes its size at once, shows and hides at once, and the toolbar follows the hover without delay.
+// The pin window's visibility, hover toolbar and click-through in their plain form: the panel shows
+// and hides at once, and the toolbar follows the hover without delay.
 #include <optional>
 
 #include "PinUI/PinWindowController.hpp"
 
 namespace zelvora {
 
-void PinWindowController::resize(std::optional<Point>) {
-  const Size size = ZoomGeometry::scaledSize(contentSize_, spec_.display.zoom());
-  const Point topLeft = currentTopLeft();
-  panel_->setFrame(Rect(Point{topLeft.x, topLeft.y - size.height}, size));
-  if (content_) {
-    content_->setFrame(Rect(Point{0, 0}, size));
-    clickThroughBadge_->layoutIn(content_->bounds());
-  }
-}
 
 std::vector<Rect> PinWindowController::screenVisibleFrames() const {
   if (auto delegate = this->delegate()) return delegate->usableScreenVisibleFrames();
@@ -99,13 +90,6 @@ void PinWindowController::slideOut(DockEdge) {
 
 void PinWindowController::bringToFront() {
   if (isUserVisible_ && !pendingClose_ && !isClosing_) panel_->orderFrontRegardless();
-}
-
-void PinWindowController::reconcileScreenPlacement() {}
-
-void PinWindowController::cancelPendingZoom() {
-  zoomCommitWork_.cancel();
-  zoomSession_.reset();
 }
 
 void PinWindowController::syncClickThrough(bool) {

@@ -164,7 +164,10 @@ TEST(PinWindowClosing, TheToastTakesTheToolbarsPlaceAndGrowsFromThePinsSide) {
 }
 
 TEST(PinWindowClosing, APinNearTheRightEdgeGetsItsToastInsideTheVisibleFrame) {
-  ClosingFixture f(at(capturePin(), {1400, 600}));
+  ClosingFixture f;
+  f.pin->show(frameOfRegion({40, 40}));
+  f.pin->present(Point{1400, 600});  // a narrow pin flush with the right edge of the visible frame
+  ASSERT_EQ(f.pin->frame(), (Rect{1400, 560, 40, 40}));
   f.pressClose();
   EXPECT_DOUBLE_EQ(f.toastFrame().maxX(), 1440);
 }

@@ -74,7 +74,8 @@ TEST(PinWindowController, AWebTargetOfAbsurdHeightGivesTheFrameThePartsArithmeti
   PinWindowFixture f;
   f.runtime.makeWebContent = FakeWebPinContent::maker(f.webViews, {300, 1e7});
   auto pin = f.open(at(webPin("https://example.com"), {100, 800}));
-  EXPECT_EQ(pin->frame(), (Rect{100, 800 - 1e7, 300, 1e7}));
+  // Too little of it would show below y 800: it is moved up until its top meets the visible top.
+  EXPECT_EQ(pin->frame(), (Rect{100, 875 - 1e7, 300, 1e7}));
 }
 
 // --- Applying specs ---
@@ -178,7 +179,7 @@ TEST(PinWindowController, ActionsReachTheWebViewOrTheDelegateAsThePinsKindDecide
   const std::vector<Case> cases = {
       {"relocate web", true, PinAction::relocate(), {}, {"relocate"}},
       {"relocate capture", false, PinAction::relocate(), {PinAction::Kind::relocate}, {}},
-      {"expand web", true, PinAction::toggleExpandWeb(), {}, {"setExpanded:1"}},
+      {"expand web", true, PinAction::toggleExpandWeb(), {}, {"setExpanded:1", "endInteractiveZoom"}},
       {"expand capture", false, PinAction::toggleExpandWeb(), {}, {}},
       {"reload web", true, PinAction::reloadWeb(), {}, {"reload"}},
       {"reload capture", false, PinAction::reloadWeb(), {}, {}},
