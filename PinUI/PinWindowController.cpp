@@ -142,6 +142,7 @@ void PinWindowController::installWebContent(const WebPinSpec& web, std::optional
     self->lastLiveState_ = state;
     self->updateStateAccessories(state);
     if (auto delegate = self->delegate()) delegate->didChangeWebState(self->id_, state);
+    self->endWakingIfSettled(state);
   };
   view->onContentSizeChange = [weak](Size size) {
     if (auto self = weak.lock()) self->webContentSizeChanged(size);
@@ -230,7 +231,10 @@ void PinWindowController::apply(PinSpec spec) {
   if (isClosed_) return;
   const PinSpec old = spec_;
   const bool wantsWeb = wantsWebView(spec);
-  const bool replace = content_ ? wantsWeb != (webContent() != nullptr) : wantsWeb;
+  // A sleeping web pin keeps its still until it is shown again.
+  const bool staysAsleep =
+      wantsWeb && webSleepState_.phase == WebSleepPhase::sleeping && old.content.web() != nullptr;
+  const bool replace = !staysAsleep && (content_ ? wantsWeb != (webContent() != nullptr) : wantsWeb);
   const bool justEnabled = !old.display.clickThrough && spec.display.clickThrough;
 
   if (replace || old.isFrozen() != spec.isFrozen()) {
@@ -246,9 +250,11 @@ void PinWindowController::apply(PinSpec spec) {
     frozenImage_ = nullptr;
     setRefreshingFrozen(false);
   }
+  if (spec.isFrozen()) resetWebSleep();
   spec_ = std::move(spec);
 
   if (replace) {
+    resetWebSleep();
     installContent(std::nullopt);
   } else if (wantsWeb) {
     if (auto web = webContent()) {
@@ -341,8 +347,12 @@ void PinWindowController::close() {
   if (isClosed_) return;
   isClosed_ = true;
   dropObservers();
-  pendingCloseWork_.cancel();
-  pendingClose_ = false;
+  cancelAutoSleep();
+  if (webSleepState_.cover) webSleepState_.cover->removeFromSuperview();
+  if (pendingClose_) {
+    pendingClose_->toast->floating()->hide(false, HUDFloatingPanel::Pivot::bottom);
+    pendingClose_.reset();
+  }
   cancelPendingZoom();
   runtime_.clickThroughMonitor().unregister(this);
   if (content_) {

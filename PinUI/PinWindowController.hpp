@@ -14,6 +14,7 @@
 #include "PinCore/ChangeWatching.hpp"
 #include "PinCore/PinEvent.hpp"
 #include "PinCore/PinSpec.hpp"
+#include "PinCore/WebCardAutoSleepPolicy.hpp"
 #include "PinCore/PointerEvent.hpp"
 #include "PinCore/WebMirrorMessages.hpp"
 #include "PinCore/WebSessionSnapshot.hpp"
@@ -27,7 +28,9 @@
 #include "PinUI/PinToolbar.hpp"
 #include "PinUI/PinUIRuntime.hpp"
 #include "PinUI/PinWindowDelegate.hpp"
+#include "PinUI/StaticImageCoverView.hpp"
 #include "PinUI/StatusIndicator.hpp"
+#include "PinUI/UndoCloseToast.hpp"
 #include "PinUI/WebPinContent.hpp"
 #include "PinUI/ZoomGeometry.hpp"
 #include "Platform/UI/Model/Registration.hpp"
@@ -106,7 +109,11 @@ class PinWindowController final : public DeckPinWindow, public std::enable_share
   Size contentSize() const { return contentSize_; }
   PinState lastLiveState() const { return lastLiveState_; }
   const std::optional<ZoomGeometry::Session>& zoomSession() const { return zoomSession_; }
-  bool isPendingClose() const { return pendingClose_; }
+  bool isPendingClose() const { return pendingClose_.has_value(); }
+  // The toast of the close that can still be undone; null when none is pending.
+  std::shared_ptr<UndoCloseToast> undoCloseToast() const { return pendingClose_ ? pendingClose_->toast : nullptr; }
+  // The close was sent; the pin stays hidden until the application closes it.
+  bool isClosing() const { return isClosing_; }
   std::uint64_t windowNumber() const { return panel_->windowNumber(); }
   bool isMeantToBeVisible() const { return isUserVisible_; }
   bool isSuppressedForExpansion() const { return isSuppressedForExpansion_; }
@@ -138,9 +145,19 @@ class PinWindowController final : public DeckPinWindow, public std::enable_share
   Rect frame() const override { return panel_->frame(); }
   Rect pinnedFrame() const override;
 
-  // Hides the pin at once; the close is sent later unless undone.
+  // Fades the pin out behind the undo toast; the close is sent when the toast's time runs out,
+  // unless undone first.
   void beginPendingClose();
+  // Brings a pin whose close is pending back at its opacity level; nothing is sent.
   void undoPendingClose();
+
+  // --- Sleep of hidden web pins ---
+  // Whether and after how long a hidden web pin gives up its page for a still of it.
+  const WebCardAutoSleepPolicy& autoSleepPolicy() const { return autoSleepPolicy_; }
+  void setAutoSleepPolicy(WebCardAutoSleepPolicy policy);
+  enum class WebSleepPhase { awake, sleeping, waking };
+  WebSleepPhase webSleepPhase() const { return webSleepState_.phase; }
+
   // Keeps the panel on a usable screen after the screens changed, without touching the stored
   // origin: the pin goes back there once its screen returns.
   void reconcileScreenPlacement();
@@ -222,6 +239,24 @@ class PinWindowController final : public DeckPinWindow, public std::enable_share
   // The sleep of hidden web pins.
   void handleDidHideForAutoSleep();
   void handleDidShowForAutoSleep();
+  bool canSleep() const;
+  // Shown as far as sleeping goes: a pin whose close is pending counts as hidden.
+  bool isShownForAutoSleep() const;
+  void scheduleAutoSleepTimer();
+  void triggerAutoSleep();
+  void finishAutoSleep(ImageRef snapshot, Size logicalSize);
+  void enterWebSleep(ImageRef image, Size logicalSize);
+  void rescheduleAutoSleepIfNeeded();
+  // The timer and the hide snapshot are dropped.
+  void cancelAutoSleep();
+  // Back to awake (a waking cover removed), the timer and the hide snapshot dropped.
+  void resetWebSleep();
+  // A settled state of the new page lifts a waking pin's cover.
+  void endWakingIfSettled(PinState state);
+  // Closing with undo.
+  void expirePendingClose();
+  // Hides the pending close's toast with its fade and forgets the pending close.
+  void dismissPendingClose();
 
   // The visible frames a placement may use: the delegate's usable screens, or every screen.
   std::vector<Rect> screenVisibleFrames() const;
@@ -253,8 +288,27 @@ class PinWindowController final : public DeckPinWindow, public std::enable_share
   bool hasUncommittedZoomChange_ = false;
   // A web pin's content size that arrived during a zoom; it takes effect at the commit.
   std::optional<Size> pendingContentSizeDuringZoom_;
-  bool pendingClose_ = false;
-  ui::ScheduledWork pendingCloseWork_;
+  // The sleep of a web pin: awake; sleeping on `image` at `contentSize` without a web view; or
+  // waking, a new web view loading under `cover`.
+  struct WebSleepState {
+    WebSleepPhase phase = WebSleepPhase::awake;
+    ImageRef image;
+    Size contentSize;
+    std::shared_ptr<StaticImageCoverView> cover;
+  };
+  WebCardAutoSleepPolicy autoSleepPolicy_ = WebCardAutoSleepPolicy::defaultPolicy();
+  WebSleepState webSleepState_;
+  ui::ScheduledWork autoSleepWork_;
+  ImageRef hideSnapshotFallback_;
+  // A close that can still be undone: its toast, the expiry and the order-out after the fade.
+  struct PendingClose {
+    std::shared_ptr<UndoCloseToast> toast;
+    ui::ScheduledWork work;
+    ui::ScheduledWork fadeOut;
+  };
+  std::optional<PendingClose> pendingClose_;
+  // A toast fading out after an undo or the expiry; its window would leave at once if dropped.
+  std::shared_ptr<UndoCloseToast> leavingToast_;
   bool isUserVisible_ = true;
   bool isSuppressedForExpansion_ = false;
   bool isClosing_ = false;

@@ -25,9 +25,7 @@ class ControllerPinWindow final : public ShellPinWindow {
   void setVisible(bool visible) override { controller_->setVisible(visible); }
   void setSuppressedForExpansion(bool suppressed) override { controller_->setSuppressedForExpansion(suppressed); }
   void setHiddenFromScreenshots(bool hidden) override { controller_->setHiddenFromScreenshots(hidden); }
-  // The controller has no member for this yet: until it has, a pin keeps the default sleep policy.
-  // This is the one place to call the controller's setAutoSleepPolicy once it exists.
-  void setAutoSleepPolicy(WebCardAutoSleepPolicy /*policy*/) override {}
+  void setAutoSleepPolicy(WebCardAutoSleepPolicy policy) override { controller_->setAutoSleepPolicy(policy); }
   void reloadWeb() override { controller_->reloadWeb(); }
   bool isShownOnScreen() const override { return controller_->isShownOnScreen(); }
   Rect frame() const override { return controller_->frame(); }

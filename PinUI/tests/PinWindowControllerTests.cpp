@@ -203,8 +203,9 @@ TEST(PinWindowController, ACloseHidesThePinAndIsSentOnlyWhenTheUndoTimeRunsOut) 
   auto pin = f.open(capturePin());
   pin->toolbar()->onAction(PinAction::close());
   EXPECT_TRUE(pin->isPendingClose());
+  f.test.advance(180ms);
   EXPECT_FALSE(pin->isShownOnScreen());
-  f.test.advance(2900ms);
+  f.test.advance(2720ms);
   EXPECT_TRUE(f.delegate->performed.empty());
   f.test.advance(100ms);
   EXPECT_EQ(f.delegate->performed, std::vector<PinAction::Kind>{PinAction::Kind::close});
