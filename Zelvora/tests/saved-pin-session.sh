@@ -2,9 +2,9 @@
 # A saved pin comes back as a real pin window. Under a private Xvfb with openbox, the demo desktop's
 # Notes window pinned in the data folder (a 200 x 100 point region at the origin (100, 500), y up)
 # is shown by `zelvora --demo` as a top-level window of that size at that place, painted with the
-# Notes window's pixels; the close item of its right-click menu takes it away (3 s later, once the
-# close can no longer be undone) and the engine forgets the pin; SIGTERM then ends the program with
-# status 0.
+# Notes window's pixels; the pointer over it brings its toolbar; the close item of its right-click
+# menu takes it away (3 s later, once the close can no longer be undone) and the engine forgets the
+# pin; SIGTERM then ends the program with status 0.
 #   saved-pin-session.sh PROGRAM
 set -euo pipefail
 program=$1
@@ -83,12 +83,17 @@ PY
 wait_for painted || fail "the pin window does not show the Notes window's pixels"
 echo "the pin window shows its source's pixels"
 
-# The right-click menu is the program's newest visible window; its last item, 12 px above its
-# bottom edge, closes the pin. A click, unlike keys, does not depend on the menu having taken the
-# keyboard yet.
+# The pointer over the pin brings its hover toolbar, a window of its own. The right-click menu is
+# then the program's newest visible window; its last item, 12 px above its bottom edge, closes the
+# pin. A click, unlike keys, does not depend on the menu having taken the keyboard yet.
 visible_windows() { xdotool search --onlyvisible --pid "$running" 2>/dev/null | sort; }
 shown_before=$(visible_windows)
-xdotool mousemove 200 350 click 3
+xdotool mousemove 200 350
+toolbar_window() { [[ -n "$(comm -13 <(echo "$shown_before") <(visible_windows))" ]]; }
+wait_for toolbar_window || fail "the pointer over the pin did not bring its toolbar"
+echo "the pointer over the pin brings its toolbar"
+shown_before=$(visible_windows)
+xdotool click 3
 menu_window() { menu=$(comm -13 <(echo "$shown_before") <(visible_windows) | tail -n 1) && [[ -n "$menu" ]]; }
 wait_for menu_window || fail "the pin's right-click menu did not open"
 height=$(xdotool getwindowgeometry "$menu" | sed -n 's/.*Geometry: [0-9]*x\([0-9]*\).*/\1/p')
