@@ -161,6 +161,8 @@ void PinWindowController::cancelPendingZoom() {
   hasUncommittedZoomChange_ = false;
   pendingContentSizeDuringZoom_.reset();
   if (auto web = webContent()) web->endInteractiveZoom();
+  // The gesture is over: the next hover may show the toolbar again (none is shown now).
+  isToolbarSuppressedByGesture_ = false;
 }
 
 // --- A web page's content size ---
