@@ -137,12 +137,7 @@ void PinWindowController::installWebContent(const WebPinSpec& web, std::optional
   if (!view) return;
   std::weak_ptr<PinWindowController> weak = weak_from_this();
   view->onStateChange = [weak](PinState state) {
-    auto self = weak.lock();
-    if (!self) return;
-    self->lastLiveState_ = state;
-    self->updateStateAccessories(state);
-    if (auto delegate = self->delegate()) delegate->didChangeWebState(self->id_, state);
-    self->endWakingIfSettled(state);
+    if (auto self = weak.lock()) self->webStateChanged(state);
   };
   view->onContentSizeChange = [weak](Size size) {
     if (auto self = weak.lock()) self->webContentSizeChanged(size);
@@ -172,7 +167,24 @@ void PinWindowController::installWebContent(const WebPinSpec& web, std::optional
     self->finishSlideNow();
   };
   contentSize_ = view->preferredContentSize();
+  // A state the page reached while the view was being made was told to nobody (a page that cannot
+  // load is sourceLost at once). It is taken as a change on the next turn, once the pin is set up.
+  if (view->state() != PinState::binding) {
+    std::weak_ptr<WebPinContent> made = view;
+    ui_.queue().post([weak, made] {
+      auto self = weak.lock();
+      auto current = made.lock();
+      if (self && current && self->content_ == current) self->webStateChanged(current->state());
+    });
+  }
   content_ = std::move(view);
+}
+
+void PinWindowController::webStateChanged(PinState state) {
+  lastLiveState_ = state;
+  updateStateAccessories(state);
+  if (auto delegate = this->delegate()) delegate->didChangeWebState(id_, state);
+  endWakingIfSettled(state);
 }
 
 void PinWindowController::installCaptureContent() {

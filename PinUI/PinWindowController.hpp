@@ -172,6 +172,8 @@ class PinWindowController final : public DeckPinWindow, public std::enable_share
   void installContent(std::optional<WebSessionSnapshot> initialWebSession);
   void installWebContent(const WebPinSpec& web, std::optional<WebSessionSnapshot> initialWebSession);
   void installCaptureContent();
+  // The web page's view reports a state: the accessories, the delegate and a waking cover hear it.
+  void webStateChanged(PinState state);
   void wireHost(PinContentHost& host);
   void showFrozenStill(PinContentView& view);
   void applyCaptureContent(PinContentView& view);

@@ -199,3 +199,18 @@ TEST(PinWindowFeed, AWebViewsReportsReachTheDelegateAndTheWindow) {
   view.onMirrorRequest();
   EXPECT_EQ(f.delegate->performed, std::vector<PinAction::Kind>{PinAction::Kind::requestMirror});
 }
+
+TEST(PinWindowFeed, AStateTheWebPageReachedWhileItsViewWasMadeIsTakenAsAChange) {
+  PinWindowFixture f;
+  auto makeFake = FakeWebPinContent::maker(f.webViews);
+  f.runtime.makeWebContent = [&f, makeFake](const Rect& frame, const PinID& pin, const WebPinSpec& spec, double zoom,
+                                            const std::optional<WebSessionSnapshot>& session, PinUIRuntime& runtime) {
+    auto view = makeFake(frame, pin, spec, zoom, session, runtime);
+    f.webViews.back()->currentState = PinState::sourceLost;  // the page could not load at all
+    return view;
+  };
+  auto pin = f.open(webPin("https://example.com"));
+  f.test.runUntilIdle();
+  EXPECT_EQ(pin->lastLiveState(), PinState::sourceLost);
+  EXPECT_EQ(f.delegate->webStates, std::vector<PinState>{PinState::sourceLost});
+}
