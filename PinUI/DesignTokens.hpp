@@ -4,9 +4,11 @@
 // sizes. Constants; main actor for the system-read Reduce Motion setting, any thread otherwise.
 #pragma once
 
+#include <chrono>
 #include <optional>
 
 #include "Platform/Geometry/Point.hpp"
+#include "Platform/Runtime/Clocks.hpp"
 #include "Platform/UI/Model/Appearance.hpp"
 #include "Platform/UI/Model/ViewNode.hpp"
 
@@ -76,6 +78,10 @@ struct PinMotion {
   static ui::DeclarativeAnimation standard() { return {ui::CubicBezier::easeInEaseOut(), standardDuration}; }
   // Ease-in-out over pulseDuration, forever, reversing on each repeat.
   static ui::DeclarativeAnimation pulse() { return {ui::CubicBezier::easeInEaseOut(), pulseDuration, true, true}; }
+  // One of the timings above as a delay or duration on the project clock.
+  static runtime::Duration duration(double seconds) {
+    return std::chrono::duration_cast<runtime::Duration>(std::chrono::duration<double>(seconds));
+  }
   // The user's Reduce Motion setting, asked anew at every read.
   static bool prefersReducedMotion(const ui::ReduceMotionSource& system) { return system.prefersReducedMotion(); }
   // The animation, or none when motion is to be reduced.

@@ -1,8 +1,5 @@
 #include "PinUI/PinWindowController.hpp"
 
-#include <algorithm>
-#include <cmath>
-
 #include "PinCore/PinOperations.hpp"
 #include "PinUI/PinMenu.hpp"
 #include "PinUI/PinPanel.hpp"
@@ -145,12 +142,10 @@ void PinWindowController::installWebContent(const WebPinSpec& web, std::optional
     self->lastLiveState_ = state;
     self->updateStateAccessories(state);
     if (auto delegate = self->delegate()) delegate->didChangeWebState(self->id_, state);
+    self->endWakingIfSettled(state);
   };
   view->onContentSizeChange = [weak](Size size) {
-    auto self = weak.lock();
-    if (!self) return;
-    self->contentSize_ = size;
-    self->resize();
+    if (auto self = weak.lock()) self->webContentSizeChanged(size);
   };
   view->onZoomDiagnostic = [weak](const std::string& message) {
     auto self = weak.lock();
@@ -158,11 +153,7 @@ void PinWindowController::installWebContent(const WebPinSpec& web, std::optional
     if (auto delegate = self->delegate()) delegate->didLogDiagnostic(self->id_, message);
   };
   view->onExpandedChange = [weak](bool expanded) {
-    auto self = weak.lock();
-    if (!self) return;
-    self->toolbar_->setWebExpanded(expanded);
-    if (auto shown = self->webContent()) self->contentSize_ = shown->preferredContentSize();
-    self->resize();
+    if (auto self = weak.lock()) self->expandedChanged(expanded);
   };
   view->onVerificationLayoutChange = [weak] {
     if (auto self = weak.lock()) self->resize();
@@ -173,12 +164,23 @@ void PinWindowController::installWebContent(const WebPinSpec& web, std::optional
   view->onMirrorInput = [weak](std::int64_t nodeID, const WebMirrorInput& input) {
     if (auto self = weak.lock()) self->send(PinAction::mirrorInput(nodeID, input));
   };
+  // A click into the page keeps the keyboard with the pin when the pointer leaves.
+  view->onMouseDownInside = [weak] {
+    auto self = weak.lock();
+    if (!self) return;
+    self->isKeyFromHover_ = false;
+    self->finishSlideNow();
+  };
   contentSize_ = view->preferredContentSize();
   content_ = std::move(view);
 }
 
 void PinWindowController::installCaptureContent() {
   auto view = PinContentView::make(ui_, l10n_, Rect(Point{0, 0}, contentSize_));
+  std::weak_ptr<PinWindowController> weak = weak_from_this();
+  view->onPress = [weak] {
+    if (auto self = weak.lock()) self->finishSlideNow();
+  };
   content_ = view;
   applyCaptureContent(*view);
 }
@@ -207,15 +209,15 @@ void PinWindowController::wireHost(PinContentHost& host) {
   host.setOnHoverChange([weak](bool hovering) {
     if (auto self = weak.lock()) self->hoverChanged(hovering);
   });
-  host.setOnDrag([weak](Point proposedOrigin, bool) {
-    if (auto self = weak.lock()) self->movedSinceMouseDown_ = true;
-    return proposedOrigin;
+  host.setOnDrag([weak](Point proposedOrigin, bool snap) {
+    auto self = weak.lock();
+    return self ? self->drag(proposedOrigin, snap) : proposedOrigin;
   });
   host.setOnDragEnd([weak] {
-    auto self = weak.lock();
-    if (!self || !self->movedSinceMouseDown_) return;
-    self->movedSinceMouseDown_ = false;
-    if (auto delegate = self->delegate()) delegate->didMoveTo(self->id_, self->currentTopLeft());
+    if (auto self = weak.lock()) self->dragEnded();
+  });
+  host.setOnZoom([weak](const PinZoomInput& input) {
+    if (auto self = weak.lock()) self->handleZoomInput(input);
   });
   host.setContextMenuProvider([weak]() -> std::shared_ptr<ui::Menu> {
     if (auto self = weak.lock()) return self->makeCardMenu(true);
@@ -229,24 +231,30 @@ void PinWindowController::apply(PinSpec spec) {
   if (isClosed_) return;
   const PinSpec old = spec_;
   const bool wantsWeb = wantsWebView(spec);
-  const bool replace = content_ ? wantsWeb != (webContent() != nullptr) : wantsWeb;
+  // A sleeping web pin keeps its still until it is shown again.
+  const bool staysAsleep =
+      wantsWeb && webSleepState_.phase == WebSleepPhase::sleeping && old.content.web() != nullptr;
+  const bool replace = !staysAsleep && (content_ ? wantsWeb != (webContent() != nullptr) : wantsWeb);
   const bool justEnabled = !old.display.clickThrough && spec.display.clickThrough;
 
   if (replace || old.isFrozen() != spec.isFrozen()) {
     cancelPendingZoom();
   } else if (zoomSession_ || zoomCommitWork_.isPending()) {
     const double zoom = zoomSession_ ? zoomSession_->currentZoom() : old.display.zoom();
-    spec.display.setZoom(std::isfinite(zoom) ? std::clamp(zoom, DisplaySpec::minimumZoom, DisplaySpec::maximumZoom) : 1.0);
-    spec.display.setOrigin(currentTopLeft());
+    spec.display.setZoom(zoom);
+    // A pin the deck shows elsewhere keeps the incoming origin: the deck's place is not its home.
+    if (!presentedTopLeft_) spec.display.setOrigin(currentTopLeft());
   }
 
   if (old.isFrozen() && !spec.isFrozen()) {
     frozenImage_ = nullptr;
     setRefreshingFrozen(false);
   }
+  if (spec.isFrozen()) resetWebSleep();
   spec_ = std::move(spec);
 
   if (replace) {
+    resetWebSleep();
     installContent(std::nullopt);
   } else if (wantsWeb) {
     if (auto web = webContent()) {
@@ -275,7 +283,7 @@ void PinWindowController::apply(PinSpec spec) {
   if (spec_.display.clickThrough != clickThroughState_.isEnabled) {
     clickThroughState_ = ClickThroughPeekState{.isEnabled = spec_.display.clickThrough, .isTemporarilyInteractive = false};
   }
-  syncClickThrough(justEnabled);
+  syncClickThroughEffect(justEnabled);
   resize();
   placeAccessories();
 }
@@ -339,17 +347,20 @@ void PinWindowController::close() {
   if (isClosed_) return;
   isClosed_ = true;
   dropObservers();
-  pendingCloseWork_.cancel();
-  pendingClose_ = false;
+  cancelAutoSleep();
+  if (webSleepState_.cover) webSleepState_.cover->removeFromSuperview();
+  if (pendingClose_) {
+    pendingClose_->toast->floating()->hide(false, HUDFloatingPanel::Pivot::bottom);
+    pendingClose_.reset();
+  }
   cancelPendingZoom();
   runtime_.clickThroughMonitor().unregister(this);
   if (content_) {
     content_->teardown();
     content_.reset();
   }
-  toolbar_->hide(false);
-  if (auto parent = badge_.panel()->parent()) parent->removeChildWindow(badge_.panel());
-  badge_.panel()->orderOut();
+  hideToolbarNow();
+  detachBadge();
   panel_->orderOut();
   panel_->close();
 }

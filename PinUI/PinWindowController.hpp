@@ -14,6 +14,8 @@
 #include "PinCore/ChangeWatching.hpp"
 #include "PinCore/PinEvent.hpp"
 #include "PinCore/PinSpec.hpp"
+#include "PinCore/WebCardAutoSleepPolicy.hpp"
+#include "PinCore/PointerEvent.hpp"
 #include "PinCore/WebMirrorMessages.hpp"
 #include "PinCore/WebSessionSnapshot.hpp"
 #include "PinUI/ClickThroughBadgeView.hpp"
@@ -26,7 +28,9 @@
 #include "PinUI/PinToolbar.hpp"
 #include "PinUI/PinUIRuntime.hpp"
 #include "PinUI/PinWindowDelegate.hpp"
+#include "PinUI/StaticImageCoverView.hpp"
 #include "PinUI/StatusIndicator.hpp"
+#include "PinUI/UndoCloseToast.hpp"
 #include "PinUI/WebPinContent.hpp"
 #include "PinUI/ZoomGeometry.hpp"
 #include "Platform/UI/Model/Registration.hpp"
@@ -105,9 +109,27 @@ class PinWindowController final : public DeckPinWindow, public std::enable_share
   Size contentSize() const { return contentSize_; }
   PinState lastLiveState() const { return lastLiveState_; }
   const std::optional<ZoomGeometry::Session>& zoomSession() const { return zoomSession_; }
-  bool isPendingClose() const { return pendingClose_; }
+  bool isPendingClose() const { return pendingClose_.has_value(); }
+  // The toast of the close that can still be undone; null when none is pending.
+  std::shared_ptr<UndoCloseToast> undoCloseToast() const { return pendingClose_ ? pendingClose_->toast : nullptr; }
+  // The close was sent; the pin stays hidden until the application closes it.
+  bool isClosing() const { return isClosing_; }
   std::uint64_t windowNumber() const { return panel_->windowNumber(); }
   bool isMeantToBeVisible() const { return isUserVisible_; }
+  bool isSuppressedForExpansion() const { return isSuppressedForExpansion_; }
+  // A deck slide runs.
+  bool isSliding() const { return isSliding_; }
+  // The panel became key because the pointer entered a web pin.
+  bool isKeyFromHover() const { return isKeyFromHover_; }
+  bool isToolbarSuppressedByGesture() const { return isToolbarSuppressedByGesture_; }
+
+  // --- Visibility ---
+  // Hides the pin while another web pin is expanded; it shows again once this is cleared and the
+  // pin is meant to be visible.
+  void setSuppressedForExpansion(bool suppressed);
+  // Screen captures leave the pin and its status badge out; otherwise they may read them.
+  bool isHiddenFromScreenshots() const;
+  void setHiddenFromScreenshots(bool hidden);
 
   // --- DeckPinWindow ---
   bool isUserVisible() const override { return isUserVisible_; }
@@ -117,15 +139,33 @@ class PinWindowController final : public DeckPinWindow, public std::enable_share
   void present(std::optional<Point> topLeft) override;
   void slideIn(DockEdge edge) override;
   void slideOut(DockEdge edge) override;
+  void move(Point topLeft) override;
   void bringToFront() override;
   std::optional<Point> presentedTopLeft() const override { return presentedTopLeft_; }
   Rect frame() const override { return panel_->frame(); }
   Rect pinnedFrame() const override;
 
-  // Hides the pin at once; the close is sent later unless undone.
+  // Fades the pin out behind the undo toast; the close is sent when the toast's time runs out,
+  // unless undone first.
   void beginPendingClose();
+  // Brings a pin whose close is pending back at its opacity level; nothing is sent.
   void undoPendingClose();
+
+  // --- Sleep of hidden web pins ---
+  // Whether and after how long a hidden web pin gives up its page for a still of it.
+  const WebCardAutoSleepPolicy& autoSleepPolicy() const { return autoSleepPolicy_; }
+  void setAutoSleepPolicy(WebCardAutoSleepPolicy policy);
+  enum class WebSleepPhase { awake, sleeping, waking };
+  WebSleepPhase webSleepPhase() const { return webSleepState_.phase; }
+
+  // Keeps the panel on a usable screen after the screens changed, without touching the stored
+  // origin: the pin goes back there once its screen returns.
   void reconcileScreenPlacement();
+
+  // --- Pinches caught by the application's interceptor ---
+  // The panel is on screen and takes the mouse; only such a pin is handed intercepted pinches.
+  bool acceptsPointerGestures() const;
+  void handleInterceptedMagnify(double magnification, GesturePhase phase);
 
  private:
   void start(std::optional<WebSessionSnapshot> initialWebSession);
@@ -142,29 +182,81 @@ class PinWindowController final : public DeckPinWindow, public std::enable_share
   void updateStateAccessories(PinState state);
   void showFrozenLook();
   void showLiveLook();
-  void syncClickThrough(bool justEnabled);
   void observe();
   void dropObservers();
   // The window's rules, each group in a file of its own; the plain forms in PinWindowPresence.cpp
   // stand in until a group gets its full form.
   // Visibility and slides.
+  bool isShownByRule() const;
   void refreshVisibility();
+  // Replaces any running animation of the panel and sets its frame and alpha at once.
+  void settlePanel(const Rect& frame, double alpha);
+  // The frame the panel rests at: its size at the presented point, else at the stored origin.
+  Rect homeFrame() const;
+  double slideTravel(DockEdge edge) const;
+  void detachBadge();
   void finishSlideNow();
   // Accessories, hover and click-through.
   void placeAccessories();
   void hoverChanged(bool hovering);
   void showToolbarNow();
   void hideToolbarNow();
+  void scheduleToolbarShow();
+  void scheduleToolbarHide();
+  void hideToolbarAfterGrace();
+  void focusWebCardOnHover();
+  bool isMouseOverPinOrToolbar() const;
+  bool keepsHover(Point location) const;
+  void syncClickThroughEffect(bool justEnabled);
+  void handleClickThroughSample(const ClickThroughSample& sample);
+  void applyClickThroughState();
   void suppressToolbarForGesture();
   void endToolbarGestureSuppression();
   void syncClickThroughMonitor();
-  // Sizing and placement; `anchor` is the point an interactive zoom scales about.
+  // Dragging, sizing and placement; `anchor` is the point an interactive zoom scales about.
+  Point drag(Point proposedOrigin, bool snap);
+  Point snappedDragOrigin(Point origin, bool snap);
+  void dragEnded();
+  // The origin to store now that the panel's top-left is `topLeft`. A pin the deck shows at a place
+  // of its own keeps its home: the stored origin moves by the panel's offset, and the presented
+  // point follows the panel.
+  Point originAfterMoveTo(Point topLeft);
   void resize(std::optional<Point> anchor = std::nullopt);
+  void expandedChanged(bool expanded);
+  void webContentSizeChanged(Size size);
+  void setPanelFrame(const Rect& frame);
+  // The visible frame of the panel's screen, else of the primary screen.
+  std::optional<Rect> fallbackScreen() const;
   // Interactive zoom.
+  void handleZoomInput(const PinZoomInput& input);
+  void applyInteractiveZoomDelta(double delta, Point anchor);
+  void scheduleZoomCommit();
+  void finishInteractiveZoomAndCommit();
   void cancelPendingZoom();
+  // A session runs or its commit is pending.
+  bool isZooming() const { return zoomSession_.has_value() || zoomCommitWork_.isPending(); }
+  void logDiagnostic(const std::string& message);
   // The sleep of hidden web pins.
   void handleDidHideForAutoSleep();
   void handleDidShowForAutoSleep();
+  bool canSleep() const;
+  // Shown as far as sleeping goes: a pin whose close is pending counts as hidden.
+  bool isShownForAutoSleep() const;
+  void scheduleAutoSleepTimer();
+  void triggerAutoSleep();
+  void finishAutoSleep(ImageRef snapshot, Size logicalSize);
+  void enterWebSleep(ImageRef image, Size logicalSize);
+  void rescheduleAutoSleepIfNeeded();
+  // The timer and the hide snapshot are dropped.
+  void cancelAutoSleep();
+  // Back to awake (a waking cover removed), the timer and the hide snapshot dropped.
+  void resetWebSleep();
+  // A settled state of the new page lifts a waking pin's cover.
+  void endWakingIfSettled(PinState state);
+  // Closing with undo.
+  void expirePendingClose();
+  // Hides the pending close's toast with its fade and forgets the pending close.
+  void dismissPendingClose();
 
   // The visible frames a placement may use: the delegate's usable screens, or every screen.
   std::vector<Rect> screenVisibleFrames() const;
@@ -193,16 +285,52 @@ class PinWindowController final : public DeckPinWindow, public std::enable_share
   Size contentSize_ = initialContentSize;
   std::optional<ZoomGeometry::Session> zoomSession_;
   ui::ScheduledWork zoomCommitWork_;
-  bool pendingClose_ = false;
-  ui::ScheduledWork pendingCloseWork_;
+  bool hasUncommittedZoomChange_ = false;
+  // A web pin's content size that arrived during a zoom; it takes effect at the commit.
+  std::optional<Size> pendingContentSizeDuringZoom_;
+  // The sleep of a web pin: awake; sleeping on `image` at `contentSize` without a web view; or
+  // waking, a new web view loading under `cover`.
+  struct WebSleepState {
+    WebSleepPhase phase = WebSleepPhase::awake;
+    ImageRef image;
+    Size contentSize;
+    std::shared_ptr<StaticImageCoverView> cover;
+  };
+  WebCardAutoSleepPolicy autoSleepPolicy_ = WebCardAutoSleepPolicy::defaultPolicy();
+  WebSleepState webSleepState_;
+  ui::ScheduledWork autoSleepWork_;
+  ImageRef hideSnapshotFallback_;
+  // A close that can still be undone: its toast, the expiry and the order-out after the fade.
+  struct PendingClose {
+    std::shared_ptr<UndoCloseToast> toast;
+    ui::ScheduledWork work;
+    ui::ScheduledWork fadeOut;
+  };
+  std::optional<PendingClose> pendingClose_;
+  // A toast fading out after an undo or the expiry; its window would leave at once if dropped.
+  std::shared_ptr<UndoCloseToast> leavingToast_;
   bool isUserVisible_ = true;
   bool isSuppressedForExpansion_ = false;
   bool isClosing_ = false;
   bool isClosed_ = false;
   bool movedSinceMouseDown_ = false;
+  std::optional<Point> dragStartTopLeft_;
+  // The panel stands away from its stored origin so that it stays on a usable screen.
+  bool isRescuedToVisibleScreen_ = false;
+  std::optional<Point> originBeforeExpand_;
+  std::optional<Point> originBeforeVerification_;
   std::optional<Point> presentedTopLeft_;
   ui::Registration screenObserver_;
   LanguageObservation languageObserver_;
+  // Deck slides: a slide's end acts only while the generation is still its own.
+  std::uint64_t slideGeneration_ = 0;
+  bool isSliding_ = false;
+  ui::ScheduledWork slideCompletion_;
+  // The hover toolbar's pending show and hide, and what holds it back.
+  ui::ScheduledWork showToolbarWork_;
+  ui::ScheduledWork hideToolbarWork_;
+  bool isKeyFromHover_ = false;
+  bool isToolbarSuppressedByGesture_ = false;
 };
 
 }  // namespace zelvora

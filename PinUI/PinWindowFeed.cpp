@@ -103,6 +103,10 @@ void PinWindowController::captureFreezeSnapshot(std::function<void(ImageRef, Siz
     completion(frozenImage_, spec_.frozen->contentSize);
     return;
   }
+  if (webSleepState_.phase != WebSleepPhase::awake) {
+    completion(webSleepState_.image, webSleepState_.contentSize);
+    return;
+  }
   if (auto web = webContent()) {
     const Rect frame = panel_->frame();
     const double zoom = spec_.display.zoom();

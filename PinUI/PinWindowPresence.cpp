@@ -1,28 +1,9 @@
-// The pin window's size, visibility, hover toolbar, click-through and pending close in their plain
-// form: the panel takes its size at once, shows and hides at once, and the toolbar follows the
-// hover without delay.
+// What the pin window's rules share: the screens and obstacles of a placement and the rest alpha.
 #include <optional>
 
 #include "PinUI/PinWindowController.hpp"
 
 namespace zelvora {
-
-namespace {
-
-// How long a close can be undone before it is sent.
-constexpr runtime::Duration undoCloseWindow = std::chrono::seconds(3);
-
-}  // namespace
-
-void PinWindowController::resize(std::optional<Point>) {
-  const Size size = ZoomGeometry::scaledSize(contentSize_, spec_.display.zoom());
-  const Point topLeft = currentTopLeft();
-  panel_->setFrame(Rect(Point{topLeft.x, topLeft.y - size.height}, size));
-  if (content_) {
-    content_->setFrame(Rect(Point{0, 0}, size));
-    clickThroughBadge_->layoutIn(content_->bounds());
-  }
-}
 
 std::vector<Rect> PinWindowController::screenVisibleFrames() const {
   if (auto delegate = this->delegate()) return delegate->usableScreenVisibleFrames();
@@ -37,123 +18,5 @@ std::vector<Rect> PinWindowController::obstacles() const {
 }
 
 double PinWindowController::restAlpha() const { return rawValue(spec_.display.opacity); }
-
-void PinWindowController::placeAccessories() {
-  badge_.sync(panel_);
-  if (!toolbar_->isShown()) return;
-  toolbar_->place(panel_->frame(), std::nullopt, obstacles());
-}
-
-void PinWindowController::hoverChanged(bool hovering) {
-  if (content_) content_->setHovered(hovering);
-  if (auto delegate = this->delegate()) delegate->hoverChanged(id_, hovering);
-  if (hovering) {
-    showToolbarNow();
-  } else {
-    hideToolbarNow();
-  }
-}
-
-void PinWindowController::showToolbarNow() {
-  if (!panel_->isVisible() || pendingClose_) return;
-  toolbar_->show(panel_->frame(), panel_, std::nullopt, obstacles());
-}
-
-void PinWindowController::hideToolbarNow() { toolbar_->hide(false); }
-
-void PinWindowController::suppressToolbarForGesture() {}
-
-void PinWindowController::endToolbarGestureSuppression() {}
-
-void PinWindowController::refreshVisibility() {
-  const bool shown = isUserVisible_ && !isSuppressedForExpansion_ && !pendingClose_ && !isClosing_ && !isClosed_;
-  if (shown) {
-    handleDidShowForAutoSleep();
-    panel_->orderFrontRegardless();
-  } else {
-    handleDidHideForAutoSleep();
-    hideToolbarNow();
-    panel_->orderOut();
-  }
-  badge_.sync(panel_);
-  syncClickThroughMonitor();
-}
-
-void PinWindowController::finishSlideNow() {}
-
-void PinWindowController::handleDidHideForAutoSleep() {}
-
-void PinWindowController::handleDidShowForAutoSleep() {}
-
-void PinWindowController::setVisible(bool visible) {
-  isUserVisible_ = visible;
-  refreshVisibility();
-}
-
-void PinWindowController::present(std::optional<Point> topLeft) {
-  if (topLeft) {
-    presentedTopLeft_ = topLeft;
-    panel_->setFrameTopLeftPoint(*topLeft);
-  } else if (presentedTopLeft_) {
-    presentedTopLeft_.reset();
-    panel_->setFrameTopLeftPoint(spec_.display.origin());
-  }
-  placeAccessories();
-}
-
-void PinWindowController::slideIn(DockEdge) {
-  if (!isUserVisible_) setVisible(true);
-}
-
-void PinWindowController::slideOut(DockEdge) {
-  if (isUserVisible_) setVisible(false);
-}
-
-void PinWindowController::bringToFront() {
-  if (isUserVisible_ && !pendingClose_ && !isClosing_) panel_->orderFrontRegardless();
-}
-
-void PinWindowController::reconcileScreenPlacement() {}
-
-void PinWindowController::cancelPendingZoom() {
-  zoomCommitWork_.cancel();
-  zoomSession_.reset();
-}
-
-void PinWindowController::syncClickThrough(bool) {
-  panel_->setIgnoresMouseEvents(clickThroughState_.ignoresMouseEvents());
-  clickThroughBadge_->update(clickThroughState_.isEnabled, clickThroughState_.isTemporarilyInteractive);
-  syncClickThroughMonitor();
-}
-
-void PinWindowController::syncClickThroughMonitor() {
-  if (clickThroughState_.isEnabled && isUserVisible_ && !isSuppressedForExpansion_ && !pendingClose_) {
-    runtime_.clickThroughMonitor().registerTarget(shared_from_this(), [](const ClickThroughSample&) {});
-  } else {
-    runtime_.clickThroughMonitor().unregister(this);
-  }
-}
-
-void PinWindowController::beginPendingClose() {
-  if (pendingClose_ || isClosing_) return;
-  pendingClose_ = true;
-  refreshVisibility();
-  std::weak_ptr<PinWindowController> weak = weak_from_this();
-  pendingCloseWork_ = ui_.queue().after(undoCloseWindow, [weak] {
-    auto self = weak.lock();
-    if (!self) return;
-    self->pendingClose_ = false;
-    self->isClosing_ = true;
-    self->send(PinAction::close());
-  });
-}
-
-void PinWindowController::undoPendingClose() {
-  if (!pendingClose_) return;
-  pendingCloseWork_.cancel();
-  pendingClose_ = false;
-  panel_->setAlphaValue(restAlpha());
-  refreshVisibility();
-}
 
 }  // namespace zelvora

@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "PinSystem/Permissions.hpp"
+#include "PinUI/PinWindowController.hpp"
 #include "PinUI/SelectionKeys.hpp"
 #include "Zelvora/AppShellParts.hpp"
 #include "Zelvora/LocalizedPickerLabels.hpp"
@@ -138,13 +139,20 @@ std::vector<Rect> AppShellParts::pinWindowFrames() {
 
 std::optional<PinID> AppShellParts::gesturePinAt(Point point) {
   for (const auto& entry : placedWindows(pinWindowParts_->deckPresenter())) {
-    if (entry.window && entry.window->isShownOnScreen() && entry.window->frame().contains(point)) return entry.pin;
+    const auto controller = std::dynamic_pointer_cast<PinWindowController>(entry.window);
+    if (controller && controller->frame().contains(point) && controller->acceptsPointerGestures()) return entry.pin;
   }
   return std::nullopt;
 }
 
-// The pin window does not take intercepted pinch steps yet: every pinch passes through.
-bool AppShellParts::sendMagnify(const PinID& /*pin*/, double /*magnification*/, GesturePhase /*phase*/) {
+bool AppShellParts::sendMagnify(const PinID& pin, double magnification, GesturePhase phase) {
+  for (const auto& entry : placedWindows(pinWindowParts_->deckPresenter())) {
+    if (entry.pin != pin) continue;
+    const auto controller = std::dynamic_pointer_cast<PinWindowController>(entry.window);
+    if (!controller) return false;
+    controller->handleInterceptedMagnify(magnification, phase);
+    return true;
+  }
   return false;
 }
 void AppShellParts::setManagerPinsHidden(bool hidden) { manager_.setPinsHidden(hidden); }

@@ -23,15 +23,9 @@ class ControllerPinWindow final : public ShellPinWindow {
   void show(PinNotice notice) override { controller_->show(notice); }
   void show(const PinActivity& activity) override { controller_->show(activity); }
   void setVisible(bool visible) override { controller_->setVisible(visible); }
-  // The controller has no members for these yet: until it has, a pin is never suppressed, keeps
-  // the default sleep policy, and only its panel leaves screen captures. Each is the one place to
-  // call the controller's own member (setSuppressedForExpansion, setHiddenFromScreenshots,
-  // setAutoSleepPolicy) once it exists.
-  void setSuppressedForExpansion(bool /*suppressed*/) override {}
-  void setHiddenFromScreenshots(bool hidden) override {
-    controller_->panel()->setSharingType(hidden ? ui::SharingType::none : ui::SharingType::readOnly);
-  }
-  void setAutoSleepPolicy(WebCardAutoSleepPolicy /*policy*/) override {}
+  void setSuppressedForExpansion(bool suppressed) override { controller_->setSuppressedForExpansion(suppressed); }
+  void setHiddenFromScreenshots(bool hidden) override { controller_->setHiddenFromScreenshots(hidden); }
+  void setAutoSleepPolicy(WebCardAutoSleepPolicy policy) override { controller_->setAutoSleepPolicy(policy); }
   void reloadWeb() override { controller_->reloadWeb(); }
   bool isShownOnScreen() const override { return controller_->isShownOnScreen(); }
   Rect frame() const override { return controller_->frame(); }

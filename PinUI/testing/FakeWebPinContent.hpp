@@ -69,7 +69,7 @@ class FakeWebPinContent final : public WebPinContent {
   void setExpanded(bool isExpanded) override;
   void setZoom(double zoom, bool interactive) override;
   void endInteractiveZoom() override { calls.push_back("endInteractiveZoom"); }
-  void handleMagnify(double, PinZoomPhase, const std::string&) override { calls.push_back("handleMagnify"); }
+  void handleMagnify(double, PinZoomPhase, const std::string& source) override { calls.push_back("handleMagnify:" + source); }
   void takeThumbnail(int maxPixelLongSide, ImageCompletion completion) override;
   void takeFullResolutionSnapshot(bool afterScreenUpdates, ImageCompletion completion) override;
   void applyMirror(const WebMirrorEvent& event) override;

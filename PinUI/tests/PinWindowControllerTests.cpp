@@ -74,7 +74,8 @@ TEST(PinWindowController, AWebTargetOfAbsurdHeightGivesTheFrameThePartsArithmeti
   PinWindowFixture f;
   f.runtime.makeWebContent = FakeWebPinContent::maker(f.webViews, {300, 1e7});
   auto pin = f.open(at(webPin("https://example.com"), {100, 800}));
-  EXPECT_EQ(pin->frame(), (Rect{100, 800 - 1e7, 300, 1e7}));
+  // Too little of it would show below y 800: it is moved up until its top meets the visible top.
+  EXPECT_EQ(pin->frame(), (Rect{100, 875 - 1e7, 300, 1e7}));
 }
 
 // --- Applying specs ---
@@ -178,7 +179,7 @@ TEST(PinWindowController, ActionsReachTheWebViewOrTheDelegateAsThePinsKindDecide
   const std::vector<Case> cases = {
       {"relocate web", true, PinAction::relocate(), {}, {"relocate"}},
       {"relocate capture", false, PinAction::relocate(), {PinAction::Kind::relocate}, {}},
-      {"expand web", true, PinAction::toggleExpandWeb(), {}, {"setExpanded:1"}},
+      {"expand web", true, PinAction::toggleExpandWeb(), {}, {"setExpanded:1", "endInteractiveZoom"}},
       {"expand capture", false, PinAction::toggleExpandWeb(), {}, {}},
       {"reload web", true, PinAction::reloadWeb(), {}, {"reload"}},
       {"reload capture", false, PinAction::reloadWeb(), {}, {}},
@@ -202,8 +203,9 @@ TEST(PinWindowController, ACloseHidesThePinAndIsSentOnlyWhenTheUndoTimeRunsOut) 
   auto pin = f.open(capturePin());
   pin->toolbar()->onAction(PinAction::close());
   EXPECT_TRUE(pin->isPendingClose());
+  f.test.advance(180ms);
   EXPECT_FALSE(pin->isShownOnScreen());
-  f.test.advance(2900ms);
+  f.test.advance(2720ms);
   EXPECT_TRUE(f.delegate->performed.empty());
   f.test.advance(100ms);
   EXPECT_EQ(f.delegate->performed, std::vector<PinAction::Kind>{PinAction::Kind::close});

@@ -11,26 +11,12 @@
 #include "PinUI/PinWindowController.hpp"
 #include "PinUI/testing/FakeWebPinContent.hpp"
 #include "PinUI/tests/PinSpecFixtures.hpp"
+#include "PinUI/tests/RecordingPinDelegate.hpp"
 #include "Platform/Desktop/testing/FakeNetworkPath.hpp"
 #include "Platform/Desktop/testing/FakePowerEvents.hpp"
 #include "Platform/UI/testing/UiTestEnvironment.hpp"
 
 namespace zelvora::testing {
-
-class RecordingPinDelegate final : public PinWindowDelegate {
- public:
-  using PinWindowDelegate::PinWindowDelegate;
-
-  std::vector<PinAction::Kind> performed;
-  std::vector<PinState> webStates;
-  std::vector<std::string> diagnostics;
-
-  void perform(const PinID&, const PinAction& action) override { performed.push_back(action.kind()); }
-  void didMoveTo(const PinID&, Point) override {}
-  std::vector<Rect> framesOfOtherPins(const PinID&) override { return {}; }
-  void didChangeWebState(const PinID&, PinState state) override { webStates.push_back(state); }
-  void didLogDiagnostic(const PinID&, const std::string& message) override { diagnostics.push_back(message); }
-};
 
 inline std::shared_ptr<const PixelImage> stillImage(int width, int height) {
   return std::make_shared<const PixelImage>(width, height);

@@ -16,13 +16,11 @@
 #include "PinSystem/WindowOcclusion.hpp"
 #include "PinSystem/WindowServerDirectory.hpp"
 #include "PinUI/PinWindowController.hpp"
-#include "PinUI/tests/L10nTestSupport.hpp"
 #include "PinUI/tests/PinSpecFixtures.hpp"
 #include "PinUI/tests/DrawnSourceWindow.hpp"
+#include "PinUI/tests/PinWindowQtServices.hpp"
 #include "Platform/Desktop/sim/Sim.hpp"
 #include "Platform/Desktop/sim/SimScreenCapture.hpp"
-#include "Platform/Desktop/testing/FakeNetworkPath.hpp"
-#include "Platform/Desktop/testing/FakePowerEvents.hpp"
 #include "Platform/Runtime/Runtime.hpp"
 #include "Platform/UI/Qt/testing/QtTestUi.hpp"
 
@@ -38,28 +36,14 @@ const Rect target = zelvora::testing::drawnSourceTarget;
 using zelvora::testing::blockColour;
 using zelvora::testing::drawnSource;
 
-class RecordingDelegate final : public PinWindowDelegate {
- public:
-  using PinWindowDelegate::PinWindowDelegate;
-  std::vector<PinAction::Kind> performed;
-  void perform(const PinID&, const PinAction& action) override { performed.push_back(action.kind()); }
-  void didMoveTo(const PinID&, Point) override {}
-  std::vector<Rect> framesOfOtherPins(const PinID&) override { return {}; }
-};
-
-struct PinWindowOnQt {
+struct PinWindowOnQt : zelvora::testing::PinWindowQtServices {
   PinWindowOnQt() {
     sim.addDisplay({.bounds = {0, 0, 1920, 1080}, .scale = 1});
     sim.addApp({.pid = 501, .bundleID = "com.example.source", .name = "Source"});
     source = sim.openWindow({.owner = 501, .bounds = {300, 200, sourceWidth, sourceHeight}, .title = "Doc"});
     sim.draw(source, drawnSource());
 
-    const auto screens = ui.context->screens().screens();
-    const Rect screen = screens.empty() ? Rect() : screens.front().frame;
-    PinSpec spec = zelvora::testing::capturePin();
-    spec.display.setOrigin({screen.minX() + 120, screen.maxY() - 120});
-    pin = PinWindowController::make({*ui.context, l10n, runtime, times}, spec, delegate, std::nullopt, nullptr);
-    ui.env.runUntilIdle();
+    pin = open(insetOnScreen(zelvora::testing::capturePin(), 120));
   }
 
   ~PinWindowOnQt() {
@@ -108,13 +92,6 @@ struct PinWindowOnQt {
     return matching;
   }
 
-  QtTestUi ui;
-  L10n l10n{std::nullopt, zelvora::testing::preferring("en"), [](std::string_view) {}};
-  desktop::testing::FakeNetworkPath networkPath;
-  desktop::testing::FakePowerEvents power;
-  PinUIRuntime runtime{*ui.context, networkPath, power};
-  FrozenTimeFormat times{"UTC"};
-  std::shared_ptr<RecordingDelegate> delegate = std::make_shared<RecordingDelegate>(ui.context->screens());
   desktop::Sim sim{1};
   desktop::SimScreenCapture capture{sim, ui.env};
   AppInfoCache appInfo{sim, ui.env.concurrent()};

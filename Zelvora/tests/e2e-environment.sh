@@ -85,7 +85,7 @@ log_has() { [[ -f "$log" ]] && grep -qF -- "$1" "$log"; }
 # the helpers.
 start_private_x_session() {
   mkfifo "$private_home/displayfd"
-  Xvfb -displayfd 3 -screen 0 1280x800x24 -nolisten tcp 3>"$private_home/displayfd" >/dev/null 2>&1 &
+  Xvfb -displayfd 3 -screen 0 1280x800x24 -nolisten tcp -noreset 3>"$private_home/displayfd" >/dev/null 2>&1 &
   helpers="$helpers $!"
   local number=
   read -r -t 20 number <"$private_home/displayfd" || true

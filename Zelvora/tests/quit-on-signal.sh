@@ -72,10 +72,11 @@ if [[ "$mode" == offscreen ]]; then
   exit 0
 fi
 
-# A private X server on a free display.
+# A private X server on a free display. It keeps running between the program's runs: without
+# -noreset the server resets when its last client leaves, and the next run may knock meanwhile.
 folder=$(mktemp -d)
 mkfifo "$folder/displayfd"
-Xvfb -displayfd 3 -screen 0 1280x800x24 -nolisten tcp 3>"$folder/displayfd" >/dev/null 2>&1 &
+Xvfb -displayfd 3 -screen 0 1280x800x24 -nolisten tcp -noreset 3>"$folder/displayfd" >/dev/null 2>&1 &
 server=$!
 # The server writes its display number once it accepts clients.
 number=

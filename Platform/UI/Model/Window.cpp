@@ -289,6 +289,9 @@ void Window::deminiaturize() {
 }
 
 bool Window::makeKey() { return !closed_ && server_ && server_->makeKey(*this); }
+void Window::resignKey() {
+  if (!closed_ && server_) server_->resignKeyIf(*this);
+}
 void Window::close() {
   if (!closed_ && server_) server_->close(*this);
 }

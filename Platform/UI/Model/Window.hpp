@@ -111,6 +111,8 @@ class Window final : public Responder, public std::enable_shared_from_this<Windo
   bool isMiniaturized() const { return miniaturized_; }
   // Asks to become the key window; false when the key policy or state refuses.
   bool makeKey();
+  // Gives up key status; nothing when the window is not the key window.
+  void resignKey();
   // Tells the delegate, takes the window off screen (and off its parent and children) and, unless
   // it is kept (isReleasedWhenClosed false), ends it for good: it calls nobody back again and its
   // backend hears nothing more of it. A kept window can be shown again.

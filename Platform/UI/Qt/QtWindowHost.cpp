@@ -3,7 +3,9 @@
 
 #include <QApplication>
 #include <QCloseEvent>
+#include <QCursor>
 #include <QKeyEvent>
+#include <QMetaObject>
 #include <QMouseEvent>
 #include <QNativeGestureEvent>
 #include <QPainter>
@@ -349,6 +351,23 @@ void QtWindowHost::mouseMoveEvent(QMouseEvent* event) {
   if (event->buttons() & Qt::LeftButton) type = EventType::leftMouseDragged;
   else if (event->buttons() & Qt::RightButton) type = EventType::rightMouseDragged;
   sendMouse(type, event, 0);
+}
+
+void QtWindowHost::leaveEvent(QEvent* event) {
+  // Tracking areas learn where the pointer is only from mouse events: without this one, a view
+  // would never hear the pointer leave for a place outside our windows. Sent on a later turn, since
+  // a window may hear the pointer leave while the model is hiding it.
+  QMetaObject::invokeMethod(
+      this,
+      [this] {
+        if (QGuiApplication::mouseButtons() != Qt::NoButton) return;
+        const auto modifiers = modifierFlagsForQt(static_cast<unsigned>(QGuiApplication::keyboardModifiers()));
+        const Point location = backend_.mapper().fromQt(QPointF(QCursor::pos()));
+        auto moved = makeMouseEvent(EventType::mouseMoved, location, 0, modifiers);
+        if (moved) backend_.dispatch(*moved);
+      },
+      Qt::QueuedConnection);
+  QWidget::leaveEvent(event);
 }
 
 void QtWindowHost::wheelEvent(QWheelEvent* event) {

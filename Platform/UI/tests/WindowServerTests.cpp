@@ -102,6 +102,9 @@ TEST(WindowServer, ActivationAndKeyFollowTheStyle) {
   EXPECT_TRUE(panel->makeKey());
   EXPECT_FALSE(server.appIsActive()) << "a non-activating panel becomes key without activating";
   EXPECT_EQ(log->becameKey, 1);
+  panel->resignKey();
+  EXPECT_EQ(server.keyWindow(), nullptr) << "resigning gives key up";
+  EXPECT_TRUE(panel->makeKey());
 
   WindowStyle refusing = UiTestEnvironment::panelStyle();
   refusing.keyPolicy = KeyPolicy::never;

@@ -79,11 +79,12 @@ class X11Probe {
   // The decoration the window manager puts around a client window (_NET_FRAME_EXTENTS: left,
   // right, top, bottom); none before it has set them.
   std::optional<std::array<std::uint32_t, 4>> frameExtents(xcb_window_t window);
+  // The values of a 32-bit property of `type` on the window; empty when it is not set.
+  std::vector<std::uint32_t> cardinals(xcb_window_t window, const std::string& property, xcb_atom_t type);
 
  private:
   xcb_atom_t atom(const std::string& name);
   std::string atomName(xcb_atom_t atom);
-  std::vector<std::uint32_t> cardinals(xcb_window_t window, const std::string& property, xcb_atom_t type);
 
   xcb_window_t helperWindow();
   std::optional<xcb_keycode_t> keycodeOf(std::uint32_t keysym);

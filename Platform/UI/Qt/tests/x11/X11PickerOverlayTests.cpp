@@ -11,8 +11,9 @@
 #include "PinUI/SelectionOverlayWindow.hpp"
 #include "PinUI/SymbolSet.hpp"
 #include "Platform/Desktop/x11/X11Desktop.hpp"
-#include "Platform/Foundation/SystemLogger.hpp"
 #include "Platform/Desktop/x11/X11ScreenCapture.hpp"
+#include "Platform/Foundation/SystemLogger.hpp"
+#include "Platform/Runtime/testing/AwaitOnMainActor.hpp"
 #include "Platform/UI/Qt/testing/QtTestUi.hpp"
 #include "Platform/UI/Qt/testing/X11Probe.hpp"
 #include "Platform/UI/Qt/testing/X11TestSession.hpp"
@@ -44,17 +45,6 @@ std::optional<std::uint32_t> sharingNoneMark(xcb_window_t window) {
   }
   xcb_disconnect(connection);
   return mark;
-}
-
-template <class T>
-std::optional<T> await(runtime::TestEnv& env, runtime::Async<T> operation) {
-  auto result = std::make_shared<std::optional<T>>();
-  runtime::TaskBody body = [result, op = std::move(operation)]() mutable -> runtime::Async<void> {
-    result->emplace(co_await std::move(op));
-  };
-  runtime::spawn(env, env.mainActor(), "test", std::move(body));
-  env.runUntilIdle();
-  return *result;
 }
 
 TEST(X11PickerOverlay, TheOverlayAndTheHintBarAreOverrideRedirectAndLeftOutOfOurCapture) {
@@ -94,7 +84,7 @@ TEST(X11PickerOverlay, TheOverlayAndTheHintBarAreOverrideRedirectAndLeftOutOfOur
   };
   std::optional<desktop::ShareableContent> content;
   ASSERT_TRUE(waitUntil([&] {
-    auto answer = await(ui.env, capture.shareableContent({}));
+    auto answer = runtime::awaitOnMainActor(ui.env, capture.shareableContent({}));
     if (answer && *answer) content = **answer;
     return content && (lists(*content, plainWindow) || lists(*content, x.topLevelOf(plainWindow)));
   })) << "the ordinary window is never listed";
