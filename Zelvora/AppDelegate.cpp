@@ -88,6 +88,7 @@ void AppDelegate::applicationDidFinishLaunching() {
       });
   ports.makeUpdater();
   ports.configureDecks();
+  ports.setManagerActions(makeManagerActions());
   ports.configureManager();
   openManagerIfAsked();
   connectBridge();
@@ -149,6 +150,13 @@ void AppDelegate::connectStatusMenu() {
   };
   handlers.onQuit = [weak] {
     if (auto self = weak.lock()) self->setup_.requestQuit();
+  };
+  // The manager: its pins from "Open manager", its first settings page from "Settings…".
+  handlers.onOpenManager = [weak] {
+    if (auto self = weak.lock()) self->ports_->showManager(ManagerPage::pins);
+  };
+  handlers.onOpenSettings = [weak] {
+    if (auto self = weak.lock()) self->ports_->showManager(ManagerPage::general);
   };
   connectPinWindowMenuItems(handlers);
   ports_->connectStatusMenu(std::move(handlers));

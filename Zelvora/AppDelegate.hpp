@@ -98,6 +98,9 @@ class AppDelegate : public std::enable_shared_from_this<AppDelegate> {
   static runtime::Async<void> launchTask(std::weak_ptr<AppDelegate> weak);
   void connectCoordinator();
   void connectStatusMenu();
+  // The manager's actions the delegate carries out: a pin's commands, picking and hiding all pins
+  // (AppDelegateManager.cpp).
+  ManagerActions makeManagerActions();
   void connectBridge();
   void openManagerIfAsked();
   void handlePickingChange(bool picking);

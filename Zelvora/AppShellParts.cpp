@@ -214,6 +214,14 @@ void AppShellParts::onHiddenSourcesChanged(std::function<void(const HiddenSource
 
 void AppShellParts::connectStatusMenu(StatusMenuHandlers handlers) {
   auto& menu = *menuBar_;
+  // What the parts answer themselves: the saved start-picking hotkey and the click-through reset.
+  if (!handlers.startPickingHotkeyProvider) handlers.startPickingHotkeyProvider = savedStartPickingHotkey();
+  if (!handlers.onDisableAllClickThrough) {
+    std::weak_ptr<PinCoordinator> coordinator = coordinator_;
+    handlers.onDisableAllClickThrough = [coordinator] {
+      if (auto pins = coordinator.lock()) pins->disableAllClickThrough();
+    };
+  }
   menu.onStartPicking = std::move(handlers.onStartPicking);
   menu.onToggleAllPins = std::move(handlers.onToggleAllPins);
   menu.onDisableAllClickThrough = std::move(handlers.onDisableAllClickThrough);
@@ -231,7 +239,7 @@ void AppShellParts::connectStatusMenu(StatusMenuHandlers handlers) {
 
 void AppShellParts::setPicking(bool picking) {
   menuBar_->setPicking(picking);
-  if (!picking) neighbours_.manager.restoreAfterPicking();
+  if (!picking) restoreManagerAfterPicking();
 }
 
 void AppShellParts::registerHotkeys(std::function<void()> startPicking, std::function<void()> toggleAllPins) {
@@ -241,7 +249,7 @@ void AppShellParts::registerHotkeys(std::function<void()> startPicking, std::fun
 
 void AppShellParts::configureDecks() { neighbours_.decks.configure(); }
 void AppShellParts::configureManager() {
-  neighbours_.manager.configure();
+  connectManagerThumbnails();
   const auto& keeper = composition_->coveredSources();
   const ConfiguredSettings configured{
       .hidePinsInScreenshots = b_.preferences.hidePinsInScreenshots(),
@@ -263,8 +271,6 @@ void AppShellParts::configureManager() {
 }
 
 std::optional<std::string> AppShellParts::environment(std::string_view name) const { return b_.environment(name); }
-
-void AppShellParts::showManager(ManagerPage page) { neighbours_.manager.show(page); }
 
 void AppShellParts::connectBridge(BridgeHandlers handlers) {
   auto& bridge = *bridge_;
@@ -309,19 +315,22 @@ void AppShellParts::refreshSystemState() {
   chromeExtension().refresh();
 }
 
+std::function<std::optional<Hotkey>()> AppShellParts::savedStartPickingHotkey() const {
+  std::weak_ptr<HotkeySettings> hotkeys = hotkeys_;
+  return [hotkeys]() -> std::optional<Hotkey> {
+    auto settings = hotkeys.lock();
+    return settings ? settings->hotkey(HotkeyAction::startPicking) : std::nullopt;
+  };
+}
+
 ChromeExtensionController& AppShellParts::chromeExtension() {
   if (chromeExtension_) return *chromeExtension_;
   const auto configHome = b_.environment("XDG_CONFIG_HOME");
   const std::string userData =
       ChromeEnvironment::defaultUserDataDirectory(configHome, b_.environment("HOME").value_or(""));
   chromeLinks_ = std::make_unique<BridgeChromeLinks>(*bridge_, chrome_, userData);
-  std::weak_ptr<HotkeySettings> hotkeys = hotkeys_;
-  chromeExtension_ = ChromeExtensionController::make({b_.ui, b_.l10n, b_.env, *chromeLinks_, manager_, b_.preferences,
-                                                      [hotkeys]() -> std::optional<Hotkey> {
-                                                        auto settings = hotkeys.lock();
-                                                        return settings ? settings->hotkey(HotkeyAction::startPicking)
-                                                                        : std::nullopt;
-                                                      }});
+  chromeExtension_ = ChromeExtensionController::make(
+      {b_.ui, b_.l10n, b_.env, *chromeLinks_, manager_, b_.preferences, savedStartPickingHotkey()});
   return *chromeExtension_;
 }
 

@@ -35,6 +35,7 @@
 #include "Zelvora/DebugLog.hpp"
 #include "Zelvora/DesktopChoice.hpp"
 #include "Zelvora/HotkeySettings.hpp"
+#include "Zelvora/ManagerWindowParts.hpp"
 #include "Zelvora/PendingNeighbours.hpp"
 #include "Zelvora/PickerAdapter.hpp"
 #include "Zelvora/PinWindowParts.hpp"
@@ -76,6 +77,8 @@ class AppShellParts final : public AppShellPorts, public PickingPorts {
   // The manager's model: its settings are filled when the manager is configured and kept current
   // at every refresh of the system state.
   ManagerModel& managerModel() { return manager_; }
+  // The manager window, none before the manager was first shown.
+  ManagerWindowParts* shownManagerWindow() { return managerWindow_.get(); }
 
   void setWindowDisplayNames(std::string desktopWidget, std::string unknownApp) override;
   void observeLanguageChanges(std::function<void()> onChange) override;
@@ -108,6 +111,10 @@ class AppShellParts final : public AppShellPorts, public PickingPorts {
   bool makeUpdater() override { return false; }
   void configureDecks() override;
   void configureManager() override;
+  void setManagerActions(ManagerActions actions) override;
+  // Records a global hotkey for the manager's recorders: none once stored (and shown in the
+  // settings), else the text to show under the recorder.
+  std::optional<std::string> setHotkey(std::optional<Hotkey> hotkey, HotkeyAction action);
   std::optional<std::string> environment(std::string_view name) const override;
   void showManager(ManagerPage page) override;
   void connectBridge(BridgeHandlers handlers) override;
@@ -216,6 +223,15 @@ class AppShellParts final : public AppShellPorts, public PickingPorts {
   std::unique_ptr<BridgeChromeLinks> chromeLinks_;
   std::shared_ptr<ChromeExtensionController> chromeExtension_;
   ChromeExtensionController& chromeExtension();
+  // The start-picking hotkey as saved, read at each call; none once the hotkey settings are gone.
+  std::function<std::optional<Hotkey>()> savedStartPickingHotkey() const;
+  // --- The manager window (AppShellPartsManager.cpp) ---
+  // Made the first time the manager is shown or hidden; dropped before the pin windows' parts,
+  // whose icons its Pins page borrows.
+  std::unique_ptr<ManagerWindowParts> managerWindow_;
+  ManagerWindowParts& managerWindow();
+  // A new thumbnail replaces only its pin's row's; the store works only while the manager shows.
+  void connectManagerThumbnails();
 };
 
 }  // namespace zelvora

@@ -83,8 +83,6 @@ void AppShellParts::setReplacingPin(std::optional<PinID> pin) {
   if (picker_) picker_->setReplacing(std::move(pin));
 }
 
-void AppShellParts::hideManagerForPicking() {}
-void AppShellParts::restoreManagerAfterPicking() { neighbours_.manager.restoreAfterPicking(); }
 
 // --- Permissions and the log ---
 

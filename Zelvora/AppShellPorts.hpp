@@ -22,6 +22,7 @@
 #include "Platform/Geometry/Rect.hpp"
 #include "Platform/Runtime/Task.hpp"
 #include "Platform/UI/Model/Alert.hpp"
+#include "PinUI/ManagerActions.hpp"
 #include "PinUI/ManagerPage.hpp"
 #include "PinUI/MenuBarController.hpp"
 #include "Zelvora/PickingPorts.hpp"
@@ -113,6 +114,9 @@ class AppShellPorts {
   virtual bool makeUpdater() = 0;
   virtual void configureDecks() = 0;
   virtual void configureManager() = 0;
+  // Gives the manager its actions: the delegate's own closures are set in `actions`; the parts set
+  // the ones they carry out themselves (preferences, hotkeys, the extension rows, the system state).
+  virtual void setManagerActions(ManagerActions actions) { static_cast<void>(actions); }
   virtual std::optional<std::string> environment(std::string_view name) const = 0;
   virtual void showManager(ManagerPage page) = 0;
   virtual void connectBridge(BridgeHandlers handlers) = 0;

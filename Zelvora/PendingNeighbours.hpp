@@ -1,5 +1,5 @@
 // PendingNeighbours: inert stand-ins for the parts of the application the shell will drive once
-// they exist: the manager window, the extension guide, the deck
+// they exist: the extension guide, the deck
 // presenter, the extension controller and the web sessions. Each does nothing and
 // answers neutral values; the shell calls them where it will call the real ones, and each is
 // replaced by its part when that lands. Main actor only.
@@ -7,16 +7,8 @@
 
 #include <functional>
 
-#include "PinUI/ManagerPage.hpp"
 
 namespace zelvora {
-
-// The manager window: never shown.
-struct InertManagerWindow {
-  void show(ManagerPage /*page*/) {}
-  void restoreAfterPicking() {}
-  void configure() {}
-};
 
 // The deck presenter: no deck is shown.
 struct InertDeckPresenter {
@@ -31,7 +23,6 @@ struct InertExtensionController {
 };
 
 struct PendingNeighbours {
-  InertManagerWindow manager;
   InertDeckPresenter decks;
   InertExtensionController chromeExtension;
 };

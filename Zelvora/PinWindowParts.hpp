@@ -53,6 +53,9 @@ class PinWindowParts final : public PinWindowPorts {
   PinUIRuntime& uiRuntime() { return uiRuntime_; }
   PinThumbnailStore& thumbnails() { return thumbnails_; }
   DeckPresenter& deckPresenter() { return deckPresenter_; }
+  // The application icons and frozen-time texts, shared with the manager's Pins page.
+  AppIconCache& icons() { return icons_; }
+  const FrozenTimeFormat& times() const { return times_; }
 
   std::shared_ptr<ShellPinWindow> makePinWindow(const PinSpec& spec, std::weak_ptr<PinWindowDelegate> delegate,
                                                 std::optional<WebSessionSnapshot> initialWebSession,

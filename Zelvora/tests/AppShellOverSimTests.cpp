@@ -145,3 +145,51 @@ TEST_F(AppShellOverSimTest, ThePermissionGuideFollowsTheDemoSettingsWindowAndRep
 
 }  // namespace
 }  // namespace zelvora
+
+namespace zelvora {
+namespace {
+
+// The manager's actions the parts carry out: each writes its preference and the settings' field.
+class ManagerActionsOverSimTest : public AppShellOverSimTest {
+ protected:
+  ManagerActionsOverSimTest() {
+    delegate->applicationDidFinishLaunching();
+    env.runUntilIdle();
+  }
+  const ManagerActions& actions() { return parts->managerModel().actions(); }
+  const ManagerSettings& settings() { return parts->managerModel().settings(); }
+  AppPreferences& preferences = world.preferences;
+};
+
+TEST_F(ManagerActionsOverSimTest, TheStageSwitchWritesOnlyThePreferenceAndTheField) {
+  actions().setVirtualDisplayRetina(true);
+  EXPECT_TRUE(preferences.virtualDisplayRetina());
+  EXPECT_TRUE(settings().virtualDisplayRetina);
+}
+
+TEST_F(ManagerActionsOverSimTest, TheWebCardSwitchKeepsTheStoredDelay) {
+  struct Case {
+    std::int64_t stored;
+    std::int64_t shown;
+  };
+  for (const Case c : {Case{30, 30}, Case{7, 10}}) {
+    SCOPED_TRACE(c.stored);
+    preferences.setWebCardAutoSleepMinutes(c.stored);
+    actions().setWebCardAutoSleepEnabled(false);
+    EXPECT_FALSE(preferences.webCardAutoSleepEnabled());
+    EXPECT_EQ(settings().webCardAutoSleep, WebCardAutoSleepPolicy(false, c.shown));
+  }
+}
+
+TEST_F(ManagerActionsOverSimTest, RecordingAGlobalHotkeyShowsTheStoredOneOrTheRefusal) {
+  const Hotkey controlOptionD{2, Hotkey::Modifiers{Hotkey::Modifiers::control, Hotkey::Modifiers::option}};
+  const auto before = settings().toggleAllPinsHotkey;
+  EXPECT_EQ(actions().setToggleAllPinsHotkey(Hotkey::startPicking),
+            l10n.format("hotkey.error.usedByAction", {l10n.string("hotkey.action.startPicking")}));
+  EXPECT_EQ(settings().toggleAllPinsHotkey, before);
+  EXPECT_EQ(actions().setToggleAllPinsHotkey(controlOptionD), std::nullopt);
+  EXPECT_EQ(settings().toggleAllPinsHotkey, controlOptionD);
+}
+
+}  // namespace
+}  // namespace zelvora

@@ -192,3 +192,44 @@ TEST_F(AppShellPickingOverSimTest, ABrowserPickSentOverTheBridgeMakesAWebPin) {
 
 }  // namespace
 }  // namespace zelvora
+
+namespace zelvora {
+namespace {
+
+// The manager steps aside for a pick it starts, and only for that one.
+class ManagerPickingOverSimTest : public AppShellPickingOverSimTest {
+ protected:
+  ManagerPickingOverSimTest() {
+    parts->showManager(ManagerPage::pins);
+    env.runUntilIdle();
+  }
+  bool managerShown() const { return parts->shownManagerWindow()->isVisible(); }
+};
+
+TEST_F(ManagerPickingOverSimTest, TheManagersStartPickingHidesItForThePickAndItsEndBringsItBack) {
+  parts->managerModel().actions().startPicking();
+  env.runUntilIdle();
+  ASSERT_TRUE(parts->selection()->isActive());
+  EXPECT_FALSE(managerShown());
+  pressStartPicking();
+  EXPECT_FALSE(parts->selection()->isActive());
+  EXPECT_TRUE(managerShown());
+}
+
+TEST_F(ManagerPickingOverSimTest, WhenPickingCannotStartTheManagerComesBackAtOnce) {
+  desktop::SimFaults(sim()).setTrusted(false);
+  parts->managerModel().actions().startPicking();
+  env.runUntilIdle();
+  EXPECT_FALSE(parts->selection()->isActive());
+  EXPECT_TRUE(managerShown());
+}
+
+TEST_F(ManagerPickingOverSimTest, TheStatusMenusStartPickingLeavesTheManagerShown) {
+  parts->menuBar().onStartPicking();
+  env.runUntilIdle();
+  ASSERT_TRUE(parts->selection()->isActive());
+  EXPECT_TRUE(managerShown());
+}
+
+}  // namespace
+}  // namespace zelvora

@@ -1,0 +1,38 @@
+// The manager's actions the delegate carries out itself; every closure holds the delegate weakly and
+// does nothing once it is gone.
+#include "Zelvora/AppDelegate.hpp"
+
+namespace zelvora {
+
+ManagerActions AppDelegate::makeManagerActions() {
+  const std::weak_ptr<AppDelegate> weak = weak_from_this();
+  const std::weak_ptr<PickingCommands> picking = picking_;
+  ManagerActions actions;
+  actions.showPin = [weak](PinID pin) {
+    if (auto self = weak.lock()) self->ports_->pickingPorts().revealPin(pin);
+  };
+  actions.showSource = [picking](PinID pin) {
+    if (auto commands = picking.lock()) commands->expandOrBringSource(pin);
+  };
+  actions.perform = [weak](PinID pin, const PinAction& action) {
+    if (auto self = weak.lock()) self->perform(pin, action);
+  };
+  actions.toggleAllPins = [picking] {
+    if (auto commands = picking.lock()) commands->toggleAllPins();
+  };
+  // The manager steps aside for the pick, and comes back when picking cannot start.
+  actions.startPicking = [weak, picking] {
+    auto self = weak.lock();
+    auto commands = picking.lock();
+    if (!self || !commands) return;
+    PickingPorts& ports = self->ports_->pickingPorts();
+    ports.hideManagerForPicking();
+    if (!commands->startPicking(true)) ports.restoreManagerAfterPicking();
+  };
+  actions.setHidePinsInScreenshots = [weak](bool hidden) {
+    if (auto self = weak.lock()) self->setHidePinsInScreenshots(hidden);
+  };
+  return actions;
+}
+
+}  // namespace zelvora
