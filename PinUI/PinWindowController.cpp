@@ -171,7 +171,7 @@ void PinWindowController::installWebContent(const WebPinSpec& web, std::optional
   // load is sourceLost at once). It is taken as a change on the next turn, once the pin is set up.
   if (view->state() != PinState::binding) {
     std::weak_ptr<WebPinContent> made = view;
-    ui_.queue().post([weak, made] {
+    webStateReachedWhileMade_ = ui_.queue().after(runtime::Duration::zero(), [weak, made] {
       auto self = weak.lock();
       auto current = made.lock();
       if (self && current && self->content_ == current) self->webStateChanged(current->state());

@@ -287,6 +287,8 @@ class PinWindowController final : public DeckPinWindow, public std::enable_share
   Size contentSize_ = initialContentSize;
   std::optional<ZoomGeometry::Session> zoomSession_;
   ui::ScheduledWork zoomCommitWork_;
+  // Tells the state a new web view reached while it was made, on the next turn.
+  ui::ScheduledWork webStateReachedWhileMade_;
   bool hasUncommittedZoomChange_ = false;
   // A web pin's content size that arrived during a zoom; it takes effect at the commit.
   std::optional<Size> pendingContentSizeDuringZoom_;
