@@ -63,7 +63,8 @@ ViewNode PinDetailPaneView::content(const PinRow& row, const DeclarativeEnvironm
                        .body(environment)
                        .withPadding(EdgeInsets{.top = PinSpacing::md})
                        .withId(actionBarId));
-  column.push_back(VStack(PinDetailSettingsSections{model, row.spec, l10n, ui.measurer()}.settingsSections(environment), PinSpacing::md)
+  const PinDetailSettingsSections settings{model, row.spec, l10n, ui.measurer()};
+  column.push_back(VStack(settings.settingsSections(environment), PinSpacing::md)
                        .withAlignment(Alignment::leading())
                        .withPadding(EdgeInsets{.top = kSettingsGap})
                        .withId(settingsId));

@@ -90,7 +90,10 @@ std::vector<ViewNode> PinDetailSettingsSections::settingsSections(const Declarat
     return B::buildBlock(switchRow(menu.keepOnTop(spec), std::nullopt, false, false), popUpRow(menu.opacity(spec)));
   });
   sections.push_back(pinSection.body(environment));
-  if (spec.frozen) return sections;
+  // A frozen pin keeps only how it is shown.
+  if (spec.isFrozen()) {
+    return sections;
+  }
 
   if (const CaptureSpec* capture = spec.content.capture()) {
     PinSection tracking(l10n.string("detail.refreshAndTracking.section"), std::nullopt, [&] {
