@@ -451,9 +451,6 @@ void WebPinContentView::waitForMirror() {
   if (onMirrorRequest) onMirrorRequest();
 }
 
-// No verification page is ever shown yet, and leaving one that is not shown does nothing.
-void WebPinContentView::leaveVerification(bool) {}
-
 void WebPinContentView::removeStorageScriptIfApplied() { pendingStorageOrigin_.reset(); }
 
 }  // namespace zelvora

@@ -28,6 +28,7 @@
 #include "PinUI/WebPopup.hpp"
 #include "PinUI/WebRecoveryPolicy.hpp"
 #include "PinUI/WebScripts.hpp"
+#include "PinUI/WebVerification.hpp"
 #include "PinUI/ZoomHUDView.hpp"
 #include "Platform/Runtime/Task.hpp"
 #include "Platform/UI/Web/SetCookieParser.hpp"
@@ -113,7 +114,6 @@ class WebPinContentView final : public WebPinContent {
   // --- WebPinContent ---
   bool isExpanded() const override { return isExpanded_; }
   Size preferredContentSize() const override;
-  std::optional<Size> verificationWindowSize() const override { return std::nullopt; }
   void apply(const WebPinSpec& spec, double zoom) override;
   void reload() override;
   void relocate() override;
@@ -179,9 +179,8 @@ class WebPinContentView final : public WebPinContent {
   void targetMissing(bool lost, const nlohmann::json& body);
   void environmentRecovered(WebEnvironmentMonitor::Recovery recovery);
 
-  // Kept for the flows of mirror mode, sessions and verification pages built on this view.
+  // Kept for the flows of mirror mode and sessions built on this view.
   void waitForMirror();
-  void leaveVerification(bool returning);
   void removeStorageScriptIfApplied();
 
   WebPinViewServices services_;
@@ -219,6 +218,25 @@ class WebPinContentView final : public WebPinContent {
   ui::ScheduledWork mirrorWaitWork_;
   std::optional<ui::WebUserScript> trackerScript_;
   std::optional<std::string> pendingStorageOrigin_;
+
+  // --- Verification pages (WebPinContentViewVerification.cpp) ---
+ public:
+  // The challenge page shown, if any; kept while expanded, though then neither size nor region is.
+  const std::optional<WebVerification>& verification() const { return verification_; }
+  // The pin comes back from a challenge page: finding the element says it was passed.
+  bool isReturningFromVerification() const { return isReturningFromVerification_; }
+  // While a challenge shows and the pin is not expanded: the window's content size, and the part
+  // of the page the web view shows from the pin's top-left corner in place of the element.
+  std::optional<Size> verificationWindowSize() const override;
+  std::optional<Rect> verificationRegion() const;
+
+ private:
+  // Shows `verification`; an unchanged one only publishes the state again.
+  void enterVerification(WebVerification verification);
+  // Ends a shown challenge; `returning`: the tracker still searches for the element.
+  void leaveVerification(bool returning);
+
+  std::optional<WebVerification> verification_;
 };
 
 }  // namespace zelvora

@@ -113,8 +113,7 @@ void WebPinContentView::scriptMessage(const web_event::ScriptMessage& message) {
   } else if (kind == "ok") {
     trackerFound(body);
   } else if (kind == "challenge") {
-    // The verification page's own view is built on this; until then the pin only says so.
-    publishState(PinState::needsVerification);
+    enterVerification(WebVerification::parse(body));
   } else if (kind == "searching") {
     targetMissing(false, body);
   } else if (kind == "lost") {
@@ -130,8 +129,10 @@ void WebPinContentView::trackerFound(const nlohmann::json& body) {
   const bool sizeChanged = std::abs(reported.width() - activeTargetRect_.width()) >= 1 ||
                            std::abs(reported.height() - activeTargetRect_.height()) >= 1;
   recovery_.markLive();
-  // A verification page that was shown has been passed.
-  const bool wasVerifying = isReturningFromVerification_;
+  // A verification page that was shown, or that the pin was coming back from, has been passed.
+  const bool hadVerification = verification_.has_value();
+  const bool wasVerifying = hadVerification || isReturningFromVerification_;
+  verification_.reset();
   isReturningFromVerification_ = false;
   isChallengeResponse_ = false;
   const bool realViewport = usesRealViewport();
@@ -141,7 +142,12 @@ void WebPinContentView::trackerFound(const nlohmann::json& body) {
   if (!isExpanded_) {
     if (!zoomPreviewBaseSize_) {
       layoutWebView();
-      if (sizeChanged && !realViewport && onContentSizeChange) onContentSizeChange(preferredContentSize());
+      if (sizeChanged && !realViewport) {
+        if (onContentSizeChange) onContentSizeChange(preferredContentSize());
+      } else if (hadVerification && onVerificationLayoutChange) {
+        // The window leaves the challenge's size for the one it had.
+        onVerificationLayoutChange();
+      }
     } else if (sizeChanged && !realViewport) {
       hasDeferredContentSizeChange_ = true;
     }
@@ -157,103 +163,6 @@ void WebPinContentView::mirrorInput(const nlohmann::json& body) {
 
 void WebPinContentView::openExternal(const nlohmann::json& body) {
   if (auto url = WebLayoutMessage::externalURL(body)) openOutside(*url);
-}
-
-// --- Failures and recovery ---
-
-void WebPinContentView::loadFailed(const web_event::DidFail& failure) {
-  if (failure.code == kURLErrorCancelled ||
-      (failure.domain == kWebKitErrorDomain && failure.code == kWebKitErrorFrameLoadInterrupted)) {
-    return;
-  }
-  isChallengeResponse_ = false;
-  isReturningFromVerification_ = false;
-  leaveVerification(false);
-  if (!isExpanded_ && webView_) webView_->setAlpha(0);
-  publishState(PinState::loadFailed);
-  refreshStateVisuals();
-  scheduleRetry();
-}
-
-void WebPinContentView::contentProcessTerminated() {
-  isChallengeResponse_ = false;
-  isReturningFromVerification_ = false;
-  leaveVerification(false);
-  if (!isExpanded_) webView_->setAlpha(0);
-  if (recovery_.recordCrash(ui_.env().now()) == WebRecoveryPolicy::CrashDecision::giveUp) {
-    // No retry: the pin stays failed until it is loaded again by hand.
-    retryWork_.cancel();
-    publishState(PinState::loadFailed);
-    refreshStateVisuals();
-    return;
-  }
-  publishState(PinState::binding);
-  loadPinnedURL();
-}
-
-void WebPinContentView::scheduleRetry() {
-  retryWork_.cancel();
-  const auto delay = std::chrono::duration_cast<runtime::Duration>(recovery_.nextRetryDelay());
-  std::weak_ptr<View> weak = weak_from_this();
-  retryWork_ = ui_.queue().after(delay, [weak] {
-    auto self = std::static_pointer_cast<WebPinContentView>(weak.lock());
-    if (!self || self->isTornDown_ || self->state_ != PinState::loadFailed) return;
-    self->retryWork_.cancel();
-    self->publishState(PinState::binding);
-    self->loadPinnedURL();
-  });
-}
-
-void WebPinContentView::targetMissing(bool lost, const nlohmann::json& body) {
-  if (isChallengeResponse_) {
-    publishState(PinState::needsVerification);
-    return;
-  }
-  if (WebLayoutMessage::flag(body, "login")) {
-    leaveVerification(false);
-    if (!isExpanded_ && webView_) webView_->setAlpha(0);
-    publishState(PinState::needsLogin);
-    return;
-  }
-  if (WebLayoutMessage::flag(body, "drifted") && recovery_.shouldResetDriftedRoute(isExpanded_, ui_.env().now())) {
-    publishState(PinState::searching);
-    loadPinnedURL();
-    return;
-  }
-  if (lost) {
-    leaveVerification(false);
-    if (usesRealViewport() && !isExpanded_) {
-      if (webView_) webView_->setAlpha(1);
-      publishState(PinState::live);
-    } else {
-      if (!isExpanded_ && webView_) webView_->setAlpha(0);
-      publishState(PinState::sourceLost);
-    }
-    return;
-  }
-  leaveVerification(true);
-  publishState(PinState::searching);
-}
-
-void WebPinContentView::environmentRecovered(WebEnvironmentMonitor::Recovery recovery) {
-  if (isTornDown_ || !webView_) return;
-  const auto action = recovery_.environmentRecoveryAction(state_, isExpanded_,
-                                                          WebRecoveryPolicy::Seconds(recovery.interruption));
-  switch (action) {
-    case WebRecoveryPolicy::EnvironmentAction::retryNow:
-      retryWork_.cancel();
-      publishState(PinState::binding);
-      loadPinnedURL();
-      break;
-    case WebRecoveryPolicy::EnvironmentAction::reload:
-      reload();
-      break;
-    case WebRecoveryPolicy::EnvironmentAction::retrack:
-      webView_->evaluate(std::string(WebScripts::trackNowScript), WebScripts::world(), nullptr);
-      break;
-    case WebRecoveryPolicy::EnvironmentAction::none:
-      break;
-  }
 }
 
 // --- State ---
@@ -274,6 +183,9 @@ void WebPinContentView::refreshStateVisuals() {
   std::optional<StatusIndicator> dot;
   if (notice_) {
     text = *notice_;
+  } else if (verification_ && !isExpanded_) {
+    text = l10n.string(verification_->message());
+    dot = StatusIndicator::stale;
   } else if (state_ == PinState::needsLogin && !isExpanded_) {
     text = l10n.string("webCard.needsLogin");
     dot = StatusIndicator::stale;
@@ -315,8 +227,8 @@ void WebPinContentView::relocate() {
     rebuildAndLoadWebView();
     return;
   }
-  // Without a verification page shown (none is kept yet), the pin searches again.
-  publishState(PinState::searching);
+  // A verification page stays what the pin shows until the tracker finds the element.
+  if (!verification_) publishState(PinState::searching);
   // The owner may have torn the view down on hearing the state.
   if (!webView_) return;
   std::weak_ptr<View> weak = weak_from_this();
@@ -351,6 +263,7 @@ void WebPinContentView::layoutWebView() {
   inputs.zoom = zoom_;
   inputs.isExpanded = isExpanded_;
   inputs.expandedPageZoom = gestures_.expandedPageZoom();
+  inputs.verificationRegion = verificationRegion();
   inputs.usesRealViewport = usesRealViewport();
   const auto placed = WebPinGeometry::webViewLayout(inputs);
   webView_->setPageZoom(placed.pageZoom);
