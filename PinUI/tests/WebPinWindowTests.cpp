@@ -45,4 +45,28 @@ TEST_F(WebPinWindowTest, TheWindowShowsTheRealViewAndTakesItsSizeAndStates) {
   EXPECT_TRUE(view->isTornDown());
 }
 
+TEST_F(WebPinWindowTest, AChallengeGrowsTheWindowFromItsCornerUntilItIsPassed) {
+  PinSpec spec = webPin("https://example.com/page");
+  *spec.content.web() = pickedElement();
+  spec.content.web()->target.initialRectInViewport = {200, 300, 200, 100};
+  spec.display.setOrigin({300, 600});  // the top-left corner, well inside the screen
+  auto controller = PinWindowController::make({test.ui(), l10n, runtime, times}, spec, delegate, std::nullopt, nullptr);
+  test.runUntilIdle();
+  auto view = std::dynamic_pointer_cast<WebPinContentView>(controller->panel()->contentView());
+  ASSERT_TRUE(view);
+  views.push_back(view);
+  const Rect normal = controller->panel()->frame();
+  ASSERT_EQ(normal, (Rect{300, 500, 200, 100}));
+
+  report(*view, R"({"status":"challenge","widget":{"x":490,"y":500,"width":300,"height":65}})");
+  const Rect challenged = controller->panel()->frame();
+  EXPECT_EQ(challenged.size, (Size{340, 133}));
+  EXPECT_EQ(challenged.minX(), normal.minX());
+  EXPECT_EQ(challenged.maxY(), normal.maxY()) << "the top-left corner stays";
+
+  report(*view, okReport(200, 300, 200, 100));
+  EXPECT_EQ(controller->panel()->frame(), normal);
+  EXPECT_EQ(view->notice(), "Verified");
+}
+
 }  // namespace
