@@ -10,14 +10,6 @@
 namespace zelvora::WebLayoutMessage {
 namespace {
 
-std::optional<double> finiteNumber(const nlohmann::json& body, const char* key) {
-  const auto found = body.find(key);
-  if (found == body.end() || !found->is_number()) return std::nullopt;
-  const double value = found->get<double>();
-  if (!std::isfinite(value)) return std::nullopt;
-  return value;
-}
-
 std::optional<std::int64_t> integralNumber(const nlohmann::json& value) {
   if (value.is_number_integer() && !value.is_number_unsigned()) return value.get<std::int64_t>();
   if (value.is_number_unsigned()) {
@@ -34,6 +26,16 @@ std::optional<std::int64_t> integralNumber(const nlohmann::json& value) {
 }
 
 }  // namespace
+
+std::optional<double> finiteNumber(const nlohmann::json& object, const char* key) {
+  if (!object.is_object()) return std::nullopt;
+  const auto found = object.find(key);
+  if (found == object.end() || !found->is_number()) return std::nullopt;
+  const double value = found->get<double>();
+  // A page's number can be endless or not a number at all; neither measures anything.
+  if (!std::isfinite(value)) return std::nullopt;
+  return value;
+}
 
 std::optional<Rect> reportedRect(const nlohmann::json& body) {
   if (!body.is_object()) return std::nullopt;

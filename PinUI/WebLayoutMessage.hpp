@@ -34,6 +34,9 @@ std::optional<std::string> webAddress(std::string_view text);
 // The scheme as written is exactly "https" or "http" (no other letter case).
 bool isWebURL(std::string_view url);
 
+// The number under `key` of an object when it is a finite one.
+std::optional<double> finiteNumber(const nlohmann::json& object, const char* key);
+
 // True only for the Boolean true under `key`.
 bool flag(const nlohmann::json& body, std::string_view key);
 

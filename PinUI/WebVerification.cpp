@@ -4,27 +4,18 @@
 #include <cmath>
 #include <nlohmann/json.hpp>
 
+#include "PinUI/WebLayoutMessage.hpp"
+
 namespace zelvora {
 namespace {
 
-std::optional<double> finiteNumber(const nlohmann::json& object, const char* key) {
-  const auto found = object.find(key);
-  if (found == object.end() || !found->is_number()) return std::nullopt;
-  const double value = found->get<double>();
-  // A page can write 1e999: an endless width would pass "positive" and size the window.
-  if (!std::isfinite(value)) return std::nullopt;
-  return value;
-}
-
 std::optional<Rect> rectangle(const nlohmann::json& body, const char* key) {
   const auto found = body.find(key);
-  if (found == body.end() || !found->is_object()) return std::nullopt;
-  const auto x = finiteNumber(*found, "x");
-  const auto y = finiteNumber(*found, "y");
-  const auto width = finiteNumber(*found, "width");
-  const auto height = finiteNumber(*found, "height");
-  if (!x || !y || !width || !height || *width <= 0 || *height <= 0) return std::nullopt;
-  return Rect{*x, *y, *width, *height};
+  if (found == body.end()) return std::nullopt;
+  // An endless width would pass "positive" and size the window: only finite numbers count.
+  const auto rect = WebLayoutMessage::reportedRect(*found);
+  if (!rect || rect->size.width <= 0 || rect->size.height <= 0) return std::nullopt;
+  return rect;
 }
 
 std::vector<WebVerification::VerticalSpan> spans(const nlohmann::json& body) {
@@ -32,9 +23,8 @@ std::vector<WebVerification::VerticalSpan> spans(const nlohmann::json& body) {
   const auto context = body.find("context");
   if (context == body.end() || !context->is_array()) return found;
   for (const auto& entry : *context) {
-    if (!entry.is_object()) continue;
-    const auto top = finiteNumber(entry, "top");
-    const auto bottom = finiteNumber(entry, "bottom");
+    const auto top = WebLayoutMessage::finiteNumber(entry, "top");
+    const auto bottom = WebLayoutMessage::finiteNumber(entry, "bottom");
     if (top && bottom && *top < *bottom) found.push_back({*top, *bottom});
   }
   return found;

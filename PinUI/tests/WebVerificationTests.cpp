@@ -39,7 +39,7 @@ TEST(WebVerificationTests, theWindowHoldsTheWidgetWithItsInsetsWithinTheViewport
   }
 }
 
-TEST(WebVerificationTests, theRegionShowsTheWidgetWithTheContentAboveItThatFits) {
+TEST(WebVerificationTests, theRegionShowsTheWidgetWithTheContentAboveItThatFitsInsideThePage) {
   const Size viewport{1280, 800};
   const Rect widget{490, 500, 300, 65};  // from 500 to 565, centred at x 640
   struct Case {
@@ -63,26 +63,12 @@ TEST(WebVerificationTests, theRegionShowsTheWidgetWithTheContentAboveItThatFits)
       {"spans below the widget or deeper than a point into it are ignored",
        withWidget(widget, {{520, 560}, {480, 501.5}}), {340, 268}, {470, 416.5}},
       {"a span reaching a point into the widget still counts", withWidget(widget, {{480, 501}}), {340, 268}, {470, 464}},
-  };
-  for (const auto& c : cases) {
-    EXPECT_EQ(c.verification.region(c.window, viewport), (Rect{c.expected, c.window})) << c.what;
-  }
-}
-
-TEST(WebVerificationTests, aRegionPastAnyEdgeIsMovedInside) {
-  const Size viewport{1280, 800};
-  struct Case {
-    const char* what;
-    WebVerification verification;
-    Size window;
-    Point expected;
-  };
-  const Case cases[] = {
+      // Moved inside the page.
       {"left and above", {std::nullopt, Rect{-30, -10, 10, 10}, {}, false}, {340, 140}, {0, 0}},
       {"right and below", {std::nullopt, Rect{1200, 790, 10, 10}, {}, false}, {340, 140}, {940, 660}},
       {"a widget at the left edge", withWidget({0, 100, 40, 40}), {340, 133}, {0, 71.5}},
       {"a widget at the bottom right", withWidget({1200, 760, 80, 40}), {340, 133}, {940, 667}},
-      {"a window larger than the viewport", withWidget({490, 500, 300, 65}), {1400, 900}, {0, 0}},
+      {"a window larger than the viewport", withWidget(widget), {1400, 900}, {0, 0}},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(c.verification.region(c.window, viewport), (Rect{c.expected, c.window})) << c.what;
