@@ -20,6 +20,7 @@ const char* reason(int status) {
 
 LoopbackHttpServer::LoopbackHttpServer() {
   server_.listen(QHostAddress::LocalHost, 0);
+  port_ = server_.serverPort();
   QObject::connect(&server_, &QTcpServer::newConnection, &server_, [this] {
     while (QTcpSocket* socket = server_.nextPendingConnection()) {
       QObject::connect(socket, &QTcpSocket::readyRead, socket, [this, socket] { answer(socket); });
@@ -31,8 +32,12 @@ LoopbackHttpServer::LoopbackHttpServer() {
 void LoopbackHttpServer::serve(const std::string& path, HttpAnswer answer) { answers_[path] = std::move(answer); }
 
 std::string LoopbackHttpServer::url(const std::string& path) const {
-  return "http://127.0.0.1:" + std::to_string(server_.serverPort()) + path;
+  return "http://127.0.0.1:" + std::to_string(port_) + path;
 }
+
+void LoopbackHttpServer::close() { server_.close(); }
+
+bool LoopbackHttpServer::reopen() { return server_.isListening() || server_.listen(QHostAddress::LocalHost, port_); }
 
 void LoopbackHttpServer::answer(QTcpSocket* socket) {
   const QByteArray received = socket->peek(64 * 1024);

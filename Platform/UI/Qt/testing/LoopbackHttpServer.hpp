@@ -23,9 +23,13 @@ class LoopbackHttpServer {
   LoopbackHttpServer();
   // Answers `path` (without the query) from now on.
   void serve(const std::string& path, HttpAnswer answer);
-  // "http://127.0.0.1:<port>" followed by `path`.
+  // "http://127.0.0.1:<port>" followed by `path`; the port stays the same across close and reopen.
   std::string url(const std::string& path) const;
-  quint16 port() const { return server_.serverPort(); }
+  quint16 port() const { return port_; }
+  // Stops listening: connections to the port are refused until reopen().
+  void close();
+  // Listens on the same port again; false when something else took it meanwhile.
+  bool reopen();
   // The paths asked for so far, in order.
   const std::vector<std::string>& requests() const { return requests_; }
 
@@ -33,6 +37,7 @@ class LoopbackHttpServer {
   void answer(class QTcpSocket* socket);
 
   QTcpServer server_;
+  quint16 port_ = 0;
   std::map<std::string, HttpAnswer> answers_;
   std::vector<std::string> requests_;
 };

@@ -1,10 +1,11 @@
 // A web pin's view on the real engine, offscreen: a loopback page with one coloured element, found
-// by the real tracker, cropped by the view's clipping container, and three pins sharing the load
-// queue.
+// by the real tracker, cropped by the view's clipping container, three pins sharing the load queue,
+// a challenge page, a refused connection retried on the manual clock, and a killed page process.
 #include <gtest/gtest.h>
 
 #include <QColor>
 #include <algorithm>
+#include <csignal>
 #include <filesystem>
 
 #include "PinUI/L10n.hpp"
@@ -61,10 +62,12 @@ class WebPinViewEngineTest : public ::testing::Test {
     return made;
   }
 
-  std::shared_ptr<WebPinContentView> makePin(const Rect& frame, const std::string& path = "/page") {
+  std::shared_ptr<WebPinContentView> makePin(const Rect& frame, const std::string& path = "/page",
+                                             std::optional<Rect> element = std::nullopt) {
     WebPinViewServices services{*harness.ui.context, l10n, harness.webEngine, scripts, cookieParser, true, nullptr};
     WebPinSpec made = spec();
     made.url = harness.server.url(path);
+    if (element) made.target.initialRectInViewport = *element;
     auto view = WebPinContentView::make(services, frame, PinID(Uuid::random()), made, 1, std::nullopt, runtime);
     views.push_back(view);
     return view;
@@ -141,9 +144,58 @@ TEST_F(WebPinViewEngineTest, ARefusedPageWithAChallengeWidgetNeedsVerification) 
   // The status comes with the load's end, the commit after it: the tracker learns of the challenge.
   auto content = std::make_shared<ui::View>();
   auto window = harness.ui.show(Rect{100, 100, 400, 100}, ui::WindowStyle{}, 0, content);
-  auto challenged = makePin({0, 0, 120, 40}, "/challenge");
+  auto challenged = makePin({0, 0, 200, 100}, "/challenge", Rect{200, 300, 200, 100});
   content->addSubview(challenged);
-  EXPECT_TRUE(harness.runUntil([&] { return challenged->state() == PinState::needsVerification; }));
+  // A search the tracker reports before the commit told it of the challenge shows an empty one
+  // first; the widget follows.
+  ASSERT_TRUE(harness.runUntil([&] {
+    return challenged->state() == PinState::needsVerification && challenged->verification() &&
+           challenged->verification()->widget;
+  }));
+  EXPECT_EQ(challenged->verification()->widget->size, (Size{300, 65}));
+  // The widget with its insets, over the pin's own 200 x 100.
+  EXPECT_EQ(challenged->verificationWindowSize(), (Size{340, 133}));
+  EXPECT_EQ(challenged->webView()->alpha(), 1);
+}
+
+TEST_F(WebPinViewEngineTest, ARefusedConnectionIsRetriedUntilTheServerAnswers) {
+  harness.server.close();
+  auto content = std::make_shared<ui::View>();
+  auto window = harness.ui.show(Rect{100, 100, 320, 200}, ui::WindowStyle{}, 0, content);
+  auto pin = makePin({0, 0, 120, 40});
+  content->addSubview(pin);
+  ASSERT_TRUE(harness.runUntil([&] { return pin->state() == PinState::loadFailed; }));
+  EXPECT_EQ(pin->capsule()->label()->text(), l10n.string("webCard.loadFailedRetrying"));
+
+  ASSERT_TRUE(harness.server.reopen());
+  harness.settle();
+  EXPECT_EQ(pin->state(), PinState::loadFailed) << "nothing retries before its time";
+  harness.ui.env.advance(5s);
+  EXPECT_EQ(pin->state(), PinState::binding);
+  ASSERT_TRUE(harness.runUntil([&] { return pin->state() == PinState::live; }));
+  EXPECT_EQ(pin->webView()->alpha(), 1);
+}
+
+TEST_F(WebPinViewEngineTest, AKilledPageProcessIsLoadedAgainInTheSameWebView) {
+  std::vector<PinState> states;
+  auto content = std::make_shared<ui::View>();
+  auto window = harness.ui.show(Rect{100, 100, 320, 200}, ui::WindowStyle{}, 0, content);
+  auto pin = makePin({0, 0, 120, 40});
+  content->addSubview(pin);
+  ASSERT_TRUE(harness.runUntil([&] { return pin->state() == PinState::live; }));
+  const auto webView = pin->webView();
+  // The engine's own page that would end it is no web address: the port refuses it.
+  EXPECT_FALSE(webView->load({"chrome://kill"}).has_value());
+  const qint64 renderProcess = dynamic_cast<ui::qt::QtWebView&>(*webView).renderProcessId();
+  ASSERT_GT(renderProcess, 0);
+
+  pin->onStateChange = [&states](PinState state) { states.push_back(state); };
+  ASSERT_EQ(::kill(pid_t(renderProcess), SIGKILL), 0);
+  ASSERT_TRUE(harness.runUntil([&] { return states.size() >= 2 && pin->state() == PinState::live; }));
+  EXPECT_EQ(states, (std::vector<PinState>{PinState::binding, PinState::live}));
+  EXPECT_EQ(pin->webView(), webView);
+  EXPECT_EQ(pin->webView()->alpha(), 1);
+  EXPECT_NE(dynamic_cast<ui::qt::QtWebView&>(*webView).renderProcessId(), renderProcess);
 }
 
 TEST_F(WebPinViewEngineTest, ThreePinsLoadWithAtMostTwoAtOnce) {
