@@ -13,7 +13,7 @@
 
 #include "PinBridge/BridgeConstants.hpp"
 #include "PinBridge/BridgeSocketPath.hpp"
-#include "Platform/Foundation/SystemCalls.hpp"
+#include "Platform/Base/SystemCalls.hpp"
 
 namespace zelvora::NativeMessagingManifestInstaller {
 namespace {
@@ -66,7 +66,7 @@ bool writeAtomically(const fs::path& target, const std::string& bytes) {
   std::string temporary = target.string() + ".XXXXXX";
   int fd = ::mkostemp(temporary.data(), O_CLOEXEC);
   if (fd < 0) return false;
-  bool written = foundation::writeAll(fd, bytes);
+  bool written = writeAll(fd, bytes);
   written = written && ::fchmod(fd, 0644) == 0 && ::fsync(fd) == 0;
   written = (::close(fd) == 0) && written;
   if (written && ::rename(temporary.c_str(), target.c_str()) == 0) return true;

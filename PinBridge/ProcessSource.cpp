@@ -7,7 +7,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "Platform/Foundation/SystemCalls.hpp"
+#include "Platform/Base/SystemCalls.hpp"
 
 namespace zelvora {
 namespace {
@@ -18,7 +18,7 @@ std::optional<std::string> readSmallFile(const std::string& path) {
   std::string text;
   char chunk[1024];
   for (;;) {
-    const ssize_t count = foundation::readRetrying(fd, chunk, sizeof chunk);
+    const ssize_t count = readRetrying(fd, chunk, sizeof chunk);
     if (count <= 0) break;
     text.append(chunk, static_cast<std::size_t>(count));
     if (text.size() > 64 * 1024) break;

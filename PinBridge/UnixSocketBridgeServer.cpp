@@ -11,10 +11,11 @@
 #include "PinBridge/BridgeListeningSocket.hpp"
 #include "PinBridge/NativeMessagingFraming.hpp"
 #include "Platform/Foundation/DescriptorWatcher.hpp"
-#include "Platform/Foundation/SystemCalls.hpp"
+#include "Platform/Base/SystemCalls.hpp"
 #include "Platform/Foundation/SystemLogger.hpp"
 #include "Platform/Runtime/Sleep.hpp"
 #include "Platform/Runtime/Task.hpp"
+#include "Platform/Base/StandardError.hpp"
 
 namespace zelvora {
 
@@ -122,7 +123,7 @@ struct UnixSocketBridgeServer::Core : std::enable_shared_from_this<Core> {
       if (!listener || co_await listener->readable() != Readiness::ready) co_return;
       if (!listener) co_return;
       for (;;) {
-        const int fd = foundation::retryingInterrupts(
+        const int fd = retryingInterrupts(
             [&] { return ::accept4(listener->descriptor(), nullptr, nullptr, SOCK_NONBLOCK | SOCK_CLOEXEC); });
         if (fd < 0) break;
         admit(fd);
@@ -135,7 +136,7 @@ struct UnixSocketBridgeServer::Core : std::enable_shared_from_this<Core> {
     if (!policy.allows(peer)) {
       ::close(fd);
       if (onRejectedPeer) onRejectedPeer(peer);
-      foundation::writeLineToStandardError(
+      writeLineToStandardError(
           "[pin-bridge] rejected peer pid=" + std::to_string(peer ? peer->pid : -1) +
           " exe=" + (peer && peer->executablePath ? *peer->executablePath : "-") +
           " parent=" + (peer && peer->parentExecutablePath ? *peer->parentExecutablePath : "-"));
@@ -175,7 +176,7 @@ struct UnixSocketBridgeServer::Core : std::enable_shared_from_this<Core> {
   // Reads everything the socket holds; false once the client has been dropped.
   bool drainSocket(const std::shared_ptr<ClientState>& state) {
     for (;;) {
-      const ssize_t count = foundation::readRetrying(state->watcher->descriptor(), readBuffer.data(), readBuffer.size());
+      const ssize_t count = readRetrying(state->watcher->descriptor(), readBuffer.data(), readBuffer.size());
       if (count > 0) {
         state->buffer.insert(state->buffer.end(), readBuffer.begin(), readBuffer.begin() + count);
         auto frames = NativeMessagingFraming::decodeFrames(state->buffer, BridgeConstants::maxInboundBytes);
@@ -196,7 +197,7 @@ struct UnixSocketBridgeServer::Core : std::enable_shared_from_this<Core> {
     auto message = BridgeInboundMessage::decode(frame);
     if (!message) {
       // Frames carry cookies and page content: the line names the error, never the bytes.
-      foundation::writeLineToStandardError("[pin-bridge] decode error: " + message.error().description +
+      writeLineToStandardError("[pin-bridge] decode error: " + message.error().description +
                                            " length=" + std::to_string(frame.size()) +
                                            " type=" + message.error().messageType.value_or("-"));
       postToMain("bridge.decodeError", [info = state->info, error = message.error()](Handlers& h) {
@@ -278,7 +279,7 @@ struct UnixSocketBridgeServer::Core : std::enable_shared_from_this<Core> {
   // Adds to `sent` what one non-blocking send took; false when the client was dropped.
   bool sendSome(const std::shared_ptr<ClientState>& state, const Bytes& frame, std::size_t& sent) {
     for (;;) {
-      const ssize_t count = foundation::retryingInterrupts([&] {
+      const ssize_t count = retryingInterrupts([&] {
         return ::send(state->watcher->descriptor(), frame.data() + sent, frame.size() - sent, MSG_NOSIGNAL | MSG_DONTWAIT);
       });
       if (count > 0) {
@@ -409,7 +410,7 @@ void UnixSocketBridgeServer::reportStartWarning() const {
   if (handlers_->onWarning) {
     handlers_->onWarning(*warning);
   } else {
-    foundation::writeLineToStandardError(*warning);
+    writeLineToStandardError(*warning);
   }
 }
 

@@ -1,7 +1,7 @@
 #include "PinUI/L10n.hpp"
 
-#include <cstdio>
 #include <map>
+#include <string>
 #include <vector>
 
 #include "PinCore/UnicodeText.hpp"
@@ -9,6 +9,7 @@
 #include "PinUI/LanguageChoice.hpp"
 #include "PinUI/ResourceBundle.hpp"
 #include "PinUI/StringTable.hpp"
+#include "Platform/Base/StandardError.hpp"
 
 namespace zelvora {
 
@@ -179,9 +180,7 @@ LanguageObservation L10n::observeLanguageChange(std::function<void()> onChange) 
 }
 
 L10n::DiagnosticSink L10n::standardErrorSink() {
-  return [](std::string_view message) {
-    std::fprintf(stderr, "[pin] %.*s\n", static_cast<int>(message.size()), message.data());
-  };
+  return [](std::string_view message) { writeLineToStandardError("[pin] " + std::string(message)); };
 }
 
 std::shared_ptr<const L10n::Table> L10n::currentTable() const {

@@ -1,6 +1,7 @@
 #include "Tessarine/AppLauncher.hpp"
 
 #include "PinBridge/InstanceLock.hpp"
+#include "Platform/Base/SystemCalls.hpp"
 
 #include <cerrno>
 #include <csignal>
@@ -72,8 +73,7 @@ void DetachedAppLauncher::launchHostApp() {
     }
     ::_exit(0);
   }
-  while (::waitpid(intermediate, nullptr, 0) < 0 && errno == EINTR) {
-  }
+  retryingInterrupts([&] { return ::waitpid(intermediate, nullptr, 0); });
 }
 
 }  // namespace zelvora

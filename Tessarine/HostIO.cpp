@@ -5,6 +5,8 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include "Platform/Base/SystemCalls.hpp"
+
 namespace zelvora {
 namespace {
 
@@ -27,14 +29,9 @@ void waitUntilWritable(int fd) {
 bool readExact(int fd, std::uint8_t* destination, std::size_t count) {
   std::size_t offset = 0;
   while (offset < count) {
-    const ssize_t got = ::read(fd, destination + offset, count - offset);
-    if (got > 0) {
-      offset += static_cast<std::size_t>(got);
-    } else if (got < 0 && errno == EINTR) {
-      continue;
-    } else {
-      return false;
-    }
+    const ssize_t got = readRetrying(fd, destination + offset, count - offset);
+    if (got <= 0) return false;
+    offset += static_cast<std::size_t>(got);
   }
   return true;
 }

@@ -1,6 +1,7 @@
 #include "Tessarine/Relay.hpp"
 
 #include "Tessarine/HostIO.hpp"
+#include "Platform/Base/SystemCalls.hpp"
 
 #include <array>
 #include <cerrno>
@@ -19,7 +20,7 @@ enum class Step { carryOn, end };
 // Moves one chunk from `from` to `to` when `from` is readable; ends when it only reports an end.
 Step serve(const pollfd& entry, int to, WriteTarget target, std::array<std::uint8_t, chunkBytes>& chunk) {
   if (entry.revents & POLLIN) {
-    const ssize_t got = ::read(entry.fd, chunk.data(), chunk.size());
+    const ssize_t got = readRetrying(entry.fd, chunk.data(), chunk.size());
     if (got < 1) {
       return Step::end;
     }

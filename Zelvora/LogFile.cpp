@@ -11,11 +11,12 @@
 #include <vector>
 
 #include "Platform/Foundation/LogText.hpp"
-#include "Platform/Foundation/SystemCalls.hpp"
+#include "Platform/Base/SystemCalls.hpp"
 #include "Platform/Foundation/SystemLogger.hpp"
 #include "Platform/Runtime/CallOn.hpp"
 #include "Platform/Runtime/Task.hpp"
 #include "Zelvora/LogTimestampFormatter.hpp"
+#include "Platform/Base/StandardError.hpp"
 
 namespace zelvora {
 namespace fs = std::filesystem;
@@ -108,7 +109,7 @@ struct LogFile::State {
   }
 
   bool writeAll(const std::string& bytes) const {
-    return foundation::writeAll(fileHandle, bytes);
+    return writeAll(fileHandle, bytes);
   }
 
   void openActiveFile() {
@@ -188,7 +189,7 @@ LogFile::LogFile(fs::path directory, std::uint64_t maxBytes, int maxFiles, runti
   state_->maxBytes = std::max(maxBytes, smallestMaxBytes);
   state_->maxFiles = std::max(maxFiles, 1);
   state_->standardError =
-      options.standardError ? std::move(options.standardError) : StandardErrorSink(foundation::writeLineToStandardError);
+      options.standardError ? std::move(options.standardError) : StandardErrorSink(writeLineToStandardError);
   state_->timeZoneID = std::move(options.timeZoneID);
 }
 

@@ -31,6 +31,7 @@
 #include "Zelvora/DebugLog.hpp"
 #include "Zelvora/DesktopChoice.hpp"
 #include "Zelvora/SingleInstance.hpp"
+#include "Platform/Base/StandardError.hpp"
 
 namespace {
 
@@ -61,7 +62,7 @@ int main(int argc, char** argv) {
   const std::vector<std::string_view> arguments(argv + (argc > 0 ? 1 : 0), argv + argc);
   const auto options = parseCommandLine(arguments);
   if (!options) {
-    foundation::writeLineToStandardError(describe(options.error()));
+    writeLineToStandardError(describe(options.error()));
     std::fputs(usageText().c_str(), stderr);
     return kUsageErrorExitStatus;
   }
@@ -71,7 +72,7 @@ int main(int argc, char** argv) {
   }
   // Once per user and display: a second start says so and leaves, before anything else starts.
   const SingleInstance instance = SingleInstance::claim(InstanceLock::currentLockPath());
-  if (instance.report()) foundation::writeLineToStandardError(*instance.report());
+  if (instance.report()) writeLineToStandardError(*instance.report());
   if (instance.anotherCopyRuns()) return 0;
 
   // Read before the toolkit starts, which names a platform of its own choosing.
@@ -107,7 +108,7 @@ int main(int argc, char** argv) {
 
   const InterfaceScreen screen = interfaceScreen(application.hasDisplay(), namedPlatform);
   const auto desktopLine = describeDesktop(desktop.chosen(), screen);
-  foundation::writeLineToStandardError(desktopLine);
+  writeLineToStandardError(desktopLine);
   debugLog.log(desktopLine);
   auto parts = std::make_shared<AppShellParts>(AppShellParts::Borrowed{
       env, ui, l10n, desktop, preferences, defaults, debugLog, log, engineLog, lookUp,
@@ -123,7 +124,7 @@ int main(int argc, char** argv) {
     co_return;
   };
   runtime::spawn(env, env.mainActor(), "launch", std::move(launch));
-  foundation::writeLineToStandardError("Zelvora: started");
+  writeLineToStandardError("Zelvora: started");
   env.runMainLoop();
   // Everything holding desktop references goes before the desktop; the tasks its end cancelled
   // finish while the desktop still exists.

@@ -1,5 +1,5 @@
 #include "Platform/Foundation/AtomicFile.hpp"
-#include "Platform/Foundation/SystemCalls.hpp"
+#include "Platform/Base/SystemCalls.hpp"
 
 #include <fcntl.h>
 #include <sys/stat.h>

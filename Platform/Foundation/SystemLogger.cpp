@@ -3,7 +3,7 @@
 #include <unistd.h>
 
 #include "Platform/Foundation/LogText.hpp"
-#include "Platform/Foundation/SystemCalls.hpp"
+#include "Platform/Base/StandardError.hpp"
 
 namespace zelvora::foundation {
 
@@ -11,14 +11,6 @@ struct SystemLog::Core {
   bool verbose;
   SystemLogSink sink;
 };
-
-void writeLineToStandardError(std::string_view line) {
-  std::string buffer;
-  buffer.reserve(line.size() + 1);
-  buffer.append(line);
-  buffer.push_back('\n');
-  writeAll(STDERR_FILENO, buffer);  // a diagnostic line is not worth failing over
-}
 
 SystemLog::SystemLog(bool verbose, SystemLogSink sink)
     : core_(std::make_shared<const Core>(

@@ -23,9 +23,6 @@ enum class LogLevel { debug, info, notice, error, fault };
 // from several: an injected sink must be thread-safe.
 using SystemLogSink = std::function<void(std::string_view line)>;
 
-// Writes a line and its line feed to standard error in one write, so concurrent lines never mix.
-void writeLineToStandardError(std::string_view line);
-
 class Logger;
 
 // The switch and the destination shared by every logger; the application creates one and passes

@@ -12,7 +12,7 @@
 #include <memory>
 
 #include "Platform/Foundation/DescriptorWatcher.hpp"
-#include "Platform/Foundation/SystemCalls.hpp"
+#include "Platform/Base/SystemCalls.hpp"
 #include "Platform/Runtime/CallOn.hpp"
 #include "Platform/Runtime/Sleep.hpp"
 #include "Platform/Runtime/Task.hpp"

@@ -4,10 +4,10 @@
 #include <asio/io_context.hpp>
 #include <asio/post.hpp>
 #include <asio/strand.hpp>
-#include <cstdio>
 #include <optional>
 #include <string>
 
+#include "Platform/Base/StandardError.hpp"
 #include "Platform/Runtime/FailureText.hpp"
 #include "Platform/Runtime/SystemClocks.hpp"
 #include "Platform/Runtime/SystemTimers.hpp"
@@ -102,8 +102,7 @@ TimerId ProductionEnv::startTimer(Instant deadline, UniqueFunction<void()> onDea
 void ProductionEnv::cancelTimer(TimerId timer) { impl_->timers.cancel(timer); }
 
 void ProductionEnv::reportTaskFailure(std::string_view label, std::exception_ptr failure) {
-  const auto line = "Zelvora: task \"" + std::string(label) + "\" failed: " + failureText(failure) + "\n";
-  std::fwrite(line.data(), 1, line.size(), stderr);
+  writeLineToStandardError("Zelvora: task \"" + std::string(label) + "\" failed: " + failureText(failure));
 }
 
 }  // namespace zelvora::runtime

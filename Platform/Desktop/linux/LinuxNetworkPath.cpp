@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "Platform/Foundation/DescriptorWatcher.hpp"
-#include "Platform/Foundation/SystemCalls.hpp"
+#include "Platform/Base/SystemCalls.hpp"
 
 namespace zelvora::desktop::linux_backend {
 namespace {
@@ -52,7 +52,7 @@ bool dump(int descriptor, std::uint16_t type, std::uint8_t family, Each each) {
   if (::send(descriptor, &request, request.header.nlmsg_len, 0) < 0) return false;
   std::vector<char> buffer(32768);
   while (true) {
-    const ssize_t length = foundation::retryingInterrupts([&] { return ::recv(descriptor, buffer.data(), buffer.size(), 0); });
+    const ssize_t length = retryingInterrupts([&] { return ::recv(descriptor, buffer.data(), buffer.size(), 0); });
     if (length <= 0) return false;
     int remaining = static_cast<int>(length);
     for (auto* message = reinterpret_cast<nlmsghdr*>(buffer.data()); NLMSG_OK(message, remaining);

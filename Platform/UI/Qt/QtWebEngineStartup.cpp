@@ -5,7 +5,7 @@
 #include <sstream>
 #include <unistd.h>
 
-#include "Platform/Foundation/SystemLogger.hpp"
+#include "Platform/Base/StandardError.hpp"
 
 namespace zelvora::ui::qt {
 namespace {
@@ -102,7 +102,7 @@ void prepareWebEngineStartup(int& argc, char** argv) {
   }
   for (int i = kept; i < argc; ++i) argv[i] = nullptr;
   argc = kept;
-  for (const auto& line : plan.logLines) foundation::writeLineToStandardError(line);
+  for (const auto& line : plan.logLines) writeLineToStandardError(line);
   QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
 }
 

@@ -1,8 +1,8 @@
-#include "Platform/Foundation/SystemCalls.hpp"
+#include "Platform/Base/SystemCalls.hpp"
 
 #include <unistd.h>
 
-namespace zelvora::foundation {
+namespace zelvora {
 
 bool writeAll(int fd, std::string_view bytes) { return writeAll(fd, bytes, ::write); }
 
@@ -19,4 +19,4 @@ ssize_t readRetrying(int fd, void* buffer, std::size_t size) {
   return retryingInterrupts([&] { return ::read(fd, buffer, size); });
 }
 
-}  // namespace zelvora::foundation
+}  // namespace zelvora

@@ -10,7 +10,7 @@
 
 #include <sys/types.h>
 
-namespace zelvora::foundation {
+namespace zelvora {
 
 // Makes `call` (returning a count, a descriptor or a process id; negative with errno on failure)
 // again for as long as it fails with EINTR.
@@ -33,4 +33,4 @@ bool writeAll(int fd, std::string_view bytes, const WriteCall& write);
 // read(2), made again when interrupted.
 ssize_t readRetrying(int fd, void* buffer, std::size_t size);
 
-}  // namespace zelvora::foundation
+}  // namespace zelvora

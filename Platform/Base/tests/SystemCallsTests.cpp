@@ -3,9 +3,9 @@
 #include <string>
 #include <vector>
 
-#include "Platform/Foundation/SystemCalls.hpp"
+#include "Platform/Base/SystemCalls.hpp"
 
-namespace zelvora::foundation {
+namespace zelvora {
 namespace {
 
 // A write(2) that answers from a script: a negative entry fails with that errno, a positive one
@@ -73,4 +73,4 @@ TEST(SystemCalls, OnlyAnInterruptionIsMadeAgainAndTheLastErrnoStays) {
 }
 
 }  // namespace
-}  // namespace zelvora::foundation
+}  // namespace zelvora
