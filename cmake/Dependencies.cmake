@@ -14,6 +14,7 @@ target_link_libraries(zelvora_asio INTERFACE Threads::Threads)
 
 find_package(ICU COMPONENTS uc i18n data)
 find_package(PNG)
+find_package(TIFF)
 pkg_check_modules(LIBZIP IMPORTED_TARGET libzip)
 pkg_check_modules(TESSERACT IMPORTED_TARGET tesseract lept)
 
