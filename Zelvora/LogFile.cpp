@@ -109,7 +109,7 @@ struct LogFile::State {
   }
 
   bool writeAll(const std::string& bytes) const {
-    return writeAll(fileHandle, bytes);
+    return zelvora::writeAll(fileHandle, bytes);
   }
 
   void openActiveFile() {
