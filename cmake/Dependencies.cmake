@@ -22,6 +22,10 @@ if(ZELVORA_BUILD_TESTS)
   include(GoogleTest)
   # Draws text for the text-recognition tests.
   find_package(Freetype REQUIRED)
+elseif(ZELVORA_BUILD_BENCHMARKS)
+  # The test environments (the manual clock, the headless interface) that benchmarks run on report
+  # what goes wrong through GoogleTest.
+  find_package(GTest REQUIRED)
 endif()
 if(ZELVORA_BUILD_BENCHMARKS)
   find_package(benchmark REQUIRED)
