@@ -269,6 +269,8 @@ std::shared_ptr<WebView> WebPinContentView::makeWebView(const WebViewConfigurati
   }
   webView->setFrame({0, 0, size.width, size.height});
   webView->setAlpha(visible ? 1 : 0);
+  // A page rebuilt while the pin sleeps starts asleep.
+  if (isSleeping_) webView->setMediaSuspended(true);
   std::weak_ptr<View> weak = weak_from_this();
   webView->setEventHandler([weak](const WebViewEvent& event) {
     if (auto self = std::static_pointer_cast<WebPinContentView>(weak.lock())) self->handle(event);
@@ -428,6 +430,8 @@ void WebPinContentView::showZoomHUD(double zoom) {
 void WebPinContentView::teardown() {
   isTornDown_ = true;
   noticeWork_.cancel();
+  sleepWork_.cancel();
+  occlusionObserver_.cancel();
   zoomHUD_->hideImmediately();
   resetZoomPreview();
   pendingSession_.reset();

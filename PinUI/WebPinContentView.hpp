@@ -237,6 +237,24 @@ class WebPinContentView final : public WebPinContent {
   void leaveVerification(bool returning);
 
   std::optional<WebVerification> verification_;
+
+  // --- Sleep while covered (WebPinContentViewSleep.cpp) ---
+ public:
+  // A window that stays covered this long suspends the page's media until it shows again.
+  static constexpr runtime::Duration coveredSleepDelay = std::chrono::seconds(3);
+  // The page's media are suspended because the pin's window has been covered.
+  bool isSleeping() const { return isSleeping_; }
+  bool isSleepArmed() const { return sleepWork_.isPending(); }
+  // Watches the occlusion of the window the view is now in.
+  void viewDidMoveToWindow() override;
+
+ private:
+  void occlusionChanged();
+  void setSleeping(bool sleeping);
+
+  ui::Registration occlusionObserver_;
+  ui::ScheduledWork sleepWork_;
+  bool isSleeping_ = false;
 };
 
 }  // namespace zelvora

@@ -14,6 +14,7 @@ target_link_libraries(zelvora_asio INTERFACE Threads::Threads)
 
 find_package(ICU COMPONENTS uc i18n data)
 find_package(PNG)
+find_package(TIFF)
 pkg_check_modules(LIBZIP IMPORTED_TARGET libzip)
 pkg_check_modules(TESSERACT IMPORTED_TARGET tesseract lept)
 
@@ -22,6 +23,10 @@ if(ZELVORA_BUILD_TESTS)
   include(GoogleTest)
   # Draws text for the text-recognition tests.
   find_package(Freetype REQUIRED)
+elseif(ZELVORA_BUILD_BENCHMARKS)
+  # The test environments (the manual clock, the headless interface) that benchmarks run on report
+  # what goes wrong through GoogleTest.
+  find_package(GTest REQUIRED)
 endif()
 if(ZELVORA_BUILD_BENCHMARKS)
   find_package(benchmark REQUIRED)

@@ -34,6 +34,28 @@ void Window::tellDelegate(const std::function<void(WindowDelegate&, Window&)>& c
   if (auto delegate = delegate_.lock()) call(*delegate, *this);
 }
 
+Registration Window::observeOcclusion(std::function<void()> handler) {
+  const std::uint64_t key = nextOcclusionObserver_++;
+  occlusionObservers_.emplace(key, std::move(handler));
+  std::weak_ptr<Window> weak = weak_from_this();
+  return Registration([weak, key] {
+    if (auto window = weak.lock()) window->occlusionObservers_.erase(key);
+  });
+}
+
+void Window::tellOcclusionObservers() {
+  // An observer may register or remove observers (its own included) while it runs.
+  std::vector<std::uint64_t> keys;
+  for (const auto& [key, handler] : occlusionObservers_) keys.push_back(key);
+  for (const auto key : keys) {
+    if (closed_) return;
+    const auto found = occlusionObservers_.find(key);
+    if (found == occlusionObservers_.end()) continue;
+    const auto handler = found->second;
+    handler();
+  }
+}
+
 Window::~Window() {
   if (server_) server_->forget(*this);
 }

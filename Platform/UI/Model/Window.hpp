@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -17,6 +18,7 @@
 #include "Platform/UI/Model/Color.hpp"
 #include "Platform/UI/Model/CubicBezier.hpp"
 #include "Platform/UI/Model/MainQueue.hpp"
+#include "Platform/UI/Model/Registration.hpp"
 #include "Platform/UI/Model/Responder.hpp"
 #include "Platform/UI/Model/Screen.hpp"
 #include "Platform/UI/Model/WindowDelegate.hpp"
@@ -125,6 +127,9 @@ class Window final : public Responder, public std::enable_shared_from_this<Windo
   bool canBecomeKey() const { return style_.keyPolicy != KeyPolicy::never; }
   // False when our own windows above it cover all of it (or it is not shown).
   bool isOcclusionVisible() const { return occlusionVisible_; }
+  // Runs `handler` after the delegate heard of each change of isOcclusionVisible(), while the
+  // registration lives and the window is open: what a view inside the window watches.
+  [[nodiscard]] Registration observeOcclusion(std::function<void()> handler);
   // Asks the delegate, then toggles between the screen's visible frame and the frame before.
   void zoom();
 
@@ -179,6 +184,7 @@ class Window final : public Responder, public std::enable_shared_from_this<Windo
   void finishAlphaAnimation(bool settle);
   void runLater(std::function<void()> completion);
   void tellDelegate(const std::function<void(WindowDelegate&, Window&)>& call);
+  void tellOcclusionObservers();
   void detachFromServer();
 
   WindowServer* server_;
@@ -194,6 +200,8 @@ class Window final : public Responder, public std::enable_shared_from_this<Windo
   bool orderedIn_ = false;
   std::int64_t orderSequence_ = 0;
   bool occlusionVisible_ = false;
+  std::uint64_t nextOcclusionObserver_ = 1;
+  std::map<std::uint64_t, std::function<void()>> occlusionObservers_;
 
   int level_ = WindowLevel::normal;
   std::uint32_t collectionBehavior_ = 0;

@@ -252,6 +252,7 @@ void WindowServer::recomputeOcclusion(const std::vector<std::shared_ptr<Window>>
   for (const auto& window : changed) {
     window->occlusionVisible_ = !window->occlusionVisible_;
     window->tellDelegate([](WindowDelegate& d, Window& w) { d.windowDidChangeOcclusionState(w); });
+    window->tellOcclusionObservers();
   }
 }
 

@@ -70,6 +70,8 @@ class X11Session {
 
   // Ends the X server now (the window manager goes with it): for tests of a lost connection.
   void killServer();
+  // The X server's process, for a benchmark that counts its time.
+  pid_t serverPID() const { return server_ ? server_->pid() : -1; }
 
  private:
   X11Session() = default;
