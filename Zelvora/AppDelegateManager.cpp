@@ -11,7 +11,18 @@ ManagerActions AppDelegate::makeManagerActions() {
   actions.showPin = [weak](PinID pin) {
     if (auto self = weak.lock()) self->ports_->pickingPorts().revealPin(pin);
   };
-  actions.showSource = [picking](PinID pin) {
+  // A web pin's source is its page, opened in the browser; no other application's window is
+  // touched for it. Any other pin, and one the coordinator does not know, brings its source forward.
+  actions.showSource = [weak, picking](PinID pin) {
+    auto self = weak.lock();
+    if (!self) return;
+    const auto spec = self->pinWindowPorts().spec(pin);
+    if (spec && spec->content.web()) {
+      if (const auto window = self->pinWindows_.find(pin); window != self->pinWindows_.end()) {
+        window->second->openWebPinInBrowser();
+      }
+      return;
+    }
     if (auto commands = picking.lock()) commands->expandOrBringSource(pin);
   };
   actions.perform = [weak](PinID pin, const PinAction& action) {

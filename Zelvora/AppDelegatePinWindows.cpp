@@ -83,6 +83,14 @@ void AppDelegate::connectPinWindows() {
         auto self = weak.lock();
         return self ? self->usableScreenVisibleFrames() : std::vector<Rect>{};
       });
+  // Every window: those without a web view decline the snapshot themselves.
+  ports.connectWebThumbnails([weak] {
+    std::vector<std::pair<PinID, std::shared_ptr<WebThumbnailSource>>> windows;
+    if (auto self = weak.lock()) {
+      for (const auto& [pin, window] : self->pinWindows_) windows.emplace_back(pin, window);
+    }
+    return windows;
+  });
 }
 
 void AppDelegate::connectPinWindowMenuItems(StatusMenuHandlers& handlers) {

@@ -264,7 +264,8 @@ void AppShellParts::configureManager() {
       .appLanguage = AppLanguage::current(UserDefaultsLanguagePreference(b_.defaults)),
       .webCardAutoSleep = b_.preferences.webCardAutoSleepPolicy(),
       .versionString = appVersionString(b_.shortVersion, b_.buildNumber, b_.l10n),
-      .automaticallyChecksForUpdates = std::nullopt,
+      .automaticallyChecksForUpdates =
+          updater_ ? std::optional<bool>(updater_->automaticallyChecksForUpdates()) : std::nullopt,
   };
   manager_.modifySettings([&configured](ManagerSettings& settings) { fillConfiguredSettings(settings, configured); });
   refreshSystemState();
@@ -274,6 +275,19 @@ std::optional<std::string> AppShellParts::environment(std::string_view name) con
 
 void AppShellParts::connectBridge(BridgeHandlers handlers) {
   auto& bridge = *bridge_;
+  // What the parts answer themselves: the extension's rows follow every change of the bridge, and
+  // the browser extension's hello ends the install guide's wait and the tip recommending it.
+  if (!handlers.onConnectionStateChanged) {
+    handlers.onConnectionStateChanged = [this](bool) { chromeExtension().refresh(); };
+  }
+  if (!handlers.onChromeExtensionConnected) {
+    handlers.onChromeExtensionConnected = [this] {
+      auto& extension = chromeExtension();
+      extension.guide().notifyChromeExtensionConnected();
+      extension.pinTip().dismiss();
+    };
+  }
+  if (!handlers.onChromeBridgeActivity) handlers.onChromeBridgeActivity = [this] { chromeExtension().refresh(); };
   bridge.onPickingChange = std::move(handlers.onPickingChange);
   bridge.onConnectionStateChanged = std::move(handlers.onConnectionStateChanged);
   bridge.onChromeExtensionConnected = std::move(handlers.onChromeExtensionConnected);
@@ -377,9 +391,11 @@ void AppShellParts::removeDisplayObserver() {
 }
 void AppShellParts::removeLanguageObservers() {}
 
+// Neither the guide nor the tip can be showing when the extension controller was never made.
 void AppShellParts::stopExtensionGuide() {
-  neighbours_.chromeExtension.stopGuide();
-  neighbours_.chromeExtension.dismissTip();
+  if (!chromeExtension_) return;
+  chromeExtension_->guide().stop();
+  chromeExtension_->pinTip().dismiss();
 }
 
 void AppShellParts::stopBridge() { bridge_->stop(); }

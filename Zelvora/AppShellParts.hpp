@@ -28,12 +28,14 @@
 #include "Platform/Foundation/SystemProcessRunner.hpp"
 #include "Platform/UI/Model/UiContext.hpp"
 #include "Zelvora/AppShellPorts.hpp"
+#include "Zelvora/AppUpdater.hpp"
 #include "Zelvora/BridgeChromeLinks.hpp"
 #include "Zelvora/BrowserBridgeController.hpp"
 #include "Zelvora/ChromeExtensionController.hpp"
 #include "Zelvora/Composition.hpp"
 #include "Zelvora/DebugLog.hpp"
 #include "Zelvora/DesktopChoice.hpp"
+#include "Zelvora/DiagnosticsExport.hpp"
 #include "Zelvora/HotkeySettings.hpp"
 #include "Zelvora/ManagerWindowParts.hpp"
 #include "Zelvora/PendingNeighbours.hpp"
@@ -66,6 +68,10 @@ class AppShellParts final : public AppShellPorts, public PickingPorts {
     // The version and build the About page shows; none for a development build.
     std::optional<std::string> shortVersion;
     std::optional<std::string> buildNumber;
+    // What the build says about updates, and what makes the updater when it allows one (nothing
+    // in our builds: the program has no updater).
+    UpdateConfiguration updates = UpdateConfiguration::ofThisBuild();
+    AppUpdater::Maker makeUpdater{};
   };
 
   explicit AppShellParts(Borrowed borrowed);
@@ -74,9 +80,13 @@ class AppShellParts final : public AppShellPorts, public PickingPorts {
   MenuBarController& menuBar() { return *menuBar_; }
   BrowserBridgeController& bridge() { return *bridge_; }
   PermissionGuideController& permissionGuide() { return *permissionGuide_; }
+  // The browser extension's rows, install guide and tip; made at the first use.
+  ChromeExtensionController& chromeExtension();
   // The manager's model: its settings are filled when the manager is configured and kept current
   // at every refresh of the system state.
   ManagerModel& managerModel() { return manager_; }
+  // None on every build of ours.
+  const std::shared_ptr<AppUpdater>& updater() const { return updater_; }
   // The manager window, none before the manager was first shown.
   ManagerWindowParts* shownManagerWindow() { return managerWindow_.get(); }
 
@@ -108,7 +118,8 @@ class AppShellParts final : public AppShellPorts, public PickingPorts {
   void connectStatusMenu(StatusMenuHandlers handlers) override;
   void setPicking(bool picking) override;
   void registerHotkeys(std::function<void()> startPicking, std::function<void()> toggleAllPins) override;
-  bool makeUpdater() override { return false; }
+  // Makes the updater when the build allows one; only then the status menu offers the check.
+  bool makeUpdater() override;
   void configureDecks() override;
   void configureManager() override;
   void setManagerActions(ManagerActions actions) override;
@@ -222,7 +233,6 @@ class AppShellParts final : public AppShellPorts, public PickingPorts {
   // Made the first time the browser extension's rows or tip are needed.
   std::unique_ptr<BridgeChromeLinks> chromeLinks_;
   std::shared_ptr<ChromeExtensionController> chromeExtension_;
-  ChromeExtensionController& chromeExtension();
   // The start-picking hotkey as saved, read at each call; none once the hotkey settings are gone.
   std::function<std::optional<Hotkey>()> savedStartPickingHotkey() const;
   // --- The manager window (AppShellPartsManager.cpp) ---
@@ -232,6 +242,13 @@ class AppShellParts final : public AppShellPorts, public PickingPorts {
   ManagerWindowParts& managerWindow();
   // A new thumbnail replaces only its pin's row's; the store works only while the manager shows.
   void connectManagerThumbnails();
+  // --- Updates (AppShellPartsUpdater.cpp) ---
+  std::shared_ptr<AppUpdater> updater_;
+  void checkForUpdates();
+  void addUpdaterActions(ManagerActions& actions);
+  // --- The log export (AppShellPartsLogExport.cpp) ---
+  std::unique_ptr<DiagnosticsExport> diagnostics_;
+  void addLogExportAction(ManagerActions& actions);
 };
 
 }  // namespace zelvora

@@ -138,6 +138,8 @@ void AppShellParts::setManagerActions(ManagerActions actions) {
     if (managerWindow_ && managerWindow_->isVisible()) chromeExtension().refresh();
   };
   actions.refreshSystemState = [this] { refreshSystemState(); };
+  addUpdaterActions(actions);
+  addLogExportAction(actions);
   manager_.setActions(std::move(actions));
 }
 

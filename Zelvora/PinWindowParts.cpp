@@ -27,6 +27,13 @@ class ControllerPinWindow final : public ShellPinWindow {
   void setHiddenFromScreenshots(bool hidden) override { controller_->setHiddenFromScreenshots(hidden); }
   void setAutoSleepPolicy(WebCardAutoSleepPolicy policy) override { controller_->setAutoSleepPolicy(policy); }
   void reloadWeb() override { controller_->reloadWeb(); }
+  void openWebPinInBrowser() override { controller_->openWebPinInBrowser(); }
+  // Only a pin that shows a web view has a snapshot to give.
+  bool takeThumbnail(int maxPixelLongSide, std::function<void(ImageRef)> completion) override {
+    if (!controller_->webContent()) return false;
+    controller_->makeWebThumbnail(maxPixelLongSide, std::move(completion));
+    return true;
+  }
   bool isShownOnScreen() const override { return controller_->isShownOnScreen(); }
   Rect frame() const override { return controller_->frame(); }
   std::shared_ptr<DeckPinWindow> deckWindow() override { return controller_; }

@@ -87,6 +87,9 @@ class PinWindowParts final : public PinWindowPorts {
   void setFrozenThumbnail(ImageRef image, const PinID& pin) override { thumbnails_.setFrozenImage(std::move(image), pin); }
   void removeThumbnail(const PinID& pin) override { thumbnails_.remove(pin); }
   ImageRef thumbnail(const PinID& pin) override { return thumbnails_.thumbnail(pin); }
+  void connectWebThumbnails(PinThumbnailStore::WebPinsProvider windows) override {
+    thumbnails_.webPins = std::move(windows);
+  }
 
   void syncWebSessions(const std::vector<PinSpec>&, const std::set<PinID>&) override {}
   void removeSessionSyncTicket(const PinID&) override {}

@@ -27,6 +27,7 @@
 #include "PinUI/DeckPresenter.hpp"
 #include "PinUI/PinAction.hpp"
 #include "PinUI/PinRow.hpp"
+#include "PinUI/PinThumbnailStore.hpp"
 #include "PinUI/PinWindowDelegate.hpp"
 #include "Platform/Desktop/Displays.hpp"
 #include "Platform/Base/Uuid.hpp"
@@ -36,10 +37,10 @@
 namespace zelvora {
 
 // One open pin window, as the delegate drives it. The production form is the pin window
-// controller.
-class ShellPinWindow {
+// controller. A web pin's window also gives the manager's thumbnails their snapshots.
+class ShellPinWindow : public WebThumbnailSource {
  public:
-  virtual ~ShellPinWindow() = default;
+  ~ShellPinWindow() override = default;
 
   virtual void apply(const PinSpec& spec) = 0;
   virtual void close() = 0;
@@ -52,6 +53,8 @@ class ShellPinWindow {
   virtual void setHiddenFromScreenshots(bool hidden) = 0;
   virtual void setAutoSleepPolicy(WebCardAutoSleepPolicy policy) = 0;
   virtual void reloadWeb() = 0;
+  // A web pin's page in its browser; nothing for any other pin.
+  virtual void openWebPinInBrowser() = 0;
   virtual bool isShownOnScreen() const = 0;
   virtual Rect frame() const = 0;
   // The same window as the deck presenter places it.
@@ -100,6 +103,8 @@ class PinWindowPorts {
   virtual void setFrozenThumbnail(ImageRef image, const PinID& pin) = 0;
   virtual void removeThumbnail(const PinID& pin) = 0;
   virtual ImageRef thumbnail(const PinID& pin) = 0;
+  // What the thumbnails snapshot web pins from while the manager shows: every pin window.
+  virtual void connectWebThumbnails(PinThumbnailStore::WebPinsProvider windows) = 0;
 
   // --- Web sessions ---
   virtual void syncWebSessions(const std::vector<PinSpec>& specs, const std::set<PinID>& existingWindowIDs) = 0;

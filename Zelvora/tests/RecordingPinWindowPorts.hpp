@@ -62,6 +62,9 @@ class FakePinWindow final : public ShellPinWindow {
     sleepPolicy = policy;
   }
   void reloadWeb() override { record("reloadWeb"); }
+  void openWebPinInBrowser() override { record("openWebPinInBrowser"); }
+  // Asked for a snapshot, answers that it shows no web view.
+  bool takeThumbnail(int, std::function<void(ImageRef)>) override { return false; }
   bool isShownOnScreen() const override { return shownOnScreen; }
   Rect frame() const override { return frameValue; }
   // Stands for itself in the deck presenter's list; never asked to place itself.
@@ -191,6 +194,8 @@ class RecordingPinWindowPorts final : public PinWindowPorts {
   }
   void removeThumbnail(const PinID& pin) override { calls.push_back("thumbnails.remove " + label(pin)); }
   ImageRef thumbnail(const PinID&) override { return nullptr; }
+  void connectWebThumbnails(PinThumbnailStore::WebPinsProvider windows) override { webThumbnails = std::move(windows); }
+  PinThumbnailStore::WebPinsProvider webThumbnails;
 
   void syncWebSessions(const std::vector<PinSpec>&, const std::set<PinID>& existing) override {
     std::string line = "webSessions.sync";

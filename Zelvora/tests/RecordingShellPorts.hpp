@@ -121,6 +121,8 @@ class RecordingPorts final : public AppShellPorts {
   }
   void configureDecks() override { calls.push_back("configureDecks"); }
   void configureManager() override { calls.push_back("configureManager"); }
+  void setManagerActions(ManagerActions actions) override { managerActions = std::move(actions); }
+  ManagerActions managerActions;
   std::optional<std::string> environment(std::string_view name) const override {
     const auto found = variables.find(std::string(name));
     return found == variables.end() ? std::nullopt : std::optional<std::string>(found->second);
