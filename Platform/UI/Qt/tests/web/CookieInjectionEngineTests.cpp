@@ -88,17 +88,17 @@ TEST_F(CookieInjectionEngineTest, EachCookieReachesOnlyTheHostsAndPathsOfItsScop
   EXPECT_THAT(pageCookies, HasSubstr("hostOnly=1"));
   EXPECT_THAT(pageCookies, Not(HasSubstr("secret")));
 
-  // The engine does not report SameSite back, not even for a cookie written with it.
+  // The store keeps HttpOnly (SameSite is not read back from the engine: the converter's own
+  // tests check what it writes).
   ui::contract::CompletionProbe<std::vector<ui::WebHTTPCookie>> read;
   harness.webEngine.cookies(store).getAll(read.completion());
   ASSERT_TRUE(harness.runUntil([&] { return read.calls > 0; }));
   ASSERT_TRUE(read.result->has_value());
   bool sawSecret = false;
   for (const auto& stored : **read.result) {
-    EXPECT_EQ(stored.sameSite, std::nullopt) << stored.name;
     if (stored.name == "secret") sawSecret = stored.isHTTPOnly;
   }
-  EXPECT_TRUE(sawSecret) << "the store keeps HttpOnly";
+  EXPECT_TRUE(sawSecret);
 }
 
 }  // namespace
