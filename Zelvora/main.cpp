@@ -20,8 +20,10 @@
 #include "Platform/Runtime/ShutdownSequence.hpp"
 #include "Platform/UI/Model/UiContext.hpp"
 #include "Platform/UI/Qt/QtApplication.hpp"
+#if !defined(ZELVORA_WITHOUT_WEB_ENGINE)
 #include "Platform/UI/Qt/QtSetCookieParser.hpp"
 #include "Platform/UI/Qt/QtWebEngine.hpp"
+#endif
 #include "PinBridge/BridgeSocketPath.hpp"
 #include "PinSystem/AppPreferences.hpp"
 #include "PinUI/LanguageInputs.hpp"
@@ -48,10 +50,10 @@ std::optional<std::string> environmentValue(const char* name) {
 std::optional<std::string> lookUp(std::string_view name) { return environmentValue(std::string(name).c_str()); }
 
 // The engine that shows web pages, made when the first web pin needs it. The engine does not run
-// under AddressSanitizer (it stops on a mismatch inside its own library), so such a build has none
-// and its web pins show nothing.
+// under AddressSanitizer (it stops on a mismatch inside its own library), so such a build leaves it
+// out and its web pins show nothing.
 zelvora::WebEngineSource webEngineSource(zelvora::ui::UiContext& ui, zelvora::ui::qt::QtApplication& application) {
-#if defined(__SANITIZE_ADDRESS__)
+#if defined(ZELVORA_WITHOUT_WEB_ENGINE)
   static_cast<void>(ui);
   static_cast<void>(application);
   return {};
