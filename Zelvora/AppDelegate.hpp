@@ -87,6 +87,9 @@ class AppDelegate : public std::enable_shared_from_this<AppDelegate> {
   const std::map<PinID, std::shared_ptr<ShellPinWindow>>& pinWindows() const { return pinWindows_; }
   const std::map<PinID, PinState>& pinStates() const { return pinStates_; }
   const std::optional<std::set<Uuid>>& liveWebStores() const { return liveWebStores_; }
+  // The manager's command to clear all web data: once the user confirmed and the stores are wiped,
+  // every pin window reloads its page (AppDelegateWebData.cpp).
+  void clearWebData();
 
  private:
   struct Passkey {};

@@ -43,6 +43,9 @@ ManagerActions AppDelegate::makeManagerActions() {
   actions.setHidePinsInScreenshots = [weak](bool hidden) {
     if (auto self = weak.lock()) self->setHidePinsInScreenshots(hidden);
   };
+  actions.clearWebData = [weak] {
+    if (auto self = weak.lock()) self->clearWebData();
+  };
   return actions;
 }
 

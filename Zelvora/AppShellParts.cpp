@@ -92,6 +92,7 @@ AppShellParts::AppShellParts(Borrowed borrowed)
            },
        .activateChrome = [this] { chrome_.activateChrome(); }},
       std::move(server));
+  makeWebPins();
 }
 
 AppShellParts::~AppShellParts() {
@@ -109,6 +110,8 @@ AppShellParts::~AppShellParts() {
   windowControl_.reset();
   pinWindowParts_->setCoordinator(nullptr);
   pinWindowParts_->setComposition(nullptr);
+  webPins_->setCoordinator(nullptr);
+  pinWindowParts_->webData = nullptr;
   coordinator_.reset();
   bridge_.reset();
   composition_.reset();
@@ -171,6 +174,7 @@ void AppShellParts::makeCoordinator() {
                                  composition_->coveredSourcesPort()});
   coordinator_->setNewPinDefaults(b_.preferences.newPinDefaults());
   pinWindowParts_->setCoordinator(coordinator_.get());
+  webPins_->setCoordinator(coordinator_.get());
 }
 
 void AppShellParts::setPinCapabilitiesProvider(std::function<CapabilityTable()> provider) {
@@ -356,7 +360,9 @@ runtime::Async<void> AppShellParts::runDisplayRegistryCheck() {
   const bool canRunAsAdministrator = ::access(DisplayRegistryCheck::privilegeProgram.data(), X_OK) == 0;
   DisplayRegistryCheck::Services services{
       b_.l10n,
-      [] { return DisplayRegistryHealth::scan(LocalRegistryFileSystem{}); },
+      displayRegistryScan_ ? displayRegistryScan_
+                           : std::function<DisplayRegistryHealth()>(
+                                 [] { return DisplayRegistryHealth::scan(LocalRegistryFileSystem{}); }),
       [this](const std::string& line) { appendToLogFile(line); },
       [this](const ui::AlertSpec& alert) { return runAlert(alert); },
       canRunAsAdministrator ? &processRunner_ : nullptr,

@@ -24,6 +24,7 @@
 #include "PinUI/ManagerModel.hpp"
 #include "PinUI/MenuBarController.hpp"
 #include "PinUI/PermissionGuideController.hpp"
+#include "PinVirtualDisplayAdapter/DisplayRegistryHealth.hpp"
 #include "Platform/Desktop/Subscription.hpp"
 #include "Platform/Foundation/SystemProcessRunner.hpp"
 #include "Platform/UI/Model/UiContext.hpp"
@@ -41,6 +42,7 @@
 #include "Zelvora/PendingNeighbours.hpp"
 #include "Zelvora/PickerAdapter.hpp"
 #include "Zelvora/PinWindowParts.hpp"
+#include "Zelvora/WebPinParts.hpp"
 
 namespace zelvora {
 
@@ -196,6 +198,13 @@ class AppShellParts final : public AppShellPorts, public PickingPorts {
   // --- Pin windows ---
   PinWindowPorts& pinWindowPorts() override { return *pinWindowParts_; }
   PinWindowParts& pinWindowParts() { return *pinWindowParts_; }
+  // --- Web pins (AppShellPartsWeb.cpp) ---
+  // Where web pins get their engine; given in main before the delegate is made. Without it web
+  // pins show nothing.
+  void setWebEngines(WebEngineSource* engines) { webPins_->setEngines(engines); }
+  WebPinParts& webPins() { return *webPins_; }
+  // The scan of the display records the launch check reads; the real one unless replaced.
+  void setDisplayRegistryScan(std::function<DisplayRegistryHealth()> scan) { displayRegistryScan_ = std::move(scan); }
 
  private:
   Borrowed b_;
@@ -230,6 +239,10 @@ class AppShellParts final : public AppShellPorts, public PickingPorts {
   // After the coordinator and the manager's model in the declarations, so that it is dropped before
   // them: the pin windows' runtime, thumbnails and deck presenter.
   std::unique_ptr<PinWindowParts> pinWindowParts_;
+  // After the pin windows' parts, whose runtime it gives its maker of web pin views.
+  std::unique_ptr<WebPinParts> webPins_;
+  std::function<DisplayRegistryHealth()> displayRegistryScan_;
+  void makeWebPins();
   // Made the first time the browser extension's rows or tip are needed.
   std::unique_ptr<BridgeChromeLinks> chromeLinks_;
   std::shared_ptr<ChromeExtensionController> chromeExtension_;

@@ -1,7 +1,7 @@
 // PinWindowParts: the delegate's pin-window steps done over the real objects: the pin window
 // controllers and their shared runtime, the thumbnail store, the deck presenter, the manager's
 // model, the coordinator and the preferences. Steps of parts of the shell that are not built yet
-// (web sessions, freezing, decks' commands, picking, magnify interception, web data housekeeping,
+// (web sessions, freezing, decks' commands, picking, magnify interception,
 // notifications outside an application bundle) do nothing here. Made by AppShellParts with what it
 // borrows; main actor only, destroyed after every pin window.
 #pragma once
@@ -25,6 +25,7 @@
 #include "Zelvora/DesktopChoice.hpp"
 #include "Zelvora/PickingPorts.hpp"
 #include "Zelvora/PinWindowPorts.hpp"
+#include "Zelvora/WebDataHousekeeping.hpp"
 
 namespace zelvora {
 
@@ -124,7 +125,14 @@ class PinWindowParts final : public PinWindowPorts {
   void startMagnifyInterceptionIfNeeded() override {
     if (picking.startMagnifyInterceptionIfNeeded) picking.startMagnifyInterceptionIfNeeded();
   }
-  void updateWebDataCleanup(const std::optional<std::set<Uuid>>&) override {}
+  void updateWebDataCleanup(const std::optional<std::set<Uuid>>& liveWebStores) override {
+    if (webData) webData->updateWebDataCleanup(liveWebStores);
+  }
+  void clearWebData(std::function<void()> reloadAll) override {
+    if (webData) webData->clearWebData(std::move(reloadAll));
+  }
+  // The web data stores' housekeeping, given once the web pins' parts exist.
+  WebDataHousekeeping* webData = nullptr;
   void expandOrBringSource(const PinID& pin) override {
     if (picking.expandOrBringSource) picking.expandOrBringSource(pin);
   }

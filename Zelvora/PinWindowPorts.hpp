@@ -143,6 +143,9 @@ class PinWindowPorts {
   virtual void syncDecks() = 0;
   virtual void startMagnifyInterceptionIfNeeded() = 0;
   virtual void updateWebDataCleanup(const std::optional<std::set<Uuid>>& liveWebStores) = 0;
+  // The user's command to clear all web data: asks first, then wipes the live web pins' stores and
+  // runs `reloadAll` once they are wiped; nothing when the user declines.
+  virtual void clearWebData(std::function<void()> reloadAll) = 0;
   virtual void expandOrBringSource(const PinID& pin) = 0;
   virtual void repick(const PinID& pin) = 0;
   // Freezing: freeze, unfreeze, refreshFrozen and copyFrozenImage.

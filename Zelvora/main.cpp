@@ -8,6 +8,8 @@
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
+#include <memory>
 #include <string_view>
 #include <vector>
 
@@ -18,6 +20,10 @@
 #include "Platform/Runtime/ShutdownSequence.hpp"
 #include "Platform/UI/Model/UiContext.hpp"
 #include "Platform/UI/Qt/QtApplication.hpp"
+#if !defined(ZELVORA_WITHOUT_WEB_ENGINE)
+#include "Platform/UI/Qt/QtSetCookieParser.hpp"
+#include "Platform/UI/Qt/QtWebEngine.hpp"
+#endif
 #include "PinBridge/BridgeSocketPath.hpp"
 #include "PinSystem/AppPreferences.hpp"
 #include "PinUI/LanguageInputs.hpp"
@@ -31,6 +37,7 @@
 #include "Zelvora/DebugLog.hpp"
 #include "Zelvora/DesktopChoice.hpp"
 #include "Zelvora/SingleInstance.hpp"
+#include "Zelvora/WebEngineSource.hpp"
 #include "Platform/Base/StandardError.hpp"
 
 namespace {
@@ -41,6 +48,23 @@ std::optional<std::string> environmentValue(const char* name) {
 }
 
 std::optional<std::string> lookUp(std::string_view name) { return environmentValue(std::string(name).c_str()); }
+
+// The engine that shows web pages, made when the first web pin needs it. The engine does not run
+// under AddressSanitizer (it stops on a mismatch inside its own library), so such a build leaves it
+// out and its web pins show nothing.
+zelvora::WebEngineSource webEngineSource(zelvora::ui::UiContext& ui, zelvora::ui::qt::QtApplication& application) {
+#if defined(ZELVORA_WITHOUT_WEB_ENGINE)
+  static_cast<void>(ui);
+  static_cast<void>(application);
+  return {};
+#else
+  return zelvora::WebEngineSource([&ui, &application](const std::filesystem::path& dataFolder) {
+    return zelvora::WebEngineKit{
+        std::make_unique<zelvora::ui::qt::QtWebEngine>(ui.queue(), dataFolder, &application.backend()),
+        std::make_unique<zelvora::ui::qt::QtSetCookieParser>()};
+  });
+#endif
+}
 
 zelvora::runtime::Async<void> shutDownShell(std::shared_ptr<zelvora::AppDelegate> delegate) {
   if (delegate) co_await delegate->applicationShouldTerminate();
@@ -99,6 +123,8 @@ int main(int argc, char** argv) {
   UserDefaultsLanguagePreference languagePreference(defaults);
   L10n l10n(locateResourceBundle(), [&] { return gatherLanguageInputs(lookUp, languagePreference); });
 
+  // Before the delegate: every web view goes with the pin windows, before the engine.
+  WebEngineSource webEngines = webEngineSource(ui, application);
   std::shared_ptr<AppDelegate> delegate;
   runtime::TaskBody shutdownWork = [&delegate] { return shutDownShell(delegate); };
   runtime::ShutdownSequence shutdown(env, env, kShutdownWatchdog, std::move(shutdownWork));
@@ -114,6 +140,7 @@ int main(int argc, char** argv) {
       env, ui, l10n, desktop, preferences, defaults, debugLog, log, engineLog, lookUp,
       argc > 0 ? std::optional<std::string>(argv[0]) : std::nullopt, InstallLocationFacts::ofThisProcess(),
       BridgeSocketPath::defaultSocketPath(), std::nullopt, ZELVORA_VERSION, ZELVORA_BUILD_NUMBER});
+  parts->setWebEngines(&webEngines);
   delegate = AppDelegate::make(env, parts, {appVersion(ZELVORA_VERSION, ZELVORA_BUILD_NUMBER), [&shutdown] {
                                               shutdown.requestQuit();
                                             }});

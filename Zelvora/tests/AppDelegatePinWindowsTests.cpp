@@ -484,3 +484,28 @@ TEST_F(AppDelegatePinWindowsTest, TheStatusMenuListsThePinsWithTheirLastState) {
 
 }  // namespace
 }  // namespace zelvora
+
+namespace zelvora {
+namespace {
+
+TEST_F(AppDelegatePinWindowsTest, ClearingWebDataReloadsEveryWindowOnlyOnceTheStoresAreWiped) {
+  report({a, named("W", testing::webPin("https://example.com"))});
+  takeCalls();
+
+  delegate->clearWebData();
+  EXPECT_THAT(takeCalls(), ElementsAre("clearWebData"));
+  ASSERT_TRUE(windows.reloadAfterClear);
+  windows.reloadAfterClear();
+  EXPECT_THAT(takeCalls(), ::testing::UnorderedElementsAre("window A reloadWeb", "window W reloadWeb"));
+
+  // A wipe that ends after the delegate went reloads nothing.
+  delegate->clearWebData();
+  auto reload = std::exchange(windows.reloadAfterClear, nullptr);
+  delegate.reset();
+  takeCalls();
+  reload();
+  EXPECT_THAT(takeCalls(), Not(Contains("window A reloadWeb")));
+}
+
+}  // namespace
+}  // namespace zelvora

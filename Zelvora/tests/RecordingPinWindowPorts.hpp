@@ -256,6 +256,12 @@ class RecordingPinWindowPorts final : public PinWindowPorts {
     calls.push_back("updateWebDataCleanup");
     cleanedWith = stores;
   }
+  // The reload is kept for the test to run, as the wipe's completion would.
+  void clearWebData(std::function<void()> reloadAll) override {
+    calls.push_back("clearWebData");
+    reloadAfterClear = std::move(reloadAll);
+  }
+  std::function<void()> reloadAfterClear;
   void expandOrBringSource(const PinID& pin) override { calls.push_back("expandOrBringSource " + label(pin)); }
   void repick(const PinID& pin) override { calls.push_back("repick " + label(pin)); }
   void freezeAction(const PinID& pin, const PinAction& action) override {

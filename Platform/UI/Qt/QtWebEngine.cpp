@@ -121,8 +121,10 @@ void QtWebEngine::list(std::function<void(Result<std::vector<Uuid>, WebError>)> 
   std::vector<Uuid> stores;
   std::error_code error;
   for (const auto& entry : std::filesystem::directory_iterator(storesFolder_, error)) {
-    auto uuid = Uuid::parse(entry.path().filename().string());
-    if (uuid && entry.is_directory() && !removing_.contains(uuid->text())) stores.push_back(*uuid);
+    // Only a folder named exactly as a store is named is one: anything else there is left alone.
+    const std::string name = entry.path().filename().string();
+    auto uuid = Uuid::parse(name);
+    if (uuid && uuid->text() == name && entry.is_directory() && !removing_.contains(name)) stores.push_back(*uuid);
   }
   for (const auto& [name, store] : stores_) {
     auto uuid = Uuid::parse(name);

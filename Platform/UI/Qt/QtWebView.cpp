@@ -18,6 +18,7 @@
 #include <QWebEngineSettings>
 #include <QWebEngineView>
 #include <algorithm>
+#include <string>
 #include <nlohmann/json.hpp>
 
 #include "Platform/UI/Model/Menu.hpp"
@@ -67,6 +68,16 @@ class QtWebHostView final : public View {
 };
 
 namespace {
+
+// The size the page asked for, in window.open's feature form ("width=400,height=500"); the engine
+// hands over the parsed geometry only, empty when the page named no size.
+std::string windowFeatures(const QWebEngineNewWindowRequest& request) {
+  const QRect geometry = request.requestedGeometry();
+  std::string features;
+  if (geometry.width() > 0) features = "width=" + std::to_string(geometry.width());
+  if (geometry.height() > 0) features += (features.empty() ? "" : ",") + std::string("height=") + std::to_string(geometry.height());
+  return features;
+}
 
 constexpr const char* kBridgeName = "zelvoraBridge";
 constexpr int kNetErrorAborted = -3;
@@ -213,10 +224,8 @@ QtWebView::QtWebView(MainQueue& queue, QWebEngineProfile& profile, QtBackend* ba
                    }));
   QObject::connect(page_.get(), &QWebEnginePage::newWindowRequested, page_.get(),
                    guarded([this](QWebEngineNewWindowRequest& request) {
-                     const bool isWindow = request.destination() == QWebEngineNewWindowRequest::InNewWindow ||
-                                           request.destination() == QWebEngineNewWindowRequest::InNewDialog;
                      emitEvent(web_event::CreateWindow{0, request.requestedUrl().toString().toStdString(),
-                                                       isWindow ? "popup" : "", false});
+                                                       windowFeatures(request), false});
                    }));
   QObject::connect(page_.get(), &QWebEnginePage::windowCloseRequested, page_.get(),
                    guarded([this] { emitEvent(web_event::WindowClose{}); }));

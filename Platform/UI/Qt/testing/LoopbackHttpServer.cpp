@@ -47,6 +47,18 @@ void LoopbackHttpServer::answer(QTcpSocket* socket) {
   std::string path = requestLine.size() > 1 ? requestLine[1].toStdString() : "/";
   if (auto query = path.find('?'); query != std::string::npos) path.resize(query);
   requests_.push_back(path);
+  ReceivedRequest request{path, {}, std::nullopt};
+  const QList<QByteArray> lines = received.left(received.indexOf("\r\n\r\n")).split('\n');
+  for (const QByteArray& raw : lines) {
+    const QByteArray line = raw.trimmed();
+    const auto colon = line.indexOf(':');
+    if (colon <= 0) continue;
+    const QByteArray name = line.left(colon).trimmed().toLower();
+    const std::string value = line.mid(colon + 1).trimmed().toStdString();
+    if (name == "host") request.host = value;
+    if (name == "cookie") request.cookie = value;
+  }
+  received_.push_back(std::move(request));
   auto found = answers_.find(path);
   const HttpAnswer answer = found != answers_.end() ? found->second : HttpAnswer{404, "<!DOCTYPE html><p>missing</p>"};
   std::string head = "HTTP/1.1 " + std::to_string(answer.status) + " " + reason(answer.status) + "\r\n";

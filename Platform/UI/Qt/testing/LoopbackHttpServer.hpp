@@ -1,9 +1,11 @@
 // A small HTTP/1.1 server on 127.0.0.1 for tests of web views: fixed answers by path, each
-// connection answered once and closed. GUI thread only (it runs on Qt's loop).
+// connection answered once and closed; every request's Host and Cookie headers are kept. GUI
+// thread only (it runs on Qt's loop).
 #pragma once
 
 #include <QTcpServer>
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -16,6 +18,13 @@ struct HttpAnswer {
   std::string body;
   std::string contentType = "text/html; charset=utf-8";
   std::vector<std::pair<std::string, std::string>> headers;
+};
+
+// What a request carried: its path (without the query), its Host header and its Cookie header.
+struct ReceivedRequest {
+  std::string path;
+  std::string host;
+  std::optional<std::string> cookie;
 };
 
 class LoopbackHttpServer {
@@ -32,6 +41,8 @@ class LoopbackHttpServer {
   bool reopen();
   // The paths asked for so far, in order.
   const std::vector<std::string>& requests() const { return requests_; }
+  // The same requests with their Host and Cookie headers.
+  const std::vector<ReceivedRequest>& received() const { return received_; }
 
  private:
   void answer(class QTcpSocket* socket);
@@ -40,6 +51,7 @@ class LoopbackHttpServer {
   quint16 port_ = 0;
   std::map<std::string, HttpAnswer> answers_;
   std::vector<std::string> requests_;
+  std::vector<ReceivedRequest> received_;
 };
 
 }  // namespace zelvora::ui::qt::testing
