@@ -1,12 +1,12 @@
 #include "PinBridge/UnixSocketBridgeServer.hpp"
 
 #include <cerrno>
-#include <deque>
 #include <map>
 #include <mutex>
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include "PinBridge/BridgeClientOutbox.hpp"
 #include "PinBridge/BridgeConstants.hpp"
 #include "PinBridge/BridgeListeningSocket.hpp"
 #include "PinBridge/NativeMessagingFraming.hpp"
@@ -50,9 +50,7 @@ struct ClientState {
   std::unique_ptr<DescriptorWatcher> watcher;
   BridgeClient info;
   Bytes buffer;
-  std::deque<Bytes> outbox;  // frames waiting for the socket to take them
-  std::size_t outboxBytes = 0;  // the sizes of the frames in outbox, the head's sent part included
-  std::size_t headOffset = 0;
+  BridgeClientOutbox outbox{UnixSocketBridgeServer::maxQueuedBytes};
   bool writerRunning = false;
   bool dropped = false;
   runtime::ScopedTask readTask;
@@ -226,7 +224,6 @@ struct UnixSocketBridgeServer::Core : std::enable_shared_from_this<Core> {
     state->writeTask.cancel();
     state->watcher->close();
     state->outbox.clear();
-    state->outboxBytes = 0;
     publishSnapshot();
     postToMain("bridge.clientDisconnected", [info = state->info](Handlers& h) {
       if (h.onClientDisconnected) h.onClientDisconnected(info);
@@ -252,22 +249,12 @@ struct UnixSocketBridgeServer::Core : std::enable_shared_from_this<Core> {
   // slow client never holds up the others.
   void enqueue(const std::shared_ptr<ClientState>& state, const Bytes& frame) {
     if (state->dropped || frame.empty()) return;
-    if (state->outbox.empty()) {
-      std::size_t sent = 0;
-      if (!sendSome(state, frame, sent)) return;
-      if (sent == frame.size()) return;
-      state->outbox.push_back(frame);
-      state->outboxBytes = frame.size();
-      state->headOffset = sent;
-    } else {
-      // A client that reads slower than it is sent to would make the queue grow without end.
-      if (state->outboxBytes - state->headOffset + frame.size() > maxQueuedBytes) {
-        dropAfterReading(state);
-        return;
-      }
-      state->outbox.push_back(frame);
-      state->outboxBytes += frame.size();
+    const bool wasIdle = state->outbox.empty();
+    if (!state->outbox.push(frame)) {
+      dropAfterReading(state);
+      return;
     }
+    if (wasIdle && sendSome(state) != SendOutcome::wouldBlock) return;
     if (!state->writerRunning) {
       state->writerRunning = true;
       auto self = shared_from_this();
@@ -276,20 +263,22 @@ struct UnixSocketBridgeServer::Core : std::enable_shared_from_this<Core> {
     }
   }
 
-  // Adds to `sent` what one non-blocking send took; false when the client was dropped.
-  bool sendSome(const std::shared_ptr<ClientState>& state, const Bytes& frame, std::size_t& sent) {
+  enum class SendOutcome { headSent, wouldBlock, dropped };
+
+  // Sends of the outbox's first frame what the socket takes without blocking.
+  SendOutcome sendSome(const std::shared_ptr<ClientState>& state) {
     for (;;) {
+      const auto unsent = state->outbox.unsentHead();
       const ssize_t count = retryingInterrupts([&] {
-        return ::send(state->watcher->descriptor(), frame.data() + sent, frame.size() - sent, MSG_NOSIGNAL | MSG_DONTWAIT);
+        return ::send(state->watcher->descriptor(), unsent.data(), unsent.size(), MSG_NOSIGNAL | MSG_DONTWAIT);
       });
       if (count > 0) {
-        sent += static_cast<std::size_t>(count);
-        if (sent == frame.size()) return true;
+        if (state->outbox.markSent(static_cast<std::size_t>(count))) return SendOutcome::headSent;
         continue;
       }
-      if (count < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) return true;
+      if (count < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) return SendOutcome::wouldBlock;
       dropAfterReading(state);
-      return false;
+      return SendOutcome::dropped;
     }
   }
 
@@ -298,19 +287,17 @@ struct UnixSocketBridgeServer::Core : std::enable_shared_from_this<Core> {
   Async<void> writeLoop(std::shared_ptr<ClientState> state) {
     while (!state->dropped && !state->outbox.empty()) {
       const auto deadline = env.now() + writeTimeout;
-      while (!state->dropped && state->headOffset < state->outbox.front().size()) {
+      for (;;) {
         auto readiness = co_await state->watcher->writable(deadline);
         if (state->dropped || readiness == Readiness::cancelled) co_return;
         if (readiness != Readiness::ready) {
           dropAfterReading(state);
           co_return;
         }
-        if (!sendSome(state, state->outbox.front(), state->headOffset)) co_return;
+        const SendOutcome outcome = sendSome(state);
+        if (outcome == SendOutcome::dropped) co_return;
+        if (outcome == SendOutcome::headSent) break;
       }
-      if (state->dropped) co_return;
-      state->outboxBytes -= state->outbox.front().size();
-      state->outbox.pop_front();
-      state->headOffset = 0;
     }
     state->writerRunning = false;
   }
