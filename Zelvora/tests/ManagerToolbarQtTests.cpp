@@ -97,8 +97,9 @@ TEST_F(ManagerToolbarQtTest, ThePinsPagesHideButtonHidesThePinsAndTheStatusMenuO
   ASSERT_TRUE(hide->isEnabled);
   EXPECT_EQ(hide->label, texts.hideAllPins());
 
-  // The toolbar's frames are from its top left; the window's points from its bottom left.
-  const double height = window->frame().size.height;
+  // The toolbar's frames are from its top left; the content's points from its bottom left, below
+  // the title bar.
+  const double height = window->contentBounds().size.height;
   ui::qt::testing::clickWindow(qt, *window, Point{hide->frame.midX(), height - hide->frame.midY()});
   env.runUntilIdle();
 

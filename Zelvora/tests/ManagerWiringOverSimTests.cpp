@@ -227,7 +227,9 @@ TEST_F(ManagerWiringOverSimTest, ExportingTheLogsSavesTheArchiveWhereTheUserChos
   const std::string prefix = L10n::Diagnostics(l10n).fileName("");
   EXPECT_THAT(panel.suggestedName, StartsWith(prefix));
   EXPECT_THAT(panel.suggestedName, EndsWith(".zip"));
-  EXPECT_EQ(panel.suggestedName.size(), prefix.size() + std::string("2001-01-01.zip").size());
+  // The date stamp is the day of the test clock, always ten characters.
+  EXPECT_EQ(panel.suggestedName.size(), L10n::Diagnostics(l10n).fileName("2001-01-01").size() + std::string(".zip").size())
+      << panel.suggestedName;
   EXPECT_EQ(panel.allowedExtensions, std::vector<std::string>{"zip"});
   EXPECT_EQ(drivers.alertsShown().size(), alertsBefore) << "cancelling is no failure";
 
