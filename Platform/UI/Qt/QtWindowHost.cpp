@@ -121,6 +121,11 @@ void QtWindowHost::syncFlags() {
 }
 
 void QtWindowHost::syncVisibility(bool orderedIn) {
+  orderedIn_ = orderedIn;
+  applyVisibility(true);
+}
+
+void QtWindowHost::applyVisibility(bool mayDeferUnmap) {
   const double alpha = std::clamp(window_.alphaValue(), 0.0, 1.0);
   if (QWindow* handle = windowHandle()) handle->setOpacity(alpha);
   // A minimised window keeps its place in the taskbar, where the user can bring it back: it is
@@ -129,9 +134,26 @@ void QtWindowHost::syncVisibility(bool orderedIn) {
     if (isVisible() && !isMinimized()) showMinimized();
     return;
   }
-  if (orderedIn && isMinimized()) showNormal();
-  const bool shown = orderedIn && alpha >= kUnmapAlpha;
+  if (orderedIn_ && isMinimized()) showNormal();
+  const bool shown = orderedIn_ && alpha >= kUnmapAlpha;
   if (shown == isVisible()) return;
+  // A window manager may take an unmap that is followed at once by a map in the wrong order and
+  // leave the window withdrawn. A window ordered out and in again within one turn (a new pin window
+  // is shown, hidden and shown while the shell places it) therefore never leaves the screen: the
+  // unmap happens on the next turn, and only if the window is still meant to be hidden then.
+  if (!shown && mayDeferUnmap && QGuiApplication::platformName() != QLatin1String("offscreen")) {
+    if (!unmapPending_) {
+      unmapPending_ = true;
+      QMetaObject::invokeMethod(
+          this,
+          [this] {
+            unmapPending_ = false;
+            applyVisibility(false);
+          },
+          Qt::QueuedConnection);
+    }
+    return;
+  }
   setVisible(shown);
   // Qt may have made the native window anew before its first showing: set our properties on it.
   if (shown) syncX11Properties();

@@ -43,6 +43,7 @@ class QtWindowHost final : public QWidget {
   void syncFlags();
   // Opacity, and whether the window is mapped: shown while the model orders it in and its alpha is
   // not nearly zero (without a compositor a window cannot be invisible and mapped).
+  // Under a window manager the unmap waits for the next turn of the event loop (see the source).
   void syncVisibility(bool orderedIn);
   // X properties the toolkit has no word for: all spaces, capture exclusion.
   void syncX11Properties();
@@ -77,6 +78,8 @@ class QtWindowHost final : public QWidget {
   void resizeEvent(QResizeEvent* event) override;
 
  private:
+  void applyVisibility(bool mayDeferUnmap);
+
   struct Embed {
     std::weak_ptr<View> view;
     QWidget* widget;
@@ -107,6 +110,9 @@ class QtWindowHost final : public QWidget {
 
   QtBackend& backend_;
   const Window& window_;
+  // What the model last said of the window, and whether an unmap waits for the next turn.
+  bool orderedIn_ = false;
+  bool unmapPending_ = false;
   QTimer scrollEnd_;
   bool scrolling_ = false;
   Point lastScrollLocation_;
