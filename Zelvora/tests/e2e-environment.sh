@@ -15,7 +15,10 @@ export XDG_RUNTIME_DIR="$private_home/runtime"
 mkdir "$private_home/tmp"
 export TMPDIR="$private_home/tmp"
 # The toolkit's D-Bus thread leaves its read buffer behind at exit; that is not ours to report.
-export LSAN_OPTIONS="suppressions=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)/leak-suppressions.txt${LSAN_OPTIONS:+:$LSAN_OPTIONS}"
+# Leak reports keep their frames as module and offset (enough for the suppressions and for
+# addr2line): symbolising them at exit takes seconds in a build with compressed debug sections, and
+# the exit deadlines below would count them.
+export LSAN_OPTIONS="suppressions=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)/leak-suppressions.txt:symbolize=0${LSAN_OPTIONS:+:$LSAN_OPTIONS}"
 
 # Starts `command...` (the program, under `env` changes) and waits for its start line; a line that
 # begins with `expected` must come before it. Sets `running` to its pid; answers 1 (saying why)
