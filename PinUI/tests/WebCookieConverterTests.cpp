@@ -224,6 +224,29 @@ TEST_F(InjectCookiesTests, anEmptyListReadsTheStoreOnceAndWritesNothing) {
   EXPECT_EQ(callsSince(0), (std::vector<std::string>{"cookies.getAll"}));
 }
 
+// A browser cookie marked HttpOnly must stay out of page scripts whichever way it was built.
+TEST_F(InjectCookiesTests, httpOnlyAndSameSiteReachTheStoreOnBothPaths) {
+  for (const bool engineRefuses : {false, true}) {
+    SCOPED_TRACE(engineRefuses ? "built field by field" : "read by the engine");
+    const Uuid store = Uuid::random();
+    FakeSetCookieParser parser;
+    parser.refuseEverything(engineRefuses);
+    const WebCookie flagged = with(cookie(".a.test"), [](WebCookie& c) {
+      c.isHTTPOnly = true;
+      c.sameSite = "strict";
+    });
+    runtime::spawn(env_, env_.mainActor(), "test.injectCookies",
+                   WebCookieConverter::injectCookies({flagged}, "http://a.test/", engine_.cookies(store), parser));
+    env_.runUntilIdle();
+    ASSERT_EQ(parser.calls().size(), 1u);
+    const auto jar = engine_.jar(store);
+    ASSERT_EQ(jar.size(), 1u);
+    EXPECT_EQ(jar[0].domain, ".a.test");
+    EXPECT_TRUE(jar[0].isHTTPOnly);
+    EXPECT_EQ(jar[0].sameSite, "Strict");
+  }
+}
+
 // A domain the engine will not read (".bad host") goes the field-by-field way; its expiry comes
 // from outside and must reach the store held within the calendar, as the header line holds it.
 TEST_F(InjectCookiesTests, anExpiryTheEngineNeverSawIsHeldWithinTheCalendar) {
