@@ -68,7 +68,9 @@ class WebScripts {
   // The commit script: the expanded flag, the challenge flag when the response was one, then the
   // scroll lock and a new measurement.
   static std::string commitScript(bool isExpanded, bool isChallengeResponse);
-  // The scripts of expanding to the whole page and of returning from it.
+  // The scripts of expanding to the whole page and of returning from it. Like every script the
+  // application evaluates, each ends in " true;" so that what the evaluation answers is a plain
+  // Boolean rather than whatever the page's last call happened to return.
   static std::string expandScript(bool expanding);
 
  private:

@@ -193,6 +193,9 @@ TEST(WebScriptsPageInterface, TheCommitAndExpandScriptsAreWrittenAsThePageExpect
             " window.__zelvoraTrackNow && window.__zelvoraTrackNow(); true;");
   EXPECT_EQ(WebScripts::expandScript(true),
             "window.__zelvoraExpanded = true; window.__zelvoraSyncScrollLock && window.__zelvoraSyncScrollLock(); true;");
+  EXPECT_EQ(WebScripts::expandScript(false),
+            "window.__zelvoraExpanded = false; window.__zelvoraSyncScrollLock && window.__zelvoraSyncScrollLock();"
+            " window.__zelvoraTrackNow && window.__zelvoraTrackNow(); true;");
 }
 
 }  // namespace
