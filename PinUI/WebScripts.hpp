@@ -60,9 +60,9 @@ class WebScripts {
   // The mirror runtime and applier, at document start, main frame only, in the world.
   ui::WebUserScript makeMirrorApplierScript();
 
-  // Scheme "://" host [":" port] decoded-path; none without a scheme or a host.
+  // Scheme "://" host [":" port in decimal] decoded-path; none without a scheme or a host.
   static std::optional<std::string> pageKey(std::string_view url);
-  // Scheme "://" host [":" port]; none without a scheme or a host.
+  // Scheme "://" host [":" port in decimal]; none without a scheme or a host.
   static std::optional<std::string> origin(std::string_view url);
 
   // The commit script: the expanded flag, the challenge flag when the response was one, then the
