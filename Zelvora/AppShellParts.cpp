@@ -365,6 +365,7 @@ runtime::Async<void> AppShellParts::runDisplayRegistryCheck() {
                                  [] { return DisplayRegistryHealth::scan(LocalRegistryFileSystem{}); }),
       [this](const std::string& line) { appendToLogFile(line); },
       [this](const ui::AlertSpec& alert) { return runAlert(alert); },
+      [this] { b_.desktop.workspace().activate(static_cast<std::int32_t>(::getpid())); },
       canRunAsAdministrator ? &processRunner_ : nullptr,
   };
   runtime::Async<void> check = DisplayRegistryCheck::runOnLaunch(std::move(services));

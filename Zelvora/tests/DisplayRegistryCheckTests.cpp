@@ -47,6 +47,8 @@ struct Outcome {
   std::vector<std::string> log;
   std::vector<ui::AlertSpec> alerts;
   std::vector<ProcessRequest> requests;
+  // "activate" and "alert" in the order they happened.
+  std::vector<std::string> steps;
 };
 
 Outcome runCheck(DisplayRegistryHealth health, int answer, std::optional<RunResult> runnerAnswer) {
@@ -62,8 +64,10 @@ Outcome runCheck(DisplayRegistryHealth health, int answer, std::optional<RunResu
       [&](const std::string& line) { outcome.log.push_back(line); },
       [&](const ui::AlertSpec& alert) {
         outcome.alerts.push_back(alert);
+        outcome.steps.emplace_back("alert");
         return outcome.alerts.size() == 1 ? answer : ui::alertFirstButtonReturn;
       },
+      [&] { outcome.steps.emplace_back("activate"); },
       runner ? &*runner : nullptr};
   EXPECT_TRUE(testing::runInTest(env, DisplayRegistryCheck::runOnLaunch(services)));
   if (runner) outcome.requests = runner->requests;
@@ -95,7 +99,8 @@ TEST(DisplayRegistryCheckTest, LogsAsksAndCleansAsTheAnswersGo) {
   const std::vector<Case> cases{
       {"healthy: one line, nothing shown", kHealthy, clean, ran,
        {"display registry: cacheBytes=4096 ownProfiles=0 bloated=false"}, {}},
-      {"later: nothing more", kBloated, later, ran, {"display registry: cacheBytes=2000000 ownProfiles=1 bloated=true"},
+      {"later: nothing more", kBloated, later, ran,
+       {"display registry: cacheBytes=2000000 ownProfiles=1 bloated=true"},
        {l10n.format("displayRegistry.message.withSize", {"2 MB"})}},
       {"no size: the message without it", kBloatedWithoutSize, later, ran,
        {"display registry: cacheBytes=- ownProfiles=40 bloated=true"}, {l10n.string("displayRegistry.message")}},
@@ -130,6 +135,12 @@ TEST(DisplayRegistryCheckTest, LogsAsksAndCleansAsTheAnswersGo) {
     std::vector<std::string> shown;
     for (const auto& alert : outcome.alerts) shown.push_back(alert.informative);
     EXPECT_EQ(shown, c.alerts) << c.name;
+    // The application comes forward once, for the question, before it is shown; the failure alert
+    // follows without another activation, and a healthy registry brings nothing forward.
+    std::vector<std::string> steps;
+    if (!c.alerts.empty()) steps.emplace_back("activate");
+    steps.insert(steps.end(), c.alerts.size(), "alert");
+    EXPECT_EQ(outcome.steps, steps) << c.name;
     if (outcome.alerts.size() == 2) {
       EXPECT_EQ(outcome.alerts[1].message, failedTitle) << c.name;
     }
