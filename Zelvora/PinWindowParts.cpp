@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "PinUI/PinWindowController.hpp"
+#include "PinUI/WebPageOpener.hpp"
 #include "Zelvora/SourceHidingCalls.hpp"
 
 namespace zelvora {
@@ -42,6 +43,17 @@ class ControllerPinWindow final : public ShellPinWindow {
   std::shared_ptr<PinWindowController> controller_;
 };
 
+// The desktop's start of a named browser, where it has one; a start that fails is logged.
+WebPageOpener::LaunchApplication launchingOn(DesktopChoice& choice, runtime::Env& env, const DebugLog& log) {
+  auto opener = choice.urlOpener();
+  if (!opener) return nullptr;
+  return [opener = std::move(opener), &env, &log](const std::string& url, const std::string& application) {
+    opener(url, application, env.mainActor(), [&log](std::optional<desktop::OpenError> error) {
+      if (error) log.log("the browser could not be started with the page");
+    });
+  };
+}
+
 }  // namespace
 
 PinWindowParts::PinWindowParts(Borrowed borrowed)
@@ -50,7 +62,12 @@ PinWindowParts::PinWindowParts(Borrowed borrowed)
       deckIcons_(icons_),
       uiRuntime_(b_.ui, b_.desktop.networkPath(), b_.desktop.powerEvents()),
       thumbnails_(b_.ui),
-      deckPresenter_(b_.ui, b_.l10n, deckIcons_) {}
+      deckPresenter_(b_.ui, b_.l10n, deckIcons_) {
+  const DebugLog& log = b_.debugLog;
+  uiRuntime_.pageOpener = std::make_shared<WebPageOpener>(b_.env, b_.desktop.applications(), b_.processRunner,
+                                                          launchingOn(b_.desktop, b_.env, log),
+                                                          [&log](std::string_view message) { log.log(message); });
+}
 
 PinWindowParts::~PinWindowParts() = default;
 

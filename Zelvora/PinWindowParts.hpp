@@ -18,6 +18,7 @@
 #include "PinUI/ManagerModel.hpp"
 #include "PinUI/PinThumbnailStore.hpp"
 #include "PinUI/PinUIRuntime.hpp"
+#include "Platform/Foundation/ProcessRunner.hpp"
 #include "Platform/UI/Model/FileIcons.hpp"
 #include "Platform/UI/Model/UiContext.hpp"
 #include "Zelvora/Composition.hpp"
@@ -40,6 +41,8 @@ class PinWindowParts final : public PinWindowPorts {
     AppPreferences& preferences;
     DebugLog& debugLog;
     ManagerModel& manager;
+    // Starts the desktop's default handler of web addresses (the pages the pins open outside).
+    foundation::ProcessRunner& processRunner;
   };
 
   explicit PinWindowParts(Borrowed borrowed);

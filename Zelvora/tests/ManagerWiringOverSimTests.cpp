@@ -1,7 +1,7 @@
 // The manager's and the status menu's wiring over the real parts on the simulated desktop: the
 // updater's command and switch with and without an updater, thumbnails reaching their rows, what
-// showing and hiding the manager starts and stops, the browser extension's reports, and the log
-// export's save panel.
+// showing and hiding the manager starts and stops, the browser extension's reports, the log
+// export's save panel, and the pin windows' opening of a web pin's page outside.
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
@@ -12,6 +12,7 @@
 
 #include "PinUI/L10nAccessors.hpp"
 #include "PinUI/tests/PinSpecFixtures.hpp"
+#include "PinUI/tests/RecordingProcessRunner.hpp"
 #include "Platform/Desktop/testing/SimFaults.hpp"
 #include "Platform/UI/testing/UiTestEnvironment.hpp"
 #include "Zelvora/AppDelegate.hpp"
@@ -269,6 +270,34 @@ TEST_F(ManagerWiringOverSimTest, ExportingWithoutAManagerWindowShowsThePanelOnIt
   test.drivers().answerNextSavePanel(std::nullopt);
   actions().exportLogs();
   EXPECT_EQ(test.drivers().savePanelsShown().size(), 1u);
+}
+
+// The pin windows' parts as the program makes them open a web pin's page: the simulated desktop
+// starts no program of its own, so even a browser it knows gives way to the default handler, and
+// the address reaches it as one argument.
+TEST(PinWindowPartsOverSim, AWebPinsPageOpensWithTheDefaultHandlerAndTheAddressAsOneArgument) {
+  ui::testing::UiTestEnvironment test;
+  testing::ShellTestWorld world{test.env()};
+  world.desktop.simulated()->installApplication("org.mozilla.firefox", "/usr/share/applications/firefox.desktop");
+  ManagerModel manager(test.ui().observation(), world.l10n);
+  testing::RecordingProcessRunner runner;
+  {
+    PinWindowParts parts({test.env(), test.ui(), world.l10n, world.desktop, world.preferences, world.debugLog,
+                          manager, runner});
+    ASSERT_NE(parts.uiRuntime().pageOpener, nullptr);
+    PinSpec spec = testing::webPin("https://example.com/a page?q=1 2");
+    spec.content.web()->browserBundleID = "org.mozilla.firefox";
+    spec.frozen = FrozenSnapshot{{64, 48}, Date{}};
+    auto window = parts.makePinWindow(spec, {}, std::nullopt, std::make_shared<const PixelImage>(64, 48));
+    window->openWebPinInBrowser();
+    test.runUntilIdle();
+    window.reset();
+    test.runUntilIdle();
+  }
+  ASSERT_EQ(runner.requests.size(), 1u);
+  EXPECT_EQ(runner.requests.front().executable, "/usr/bin/xdg-open");
+  EXPECT_EQ(runner.requests.front().arguments, std::vector<std::string>{"https://example.com/a page?q=1 2"});
+  world.desktop.release();
 }
 
 }  // namespace
