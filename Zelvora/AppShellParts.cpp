@@ -71,7 +71,7 @@ AppShellParts::AppShellParts(Borrowed borrowed)
       manager_(b_.ui.observation(), b_.l10n),
       pinWindowParts_(std::make_unique<PinWindowParts>(
           PinWindowParts::Borrowed{b_.env, b_.ui, b_.l10n, b_.desktop, b_.preferences, b_.debugLog, manager_,
-                                   processRunner_})) {
+                                   processRunner_, b_.fileIcons})) {
   const auto hostExecutable = NativeMessagingManifestInstaller::defaultHostExecutablePath(b_.argv0);
   auto server = std::make_unique<UnixSocketBridgeServer>(
       b_.env, b_.bridgeSocketPath,

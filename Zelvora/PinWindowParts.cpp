@@ -58,7 +58,7 @@ WebPageOpener::LaunchApplication launchingOn(DesktopChoice& choice, runtime::Env
 
 PinWindowParts::PinWindowParts(Borrowed borrowed)
     : b_(borrowed),
-      icons_(b_.ui, b_.desktop.applications(), fileIcons_),
+      icons_(b_.ui, b_.desktop.applications(), b_.fileIcons ? *b_.fileIcons : placeholderIcons_),
       deckIcons_(icons_),
       uiRuntime_(b_.ui, b_.desktop.networkPath(), b_.desktop.powerEvents()),
       thumbnails_(b_.ui),

@@ -43,6 +43,9 @@ class PinWindowParts final : public PinWindowPorts {
     ManagerModel& manager;
     // Starts the desktop's default handler of web addresses (the pages the pins open outside).
     foundation::ProcessRunner& processRunner;
+    // The desktop's application icons (the toolkit's reading of desktop entries in the program);
+    // null for the headless placeholder.
+    const ui::FileIcons* fileIcons = nullptr;
   };
 
   explicit PinWindowParts(Borrowed borrowed);
@@ -153,7 +156,7 @@ class PinWindowParts final : public PinWindowPorts {
  private:
   Borrowed b_;
   FrozenTimeFormat times_;
-  ui::PlaceholderFileIcons fileIcons_;
+  ui::PlaceholderFileIcons placeholderIcons_;
   AppIconCache icons_;
   AppIconDeckIcons deckIcons_;
   PinUIRuntime uiRuntime_;

@@ -1,7 +1,8 @@
 // The manager's and the status menu's wiring over the real parts on the simulated desktop: the
 // updater's command and switch with and without an updater, thumbnails reaching their rows, what
 // showing and hiding the manager starts and stops, the browser extension's reports, the log
-// export's save panel, and the pin windows' opening of a web pin's page outside.
+// export's save panel, the pin windows' opening of a web pin's page outside, and the application
+// icons the shell is given.
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
@@ -13,6 +14,8 @@
 #include "PinUI/L10nAccessors.hpp"
 #include "PinUI/tests/PinSpecFixtures.hpp"
 #include "PinUI/tests/RecordingProcessRunner.hpp"
+#include "PinCore/testing/RunInTest.hpp"
+#include "Platform/UI/testing/FakeFileIcons.hpp"
 #include "Platform/Desktop/testing/SimFaults.hpp"
 #include "Platform/UI/testing/UiTestEnvironment.hpp"
 #include "Zelvora/AppDelegate.hpp"
@@ -298,6 +301,23 @@ TEST(PinWindowPartsOverSim, AWebPinsPageOpensWithTheDefaultHandlerAndTheAddressA
   EXPECT_EQ(runner.requests.front().executable, "/usr/bin/xdg-open");
   EXPECT_EQ(runner.requests.front().arguments, std::vector<std::string>{"https://example.com/a page?q=1 2"});
   world.desktop.release();
+}
+
+// The icons the program gives the shell (the desktop entries' own) are what the pins and the
+// manager show, not the headless placeholder.
+TEST_F(ManagerWiringOverSimTest, ApplicationIconsComeFromTheFileIconsTheShellIsGiven) {
+  const std::string entry = "/usr/share/applications/org.example.Notes.desktop";
+  world.desktop.simulated()->installApplication("org.example.Notes", entry);
+  ui::testing::FakeFileIcons fileIcons;
+  const auto picture = ui::Image::drawing({16, 16}, [](ui::Canvas&, const Rect&) {});
+  fileIcons.set(entry, picture);
+  auto borrowed = world.borrowed(test.ui());
+  borrowed.fileIcons = &fileIcons;
+  parts = std::make_shared<AppShellParts>(borrowed);
+  const auto icon = testing::runInTest(env, parts->pinWindowParts().icons().icon("org.example.Notes"));
+  ASSERT_TRUE(icon.has_value());
+  EXPECT_EQ(*icon, std::optional<ui::ImageRef>(picture));
+  EXPECT_EQ(fileIcons.requests(), std::vector<std::string>{entry});
 }
 
 }  // namespace
