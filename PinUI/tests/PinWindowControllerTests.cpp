@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "PinUI/L10nAccessors.hpp"
 #include "PinUI/tests/PinWindowFixture.hpp"
 
 using namespace zelvora;
@@ -271,6 +272,22 @@ TEST(PinWindowController, ALanguageChangeRefreshesTheContentOnceWithoutReopening
   EXPECT_EQ(f.webViews.size(), 1u);
   EXPECT_EQ(f.webViews[0]->languageRefreshes, 1);
   EXPECT_EQ(f.webViews[0]->teardowns, 0);
+}
+
+// The toolbar takes the new language first: when the content refreshes, the toolbar already reads
+// in the new language.
+TEST(PinWindowController, ALanguageChangeRefreshesTheToolbarBeforeTheContent) {
+  PinWindowFixture f;
+  auto pin = f.open(webPin("https://example.com"));
+  const auto& more = *pin->toolbar()->bar()->moreButton();
+  const std::string english = more.accessibility().label;
+  std::vector<std::string> toolbarAtContentRefresh;
+  f.webViews[0]->onRefreshLanguage = [&] { toolbarAtContentRefresh.push_back(more.accessibility().label); };
+  f.language = "zh-Hans";
+  f.l10n.reload();
+  const std::string chinese = L10n::Toolbar(f.l10n).more();
+  ASSERT_NE(chinese, english);
+  EXPECT_EQ(toolbarAtContentRefresh, std::vector<std::string>{chinese});
 }
 
 TEST(PinWindowController, CloseTearsDownOnceOrdersEverythingOutAndLeavesNothingToRun) {
