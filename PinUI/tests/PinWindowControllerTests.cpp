@@ -212,20 +212,27 @@ TEST(PinWindowController, ACloseHidesThePinAndIsSentOnlyWhenTheUndoTimeRunsOut) 
   EXPECT_EQ(f.delegate->performed, std::vector<PinAction::Kind>{PinAction::Kind::close});
 }
 
+// Bringing a window's source forward needs no capability: the pin's operations allow it for every
+// window that is not a desktop widget, whatever the delegate's table says, an empty one included.
 TEST(PinWindowController, ADoubleClickBringsTheSourceForwardOnlyWhereThatIsAllowed) {
+  CapabilityTable everything;
+  for (Capability capability : kAllCapabilities) everything.set(capability, CapabilityStatus::available());
   struct Case {
     const char* name;
     PinSpec spec;
     bool withDelegate;
     std::vector<PinAction::Kind> sent;
+    CapabilityTable capabilities = {};
   };
   const std::vector<Case> cases = {
-      {"window", capturePin(), true, {PinAction::Kind::bringSourceToFront}},
-      {"desktop widget", desktopWidgetPin(), true, {}},
+      {"window, empty capability table", capturePin(), true, {PinAction::Kind::bringSourceToFront}},
+      {"window, every capability available", capturePin(), true, {PinAction::Kind::bringSourceToFront}, everything},
+      {"desktop widget", desktopWidgetPin(), true, {}, everything},
       {"no delegate", capturePin(), false, {}},
   };
   for (const Case& c : cases) {
     PinWindowFixture f;
+    f.delegate->capabilities = c.capabilities;
     auto pin = f.open(c.spec);
     auto recorded = f.delegate;
     if (!c.withDelegate) {
