@@ -145,6 +145,10 @@ void PinWindowParts::setManagerHidePinsInScreenshots(bool hidden) {
   b_.manager.modifySettings([hidden](ManagerSettings& settings) { settings.hidePinsInScreenshots = hidden; });
 }
 
+void PinWindowParts::setManagerHiddenSourceCount(std::int64_t count) {
+  b_.manager.modifySettings([count](ManagerSettings& settings) { settings.hiddenSourceCount = count; });
+}
+
 void PinWindowParts::syncDecks() {
   if (!coordinator_) return;
   std::map<PinID, PinDeckID> membership;

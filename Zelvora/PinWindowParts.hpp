@@ -105,6 +105,7 @@ class PinWindowParts final : public PinWindowPorts {
   void setDecksHiddenFromScreenshots(bool hidden) override { deckPresenter_.setHiddenFromScreenshots(hidden); }
   void setManagerRows(std::vector<PinDeck> decks, std::vector<PinRow> rows) override;
   void setManagerHidePinsInScreenshots(bool hidden) override;
+  void setManagerHiddenSourceCount(std::int64_t count) override;
 
   // Notifications are posted only by a program that runs as an application bundle, which this
   // system has not.

@@ -123,6 +123,8 @@ class PinWindowPorts {
   virtual void setDecksHiddenFromScreenshots(bool hidden) = 0;
   virtual void setManagerRows(std::vector<PinDeck> decks, std::vector<PinRow> rows) = 0;
   virtual void setManagerHidePinsInScreenshots(bool hidden) = 0;
+  // The settings' count of source windows standing hidden, as the coordinator last reported it.
+  virtual void setManagerHiddenSourceCount(std::int64_t count) = 0;
 
   // --- Activity notifications ---
   virtual void postActivity(const PinActivity& activity, const std::string& title, const PinID& pin) = 0;

@@ -226,6 +226,9 @@ class RecordingPinWindowPorts final : public PinWindowPorts {
     rows = std::move(newRows);
   }
   void setManagerHidePinsInScreenshots(bool) override { calls.push_back("manager.settings"); }
+  void setManagerHiddenSourceCount(std::int64_t count) override {
+    calls.push_back("manager.hiddenSourceCount " + std::to_string(count));
+  }
 
   void postActivity(const PinActivity&, const std::string& title, const PinID& pin) override {
     calls.push_back("notifier.post " + label(pin));
