@@ -149,6 +149,10 @@ void PinWindowParts::setManagerHiddenSourceCount(std::int64_t count) {
   b_.manager.modifySettings([count](ManagerSettings& settings) { settings.hiddenSourceCount = count; });
 }
 
+void PinWindowParts::setManagerWebCardAutoSleep(WebCardAutoSleepPolicy policy) {
+  b_.manager.modifySettings([policy](ManagerSettings& settings) { settings.webCardAutoSleep = policy; });
+}
+
 void PinWindowParts::syncDecks() {
   if (!coordinator_) return;
   std::map<PinID, PinDeckID> membership;

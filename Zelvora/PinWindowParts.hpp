@@ -106,6 +106,7 @@ class PinWindowParts final : public PinWindowPorts {
   void setManagerRows(std::vector<PinDeck> decks, std::vector<PinRow> rows) override;
   void setManagerHidePinsInScreenshots(bool hidden) override;
   void setManagerHiddenSourceCount(std::int64_t count) override;
+  void setManagerWebCardAutoSleep(WebCardAutoSleepPolicy policy) override;
 
   // Notifications are posted only by a program that runs as an application bundle, which this
   // system has not.
@@ -113,6 +114,10 @@ class PinWindowParts final : public PinWindowPorts {
   void requestNotificationAuthorizationIfNeeded() override {}
 
   WebCardAutoSleepPolicy webCardAutoSleepPolicy() override { return b_.preferences.webCardAutoSleepPolicy(); }
+  void storeWebCardAutoSleep(std::optional<bool> enabled, std::optional<std::int64_t> delayMinutes) override {
+    if (enabled) b_.preferences.setWebCardAutoSleepEnabled(*enabled);
+    if (delayMinutes) b_.preferences.setWebCardAutoSleepMinutes(*delayMinutes);
+  }
   bool hidePinsInScreenshotsPreference() override { return b_.preferences.hidePinsInScreenshots(); }
   void setHidePinsInScreenshotsPreference(bool hidden) override { b_.preferences.setHidePinsInScreenshots(hidden); }
 
