@@ -260,7 +260,7 @@ void AppShellParts::configureManager() {
       .newPinDefaults = b_.preferences.newPinDefaults(),
       .startPickingHotkey = hotkeys_->hotkey(HotkeyAction::startPicking),
       .toggleAllPinsHotkey = hotkeys_->hotkey(HotkeyAction::toggleAllPins),
-      .selectionKeys = SelectionKeys::standard(),
+      .selectionKeys = selection_ ? selection_->keys() : SelectionKeys::standard(),
       .takeOverSystemHiding = composition_->switches().takeOverSystemHiding(),
       .keepCoveredSourcesDrawing = keeper ? std::optional<bool>(keeper->isEnabled()) : std::nullopt,
       .virtualDisplayRetina = b_.preferences.virtualDisplayRetina(),
