@@ -15,7 +15,9 @@
 #include "Platform/Desktop/testing/SimFaults.hpp"
 #include "Platform/UI/testing/UiTestEnvironment.hpp"
 #include "Zelvora/AppDelegate.hpp"
+#include "PinUI/UserDefaultsLanguagePreference.hpp"
 #include "Zelvora/AppShellParts.hpp"
+#include "Zelvora/HotkeySettings.hpp"
 #include "Zelvora/tests/FakeAppUpdater.hpp"
 #include "Zelvora/tests/ShellTestWorld.hpp"
 
@@ -243,6 +245,41 @@ TEST_F(ManagerWiringOverSimTest, ExportingTheLogsSavesTheArchiveWhereTheUserChos
   ASSERT_EQ(drivers.alertsShown().size(), alertsBefore + 1);
   EXPECT_EQ(drivers.alertsShown().back().message, L10n::Diagnostics(l10n).exportFailed());
   EXPECT_EQ(drivers.alertsShown().back().buttons, std::vector<std::string>{L10n::Common(l10n).ok()});
+}
+
+// Every preference stored away from its default shows as stored once the manager is configured.
+TEST_F(ManagerWiringOverSimTest, TheSettingsAtLaunchShowThePreferencesAsStored) {
+  const Hotkey controlOptionD{2, Hotkey::Modifiers{Hotkey::Modifiers::control, Hotkey::Modifiers::option}};
+  auto& preferences = world.preferences;
+  preferences.setHidePinsInScreenshots(true);
+  preferences.setDefaultKeepOnTop(false);
+  preferences.setDefaultOpacity(Opacity::medium);
+  preferences.setTakeOverSystemHiding(false);
+  preferences.setVirtualDisplayRetina(true);
+  preferences.setWebCardAutoSleepEnabled(false);
+  preferences.setWebCardAutoSleepMinutes(30);
+  const auto storeHotkey = [this](HotkeyAction action, std::optional<Hotkey> hotkey) {
+    const std::string encoded = SavedHotkey{hotkey}.encoded();
+    static_cast<void>(world.defaults.set(HotkeySettings::defaultsKey(action),
+                                         foundation::DefaultsData(encoded.begin(), encoded.end())));
+  };
+  storeHotkey(HotkeyAction::startPicking, std::nullopt);  // cleared by the user
+  storeHotkey(HotkeyAction::toggleAllPins, controlOptionD);
+  UserDefaultsLanguagePreference(world.defaults).setAppLanguage("en");
+
+  launch();
+
+  const ManagerSettings& shown = settings();
+  EXPECT_TRUE(shown.hidePinsInScreenshots);
+  EXPECT_FALSE(shown.defaultKeepOnTop);
+  EXPECT_EQ(shown.defaultOpacity, Opacity::medium);
+  EXPECT_EQ(shown.startPickingHotkey, std::nullopt);
+  EXPECT_EQ(shown.toggleAllPinsHotkey, controlOptionD);
+  EXPECT_FALSE(shown.takeOverSystemHiding);
+  EXPECT_TRUE(shown.virtualDisplayRetina);
+  EXPECT_EQ(shown.appLanguage, AppLanguage::english);
+  EXPECT_EQ(shown.webCardAutoSleep, WebCardAutoSleepPolicy(false, 30));
+  EXPECT_EQ(shown.selectionKeys, parts->selection()->keys());
 }
 
 // A stored delay the settings do not offer reads as the default one from the start.
