@@ -33,7 +33,7 @@ bool isWritable(const WebCookie& cookie) {
   for (const std::string* field : {&cookie.name, &cookie.value, &cookie.domain, &cookie.path}) {
     if (breaksHeaderLine(*field)) return false;
   }
-  return !cookie.expiresAt || std::isfinite(*cookie.expiresAt);
+  return !cookie.expiresAt || cookieExpiry(*cookie.expiresAt).has_value();
 }
 
 std::string lowered(std::string_view text) {
@@ -73,7 +73,10 @@ std::optional<ui::WebHTTPCookie> propertyCookie(const WebCookie& cookie, const s
   made.value = cookie.value;
   made.domain = !cookie.domain.empty() ? cookie.domain : (fallback && fallback->host ? *fallback->host : std::string());
   made.path = pathOf(cookie);
-  made.expiresAt = cookie.expiresAt;
+  if (cookie.expiresAt) {
+    made.expiresAt = cookieExpiry(*cookie.expiresAt);
+    if (!made.expiresAt) return std::nullopt;
+  }
   made.isSecure = cookie.isSecure;
   made.isHTTPOnly = cookie.isHTTPOnly;
   made.sameSite = sameSiteAttribute(cookie.sameSite);
@@ -83,12 +86,19 @@ std::optional<ui::WebHTTPCookie> propertyCookie(const WebCookie& cookie, const s
 
 }  // namespace
 
+std::optional<double> cookieExpiry(double secondsSince1970) {
+  if (!std::isfinite(secondsSince1970)) return std::nullopt;
+  return std::clamp(secondsSince1970, kEarliestDate, kLatestDate);
+}
+
 std::string httpDate(double secondsSince1970) {
   static constexpr std::array<const char*, 7> weekdays{"Sun", "Mon", "Tue", "Wed", "Thu", "Fri", "Sat"};
   static constexpr std::array<const char*, 12> months{"Jan", "Feb", "Mar", "Apr", "May", "Jun",
                                                       "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
-  const double clamped = std::clamp(std::floor(secondsSince1970), kEarliestDate, kLatestDate);
-  const auto seconds = static_cast<std::time_t>(clamped);
+  const double within = std::isnan(secondsSince1970)
+                            ? 0.0
+                            : std::clamp(std::floor(secondsSince1970), kEarliestDate, kLatestDate);
+  const auto seconds = static_cast<std::time_t>(within);
   std::tm parts{};
   gmtime_r(&seconds, &parts);
   char text[40];
@@ -103,7 +113,7 @@ std::optional<SetCookieLine> setCookieLine(const WebCookie& cookie, std::string_
   std::string header = cookie.name + "=" + cookie.value;
   if (cookie.domain.starts_with('.')) header += "; Domain=" + cookie.domain;
   header += "; Path=" + pathOf(cookie);
-  if (cookie.expiresAt) header += "; Expires=" + httpDate(*cookie.expiresAt);
+  if (cookie.expiresAt) header += "; Expires=" + httpDate(*cookieExpiry(*cookie.expiresAt));
   if (cookie.isSecure) header += "; Secure";
   if (cookie.isHTTPOnly) header += "; HttpOnly";
   if (const auto sameSite = sameSiteAttribute(cookie.sameSite)) header += "; SameSite=" + *sameSite;

@@ -28,8 +28,15 @@ struct SetCookieLine {
 // its expiry is not a finite number.
 std::optional<SetCookieLine> setCookieLine(const WebCookie& cookie, std::string_view fallbackURL);
 
+// An expiry from outside as one the stores can hold: nothing when it is not a finite number,
+// otherwise held within the years 1 to 9999 (a later time reads as the last second of 9999, an
+// earlier one as the first second of the year 1). Both the header line and the cookie built field
+// by field take their expiry from here.
+std::optional<double> cookieExpiry(double secondsSince1970);
+
 // "Thu, 01 Jan 1970 00:00:00 GMT" for seconds since 1970, in English whatever the locale; times
-// past the year 9999 (or before the year 1) read as that year's last (first) second.
+// past the year 9999 (or before the year 1) read as that year's last (first) second, and a NaN as
+// the epoch.
 std::string httpDate(double secondsSince1970);
 
 // The port's cookie for `cookie`: the engine's reading of its header line, or, when the engine

@@ -55,9 +55,16 @@ std::optional<UrlComponents> webAddress(std::string_view url) {
   return parts;
 }
 
+// The port as a number is written: "08443" is 8443, as the page's own location reads it. The digits
+// stay text, so a port of any length is written without overflowing.
+std::string decimalPort(std::string_view digits) {
+  const std::size_t first = digits.find_first_not_of('0');
+  return first == std::string_view::npos ? std::string("0") : std::string(digits.substr(first));
+}
+
 std::string originOf(const UrlComponents& parts) {
   std::string text = *parts.scheme + "://" + *parts.host;
-  if (parts.port) text += ":" + *parts.port;
+  if (parts.port) text += ":" + decimalPort(*parts.port);
   return text;
 }
 

@@ -60,15 +60,17 @@ class WebScripts {
   // The mirror runtime and applier, at document start, main frame only, in the world.
   ui::WebUserScript makeMirrorApplierScript();
 
-  // Scheme "://" host [":" port] decoded-path; none without a scheme or a host.
+  // Scheme "://" host [":" port in decimal] decoded-path; none without a scheme or a host.
   static std::optional<std::string> pageKey(std::string_view url);
-  // Scheme "://" host [":" port]; none without a scheme or a host.
+  // Scheme "://" host [":" port in decimal]; none without a scheme or a host.
   static std::optional<std::string> origin(std::string_view url);
 
   // The commit script: the expanded flag, the challenge flag when the response was one, then the
   // scroll lock and a new measurement.
   static std::string commitScript(bool isExpanded, bool isChallengeResponse);
-  // The scripts of expanding to the whole page and of returning from it.
+  // The scripts of expanding to the whole page and of returning from it. Like every script the
+  // application evaluates, each ends in " true;" so that what the evaluation answers is a plain
+  // Boolean rather than whatever the page's last call happened to return.
   static std::string expandScript(bool expanding);
 
  private:

@@ -118,8 +118,12 @@ void AppDelegate::connectCoordinator() {
   ports.onDecksChanged([weak](const std::vector<PinDeck>&) {
     if (auto self = weak.lock()) self->refreshManagerRows();
   });
-  ports.onHiddenSourcesChanged([weak](const HiddenSourcesSnapshot&) {
-    if (auto self = weak.lock()) self->refreshManagerRows();
+  // The settings' count follows every report; the rows mark the pins whose sources stand hidden.
+  ports.onHiddenSourcesChanged([weak](const HiddenSourcesSnapshot& snapshot) {
+    auto self = weak.lock();
+    if (!self) return;
+    self->pinWindowPorts().setManagerHiddenSourceCount(snapshot.windowCount);
+    self->refreshManagerRows();
   });
 }
 

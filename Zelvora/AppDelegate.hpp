@@ -6,6 +6,7 @@
 // after the desktop is chosen, and kept while the main loop runs. Main actor only.
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <map>
 #include <memory>
@@ -84,6 +85,10 @@ class AppDelegate : public std::enable_shared_from_this<AppDelegate> {
   bool hidePinsInScreenshots() const { return hidePinsInScreenshots_; }
   void toggleHidePinsInScreenshots() { setHidePinsInScreenshots(!hidePinsInScreenshots_); }
   void setHidePinsInScreenshots(bool hidden);
+  // The web-card sleep switch and delay: stores what is given (an absent value keeps the stored
+  // one) and gives the policy they now make to the settings and to every open pin window, as a
+  // window opened later gets it.
+  void applyWebCardAutoSleep(std::optional<bool> enabled, std::optional<std::int64_t> delayMinutes);
   const std::map<PinID, std::shared_ptr<ShellPinWindow>>& pinWindows() const { return pinWindows_; }
   const std::map<PinID, PinState>& pinStates() const { return pinStates_; }
   const std::optional<std::set<Uuid>>& liveWebStores() const { return liveWebStores_; }

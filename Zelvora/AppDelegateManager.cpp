@@ -43,6 +43,13 @@ ManagerActions AppDelegate::makeManagerActions() {
   actions.setHidePinsInScreenshots = [weak](bool hidden) {
     if (auto self = weak.lock()) self->setHidePinsInScreenshots(hidden);
   };
+  // The switch keeps the stored delay and the delay keeps the stored switch.
+  actions.setWebCardAutoSleepEnabled = [weak](bool enabled) {
+    if (auto self = weak.lock()) self->applyWebCardAutoSleep(enabled, std::nullopt);
+  };
+  actions.setWebCardAutoSleepMinutes = [weak](std::int64_t minutes) {
+    if (auto self = weak.lock()) self->applyWebCardAutoSleep(std::nullopt, minutes);
+  };
   actions.clearWebData = [weak] {
     if (auto self = weak.lock()) self->clearWebData();
   };

@@ -401,4 +401,16 @@ void AppDelegate::setHidePinsInScreenshots(bool hidden) {
   ports.setManagerHidePinsInScreenshots(hidden);
 }
 
+// --- Web-card sleep ---
+
+void AppDelegate::applyWebCardAutoSleep(std::optional<bool> enabled, std::optional<std::int64_t> delayMinutes) {
+  auto& ports = pinWindowPorts();
+  ports.storeWebCardAutoSleep(enabled, delayMinutes);
+  // Read back, so that a delay the settings do not offer is the default one everywhere.
+  const WebCardAutoSleepPolicy policy = ports.webCardAutoSleepPolicy();
+  ports.setManagerWebCardAutoSleep(policy);
+  // A window that already works with this policy leaves its schedule as it is.
+  for (const auto& [pin, window] : pinWindows_) window->setAutoSleepPolicy(policy);
+}
+
 }  // namespace zelvora

@@ -70,7 +70,8 @@ AppShellParts::AppShellParts(Borrowed borrowed)
           PermissionGuideController::make(b_.ui, b_.l10n, permissionGuideEnvironment(b_.desktop, b_.argv0))),
       manager_(b_.ui.observation(), b_.l10n),
       pinWindowParts_(std::make_unique<PinWindowParts>(
-          PinWindowParts::Borrowed{b_.env, b_.ui, b_.l10n, b_.desktop, b_.preferences, b_.debugLog, manager_})) {
+          PinWindowParts::Borrowed{b_.env, b_.ui, b_.l10n, b_.desktop, b_.preferences, b_.debugLog, manager_,
+                                   processRunner_, b_.fileIcons})) {
   const auto hostExecutable = NativeMessagingManifestInstaller::defaultHostExecutablePath(b_.argv0);
   auto server = std::make_unique<UnixSocketBridgeServer>(
       b_.env, b_.bridgeSocketPath,
@@ -260,7 +261,7 @@ void AppShellParts::configureManager() {
       .newPinDefaults = b_.preferences.newPinDefaults(),
       .startPickingHotkey = hotkeys_->hotkey(HotkeyAction::startPicking),
       .toggleAllPinsHotkey = hotkeys_->hotkey(HotkeyAction::toggleAllPins),
-      .selectionKeys = SelectionKeys::standard(),
+      .selectionKeys = selection_ ? selection_->keys() : SelectionKeys::standard(),
       .takeOverSystemHiding = composition_->switches().takeOverSystemHiding(),
       .keepCoveredSourcesDrawing = keeper ? std::optional<bool>(keeper->isEnabled()) : std::nullopt,
       .virtualDisplayRetina = b_.preferences.virtualDisplayRetina(),
@@ -365,6 +366,7 @@ runtime::Async<void> AppShellParts::runDisplayRegistryCheck() {
                                  [] { return DisplayRegistryHealth::scan(LocalRegistryFileSystem{}); }),
       [this](const std::string& line) { appendToLogFile(line); },
       [this](const ui::AlertSpec& alert) { return runAlert(alert); },
+      [this] { b_.desktop.workspace().activate(static_cast<std::int32_t>(::getpid())); },
       canRunAsAdministrator ? &processRunner_ : nullptr,
   };
   runtime::Async<void> check = DisplayRegistryCheck::runOnLaunch(std::move(services));

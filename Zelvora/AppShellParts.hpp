@@ -74,6 +74,9 @@ class AppShellParts final : public AppShellPorts, public PickingPorts {
     // in our builds: the program has no updater).
     UpdateConfiguration updates = UpdateConfiguration::ofThisBuild();
     AppUpdater::Maker makeUpdater{};
+    // The desktop's application icons, which the toolkit reads from desktop entries; null for the
+    // headless placeholder.
+    const ui::FileIcons* fileIcons = nullptr;
   };
 
   explicit AppShellParts(Borrowed borrowed);

@@ -91,19 +91,6 @@ void AppShellParts::setManagerActions(ManagerActions actions) {
     AppLanguage::select(language, preference, b_.l10n);
     manager_.modifySettings([language](ManagerSettings& settings) { settings.appLanguage = language; });
   };
-  // The switch keeps the stored delay; a stored delay that is not offered reads as the default.
-  actions.setWebCardAutoSleepEnabled = [this](bool enabled) {
-    const auto delay = b_.preferences.webCardAutoSleepPolicy().delayMinutes;
-    b_.preferences.setWebCardAutoSleepEnabled(enabled);
-    manager_.modifySettings([enabled, delay](ManagerSettings& settings) {
-      settings.webCardAutoSleep = WebCardAutoSleepPolicy(enabled, delay);
-    });
-  };
-  actions.setWebCardAutoSleepMinutes = [this](std::int64_t minutes) {
-    b_.preferences.setWebCardAutoSleepMinutes(minutes);
-    const auto policy = b_.preferences.webCardAutoSleepPolicy();
-    manager_.modifySettings([policy](ManagerSettings& settings) { settings.webCardAutoSleep = policy; });
-  };
   actions.setStartPickingHotkey = [this](std::optional<Hotkey> hotkey) {
     return setHotkey(hotkey, HotkeyAction::startPicking);
   };

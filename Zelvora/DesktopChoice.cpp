@@ -119,6 +119,15 @@ desktop::Workspace& DesktopChoice::workspace() { return either<desktop::Workspac
 desktop::x11::X11Desktop* DesktopChoice::x11() { return x11_.get(); }
 desktop::Sim* DesktopChoice::simulated() { return sim_.get(); }
 
+DesktopChoice::URLOpener DesktopChoice::urlOpener() {
+  if (!x11_) return nullptr;
+  // The backend stays where it is when the choice is moved; it goes only with release().
+  return [backend = x11_.get()](std::string url, std::string applicationURL, runtime::Executor executor,
+                                std::function<void(std::optional<desktop::OpenError>)> completion) {
+    backend->openURL(std::move(url), std::move(applicationURL), std::move(executor), std::move(completion));
+  };
+}
+
 desktop::Sim& DesktopChoice::sim() {
   ZELVORA_CHECK(sim_ != nullptr, "the desktop was used after it was released");
   return *sim_;

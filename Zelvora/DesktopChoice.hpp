@@ -8,6 +8,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -84,6 +85,13 @@ class DesktopChoice {
   desktop::PowerEvents& powerEvents();
   // All of the above at once, for what is wired over the whole desktop.
   DesktopInterfaces interfaces();
+  // Opens `url` with the installed application whose entry is at `applicationURL` (as
+  // Applications::applicationURL found it): on X11 the entry's command with the URL as one
+  // argument. `completion` runs once on `executor`. Null on the simulated desktop, which starts no
+  // program of its own. Usable until release().
+  using URLOpener = std::function<void(std::string url, std::string applicationURL, runtime::Executor executor,
+                                       std::function<void(std::optional<desktop::OpenError>)> completion)>;
+  URLOpener urlOpener();
   // The backend itself, for what only it offers; null when the other one runs or after release().
   desktop::x11::X11Desktop* x11();
   desktop::Sim* simulated();

@@ -74,6 +74,8 @@ runtime::Async<void> DisplayRegistryCheck::runOnLaunch(Services services) {
   services.log("display registry: " + healthFacts(health) + " bloated=" + (health.isBloated() ? "true" : "false"));
   if (!health.isBloated()) co_return;
   const ui::AlertSpec question = confirmation(health, services.l10n);
+  // Only the question brings the application forward; a failure alert follows it there.
+  services.activateApplication();
   if (services.runAlert(question) != ui::alertFirstButtonReturn) co_return;
   runtime::Async<void> cleaning = clean(services, health);
   co_await std::move(cleaning);

@@ -34,6 +34,9 @@ class DisplayRegistryCheck {
     std::function<void(const std::string&)> log;
     // Runs the alert modally; answers the chosen button's response.
     std::function<int(const ui::AlertSpec&)> runAlert;
+    // Brings this application to the front, whatever the user was working in, so the question
+    // is not left behind another window.
+    std::function<void()> activateApplication;
     // Runs the removal; none where this system has no pkexec.
     foundation::ProcessRunner* runner = nullptr;
   };

@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "PinUI/PinWindowController.hpp"
+#include "PinUI/WebPageOpener.hpp"
 #include "Zelvora/SourceHidingCalls.hpp"
 
 namespace zelvora {
@@ -42,15 +43,31 @@ class ControllerPinWindow final : public ShellPinWindow {
   std::shared_ptr<PinWindowController> controller_;
 };
 
+// The desktop's start of a named browser, where it has one; a start that fails is logged.
+WebPageOpener::LaunchApplication launchingOn(DesktopChoice& choice, runtime::Env& env, const DebugLog& log) {
+  auto opener = choice.urlOpener();
+  if (!opener) return nullptr;
+  return [opener = std::move(opener), &env, &log](const std::string& url, const std::string& application) {
+    opener(url, application, env.mainActor(), [&log](std::optional<desktop::OpenError> error) {
+      if (error) log.log("the browser could not be started with the page");
+    });
+  };
+}
+
 }  // namespace
 
 PinWindowParts::PinWindowParts(Borrowed borrowed)
     : b_(borrowed),
-      icons_(b_.ui, b_.desktop.applications(), fileIcons_),
+      icons_(b_.ui, b_.desktop.applications(), b_.fileIcons ? *b_.fileIcons : placeholderIcons_),
       deckIcons_(icons_),
       uiRuntime_(b_.ui, b_.desktop.networkPath(), b_.desktop.powerEvents()),
       thumbnails_(b_.ui),
-      deckPresenter_(b_.ui, b_.l10n, deckIcons_) {}
+      deckPresenter_(b_.ui, b_.l10n, deckIcons_) {
+  const DebugLog& log = b_.debugLog;
+  uiRuntime_.pageOpener = std::make_shared<WebPageOpener>(b_.env, b_.desktop.applications(), b_.processRunner,
+                                                          launchingOn(b_.desktop, b_.env, log),
+                                                          [&log](std::string_view message) { log.log(message); });
+}
 
 PinWindowParts::~PinWindowParts() = default;
 
@@ -143,6 +160,14 @@ void PinWindowParts::setManagerRows(std::vector<PinDeck> decks, std::vector<PinR
 
 void PinWindowParts::setManagerHidePinsInScreenshots(bool hidden) {
   b_.manager.modifySettings([hidden](ManagerSettings& settings) { settings.hidePinsInScreenshots = hidden; });
+}
+
+void PinWindowParts::setManagerHiddenSourceCount(std::int64_t count) {
+  b_.manager.modifySettings([count](ManagerSettings& settings) { settings.hiddenSourceCount = count; });
+}
+
+void PinWindowParts::setManagerWebCardAutoSleep(WebCardAutoSleepPolicy policy) {
+  b_.manager.modifySettings([policy](ManagerSettings& settings) { settings.webCardAutoSleep = policy; });
 }
 
 void PinWindowParts::syncDecks() {

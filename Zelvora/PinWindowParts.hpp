@@ -18,6 +18,7 @@
 #include "PinUI/ManagerModel.hpp"
 #include "PinUI/PinThumbnailStore.hpp"
 #include "PinUI/PinUIRuntime.hpp"
+#include "Platform/Foundation/ProcessRunner.hpp"
 #include "Platform/UI/Model/FileIcons.hpp"
 #include "Platform/UI/Model/UiContext.hpp"
 #include "Zelvora/Composition.hpp"
@@ -40,6 +41,11 @@ class PinWindowParts final : public PinWindowPorts {
     AppPreferences& preferences;
     DebugLog& debugLog;
     ManagerModel& manager;
+    // Starts the desktop's default handler of web addresses (the pages the pins open outside).
+    foundation::ProcessRunner& processRunner;
+    // The desktop's application icons (the toolkit's reading of desktop entries in the program);
+    // null for the headless placeholder.
+    const ui::FileIcons* fileIcons = nullptr;
   };
 
   explicit PinWindowParts(Borrowed borrowed);
@@ -105,6 +111,8 @@ class PinWindowParts final : public PinWindowPorts {
   void setDecksHiddenFromScreenshots(bool hidden) override { deckPresenter_.setHiddenFromScreenshots(hidden); }
   void setManagerRows(std::vector<PinDeck> decks, std::vector<PinRow> rows) override;
   void setManagerHidePinsInScreenshots(bool hidden) override;
+  void setManagerHiddenSourceCount(std::int64_t count) override;
+  void setManagerWebCardAutoSleep(WebCardAutoSleepPolicy policy) override;
 
   // Notifications are posted only by a program that runs as an application bundle, which this
   // system has not.
@@ -112,6 +120,10 @@ class PinWindowParts final : public PinWindowPorts {
   void requestNotificationAuthorizationIfNeeded() override {}
 
   WebCardAutoSleepPolicy webCardAutoSleepPolicy() override { return b_.preferences.webCardAutoSleepPolicy(); }
+  void storeWebCardAutoSleep(std::optional<bool> enabled, std::optional<std::int64_t> delayMinutes) override {
+    if (enabled) b_.preferences.setWebCardAutoSleepEnabled(*enabled);
+    if (delayMinutes) b_.preferences.setWebCardAutoSleepMinutes(*delayMinutes);
+  }
   bool hidePinsInScreenshotsPreference() override { return b_.preferences.hidePinsInScreenshots(); }
   void setHidePinsInScreenshotsPreference(bool hidden) override { b_.preferences.setHidePinsInScreenshots(hidden); }
 
@@ -150,7 +162,7 @@ class PinWindowParts final : public PinWindowPorts {
  private:
   Borrowed b_;
   FrozenTimeFormat times_;
-  ui::PlaceholderFileIcons fileIcons_;
+  ui::PlaceholderFileIcons placeholderIcons_;
   AppIconCache icons_;
   AppIconDeckIcons deckIcons_;
   PinUIRuntime uiRuntime_;

@@ -123,13 +123,21 @@ class PinWindowPorts {
   virtual void setDecksHiddenFromScreenshots(bool hidden) = 0;
   virtual void setManagerRows(std::vector<PinDeck> decks, std::vector<PinRow> rows) = 0;
   virtual void setManagerHidePinsInScreenshots(bool hidden) = 0;
+  // The settings' count of source windows standing hidden, as the coordinator last reported it.
+  virtual void setManagerHiddenSourceCount(std::int64_t count) = 0;
+  virtual void setManagerWebCardAutoSleep(WebCardAutoSleepPolicy policy) = 0;
 
   // --- Activity notifications ---
   virtual void postActivity(const PinActivity& activity, const std::string& title, const PinID& pin) = 0;
   virtual void requestNotificationAuthorizationIfNeeded() = 0;
 
   // --- Preferences ---
+  // The web-card sleep policy the two stored preferences make; a stored delay that is not offered
+  // reads as the default one.
   virtual WebCardAutoSleepPolicy webCardAutoSleepPolicy() = 0;
+  // Stores what is given of the web-card sleep switch and delay; an absent value keeps the stored
+  // one, and a delay that is not offered is stored as the default one.
+  virtual void storeWebCardAutoSleep(std::optional<bool> enabled, std::optional<std::int64_t> delayMinutes) = 0;
   virtual bool hidePinsInScreenshotsPreference() = 0;
   virtual void setHidePinsInScreenshotsPreference(bool hidden) = 0;
 

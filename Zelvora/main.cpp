@@ -19,6 +19,7 @@
 #include "Platform/Runtime/QuitSignals.hpp"
 #include "Platform/Runtime/ShutdownSequence.hpp"
 #include "Platform/UI/Model/UiContext.hpp"
+#include "Platform/UI/Qt/DesktopEntryIcons.hpp"
 #include "Platform/UI/Qt/QtApplication.hpp"
 #if !defined(ZELVORA_WITHOUT_WEB_ENGINE)
 #include "Platform/UI/Qt/QtSetCookieParser.hpp"
@@ -136,10 +137,15 @@ int main(int argc, char** argv) {
   const auto desktopLine = describeDesktop(desktop.chosen(), screen);
   writeLineToStandardError(desktopLine);
   debugLog.log(desktopLine);
-  auto parts = std::make_shared<AppShellParts>(AppShellParts::Borrowed{
+  // The applications' icons as the desktop entries name them, under either desktop: the toolkit
+  // draws the interface in both.
+  const ui::qt::DesktopEntryIcons fileIcons(ui::qt::DesktopEntryIcons::dataDirectoriesFromEnvironment());
+  AppShellParts::Borrowed borrowed{
       env, ui, l10n, desktop, preferences, defaults, debugLog, log, engineLog, lookUp,
       argc > 0 ? std::optional<std::string>(argv[0]) : std::nullopt, InstallLocationFacts::ofThisProcess(),
-      BridgeSocketPath::defaultSocketPath(), std::nullopt, ZELVORA_VERSION, ZELVORA_BUILD_NUMBER});
+      BridgeSocketPath::defaultSocketPath(), std::nullopt, ZELVORA_VERSION, ZELVORA_BUILD_NUMBER};
+  borrowed.fileIcons = &fileIcons;
+  auto parts = std::make_shared<AppShellParts>(std::move(borrowed));
   parts->setWebEngines(&webEngines);
   delegate = AppDelegate::make(env, parts, {appVersion(ZELVORA_VERSION, ZELVORA_BUILD_NUMBER), [&shutdown] {
                                               shutdown.requestQuit();

@@ -48,6 +48,8 @@ class FakeWebPinContent final : public WebPinContent {
   std::vector<WebSessionSnapshot> sessions;
   int teardowns = 0;
   int languageRefreshes = 0;
+  // Runs at each refreshLanguage(), to see what the window around the view shows at that moment.
+  std::function<void()> onRefreshLanguage;
   std::vector<std::string> notices;
 
   // Reports as the real view would.
@@ -79,7 +81,10 @@ class FakeWebPinContent final : public WebPinContent {
   void setHovered(bool isHovered) override { hovered = isHovered; }
   void showNotice(const std::string& notice) override { notices.push_back(notice); }
   void showZoomHUD(double) override {}
-  void refreshLanguage() override { ++languageRefreshes; }
+  void refreshLanguage() override {
+    ++languageRefreshes;
+    if (onRefreshLanguage) onRefreshLanguage();
+  }
   void teardown() override { ++teardowns; }
 
   bool hovered = false;

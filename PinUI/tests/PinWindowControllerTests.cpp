@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "PinUI/L10nAccessors.hpp"
 #include "PinUI/tests/PinWindowFixture.hpp"
 
 using namespace zelvora;
@@ -211,20 +212,27 @@ TEST(PinWindowController, ACloseHidesThePinAndIsSentOnlyWhenTheUndoTimeRunsOut) 
   EXPECT_EQ(f.delegate->performed, std::vector<PinAction::Kind>{PinAction::Kind::close});
 }
 
+// Bringing a window's source forward needs no capability: the pin's operations allow it for every
+// window that is not a desktop widget, whatever the delegate's table says, an empty one included.
 TEST(PinWindowController, ADoubleClickBringsTheSourceForwardOnlyWhereThatIsAllowed) {
+  CapabilityTable everything;
+  for (Capability capability : kAllCapabilities) everything.set(capability, CapabilityStatus::available());
   struct Case {
     const char* name;
     PinSpec spec;
     bool withDelegate;
     std::vector<PinAction::Kind> sent;
+    CapabilityTable capabilities = {};
   };
   const std::vector<Case> cases = {
-      {"window", capturePin(), true, {PinAction::Kind::bringSourceToFront}},
-      {"desktop widget", desktopWidgetPin(), true, {}},
+      {"window, empty capability table", capturePin(), true, {PinAction::Kind::bringSourceToFront}},
+      {"window, every capability available", capturePin(), true, {PinAction::Kind::bringSourceToFront}, everything},
+      {"desktop widget", desktopWidgetPin(), true, {}, everything},
       {"no delegate", capturePin(), false, {}},
   };
   for (const Case& c : cases) {
     PinWindowFixture f;
+    f.delegate->capabilities = c.capabilities;
     auto pin = f.open(c.spec);
     auto recorded = f.delegate;
     if (!c.withDelegate) {
@@ -271,6 +279,22 @@ TEST(PinWindowController, ALanguageChangeRefreshesTheContentOnceWithoutReopening
   EXPECT_EQ(f.webViews.size(), 1u);
   EXPECT_EQ(f.webViews[0]->languageRefreshes, 1);
   EXPECT_EQ(f.webViews[0]->teardowns, 0);
+}
+
+// The toolbar takes the new language first: when the content refreshes, the toolbar already reads
+// in the new language.
+TEST(PinWindowController, ALanguageChangeRefreshesTheToolbarBeforeTheContent) {
+  PinWindowFixture f;
+  auto pin = f.open(webPin("https://example.com"));
+  const auto& more = *pin->toolbar()->bar()->moreButton();
+  const std::string english = more.accessibility().label;
+  std::vector<std::string> toolbarAtContentRefresh;
+  f.webViews[0]->onRefreshLanguage = [&] { toolbarAtContentRefresh.push_back(more.accessibility().label); };
+  f.language = "zh-Hans";
+  f.l10n.reload();
+  const std::string chinese = L10n::Toolbar(f.l10n).more();
+  ASSERT_NE(chinese, english);
+  EXPECT_EQ(toolbarAtContentRefresh, std::vector<std::string>{chinese});
 }
 
 TEST(PinWindowController, CloseTearsDownOnceOrdersEverythingOutAndLeavesNothingToRun) {

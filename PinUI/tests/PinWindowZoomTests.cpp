@@ -222,6 +222,26 @@ TEST(PinWindowZoom, OnlyAShownPinThatTakesTheMouseAcceptsPointerGestures) {
   }
 }
 
+// A spec that arrives mid-gesture (a save of the old place, say) neither snaps the panel back nor
+// takes its zoom: the panel stays where the gesture has it, and the spec takes that place.
+TEST(PinWindowZoom, ASpecArrivingDuringAZoomKeepsThePanelsCurrentTopLeft) {
+  PinMotionFixture f;
+  auto pin = f.open(at(capturePin(), {100, 700}));
+  f.pinch({160, 670}, 0.1, EventPhase::began);
+  ASSERT_TRUE(pin->zoomSession());
+  const Point during = topLeft(pin->frame());
+  ASSERT_NE(during, (Point{100, 700})) << "the gesture moved the panel";
+  PinSpec incoming = pin->spec();
+  incoming.display.setOrigin({300, 300});
+  incoming.display.setZoom(1);
+  incoming.display.opacity = Opacity::medium;
+  pin->apply(incoming);
+  EXPECT_EQ(topLeft(pin->frame()), during);
+  EXPECT_EQ(pin->spec().display.origin(), during);
+  EXPECT_NEAR(pin->spec().display.zoom(), std::exp(0.1), 1e-9) << "the gesture's zoom wins";
+  EXPECT_EQ(pin->spec().display.opacity, Opacity::medium) << "the rest of the spec is taken";
+}
+
 // --- A pin the deck shows at a place of its own ---
 
 TEST(PinWindowZoom, ACommittedZoomOfADeckPresentedPinMovesItsHomeOnlyByTheZoomsOffset) {

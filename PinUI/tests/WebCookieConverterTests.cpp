@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <limits>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -221,6 +222,65 @@ TEST_F(InjectCookiesTests, cookiesTiedToTheBrowserAndUnconvertibleOnesNeverReach
 TEST_F(InjectCookiesTests, anEmptyListReadsTheStoreOnceAndWritesNothing) {
   inject({});
   EXPECT_EQ(callsSince(0), (std::vector<std::string>{"cookies.getAll"}));
+}
+
+// A browser cookie marked HttpOnly must stay out of page scripts whichever way it was built.
+TEST_F(InjectCookiesTests, httpOnlyAndSameSiteReachTheStoreOnBothPaths) {
+  for (const bool engineRefuses : {false, true}) {
+    SCOPED_TRACE(engineRefuses ? "built field by field" : "read by the engine");
+    const Uuid store = Uuid::random();
+    FakeSetCookieParser parser;
+    parser.refuseEverything(engineRefuses);
+    const WebCookie flagged = with(cookie(".a.test"), [](WebCookie& c) {
+      c.isHTTPOnly = true;
+      c.sameSite = "strict";
+    });
+    runtime::spawn(env_, env_.mainActor(), "test.injectCookies",
+                   WebCookieConverter::injectCookies({flagged}, "http://a.test/", engine_.cookies(store), parser));
+    env_.runUntilIdle();
+    ASSERT_EQ(parser.calls().size(), 1u);
+    const auto jar = engine_.jar(store);
+    ASSERT_EQ(jar.size(), 1u);
+    EXPECT_EQ(jar[0].domain, ".a.test");
+    EXPECT_TRUE(jar[0].isHTTPOnly);
+    EXPECT_EQ(jar[0].sameSite, "Strict");
+  }
+}
+
+// A domain the engine will not read (".bad host") goes the field-by-field way; its expiry comes
+// from outside and must reach the store held within the calendar, as the header line holds it.
+TEST_F(InjectCookiesTests, anExpiryTheEngineNeverSawIsHeldWithinTheCalendar) {
+  struct ExpiryCase {
+    const char* what;
+    double expiresAt;
+    std::optional<double> stored;  // none: the cookie never reaches the store
+  };
+  const std::vector<ExpiryCase> cases{
+      {"far future", 1e300, 253402300799.0},              // 31 Dec 9999 23:59:59 GMT
+      {"far past", -1e300, -62135596800.0},               // 01 Jan 0001 00:00:00 GMT
+      {"infinite", std::numeric_limits<double>::infinity(), std::nullopt},
+      {"NaN", std::nan(""), std::nullopt},
+      {"an ordinary date", 1700000000.0, 1700000000.0},
+  };
+  parser_.refuseEverything(true);
+  for (const ExpiryCase& item : cases) {
+    for (const WebHTTPCookie& kept : engine_.jar(store_)) {
+      engine_.cookies(store_).remove(kept, [](Result<void, ui::WebError>) {});
+    }
+    env_.runUntilIdle();
+    inject({with(cookie(".bad host"), [&](WebCookie& c) { c.expiresAt = item.expiresAt; })});
+    const auto jar = engine_.jar(store_);
+    if (!item.stored) {
+      EXPECT_TRUE(jar.empty()) << item.what;
+      continue;
+    }
+    ASSERT_EQ(jar.size(), 1u) << item.what;
+    EXPECT_EQ(jar[0].domain, ".bad host") << item.what;
+    EXPECT_EQ(jar[0].expiresAt, item.stored) << item.what;
+    // The header line the engine refused said the same date.
+    const std::string line = parser_.calls().back().headerValue;
+    EXPECT_NE(line.find("Expires=" + WebCookieConverter::httpDate(*item.stored)), std::string::npos) << item.what;
+  }
 }
 
 TEST_F(InjectCookiesTests, aFailedStoreOperationLeavesTheRestWritten) {

@@ -124,6 +124,8 @@ TEST(WebScriptsAddresses, PageKeysAndOriginsTakeSchemeHostExplicitPortAndDecoded
   const std::vector<AddressCase> cases = {
       {"https://h:8443/a%20b?q#f", "https://h:8443/a b", "https://h:8443"},
       {"https://h", "https://h", "https://h"},
+      {"https://h:08443/a", "https://h:8443/a", "https://h:8443"},
+      {"http://h:000/", "http://h:0/", "http://h:0"},
       {"https://h/", "https://h/", "https://h"},
       {"http://Example.com:80/x/y.html", "http://Example.com:80/x/y.html", "http://Example.com:80"},
       {"https://user:pw@h/p", "https://h/p", "https://h"},
@@ -193,6 +195,9 @@ TEST(WebScriptsPageInterface, TheCommitAndExpandScriptsAreWrittenAsThePageExpect
             " window.__zelvoraTrackNow && window.__zelvoraTrackNow(); true;");
   EXPECT_EQ(WebScripts::expandScript(true),
             "window.__zelvoraExpanded = true; window.__zelvoraSyncScrollLock && window.__zelvoraSyncScrollLock(); true;");
+  EXPECT_EQ(WebScripts::expandScript(false),
+            "window.__zelvoraExpanded = false; window.__zelvoraSyncScrollLock && window.__zelvoraSyncScrollLock();"
+            " window.__zelvoraTrackNow && window.__zelvoraTrackNow(); true;");
 }
 
 }  // namespace

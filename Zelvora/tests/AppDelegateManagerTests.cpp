@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "PinUI/tests/PinSpecFixtures.hpp"
@@ -102,6 +103,21 @@ TEST_F(AppDelegateManagerTest, TheThumbnailsSnapshotEveryPinWindowWhileTheDelega
 
   delegate.reset();
   EXPECT_THAT(provider(), IsEmpty());
+}
+
+// Every report of hidden sources after launch reaches the settings' count before the rows are
+// rebuilt; once the delegate is gone a report changes nothing.
+TEST_F(AppDelegateManagerTest, TheHiddenSourceCountFollowsEveryReportOfTheCoordinator) {
+  const auto report = ports->hiddenSourcesHandler;
+  ASSERT_TRUE(report);
+  report({2, {capture.id}});
+  EXPECT_THAT(std::exchange(ports->calls, {}), ElementsAre("manager.hiddenSourceCount 2", "manager.rows"));
+  report(HiddenSourcesSnapshot::empty());
+  EXPECT_THAT(std::exchange(ports->calls, {}), ElementsAre("manager.hiddenSourceCount 0", "manager.rows"));
+
+  delegate.reset();
+  report({1, {web.id}});
+  EXPECT_THAT(ports->calls, IsEmpty());
 }
 
 }  // namespace

@@ -4,8 +4,10 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 #include <limits>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "PinUI/tests/PinSpecFixtures.hpp"
@@ -471,6 +473,48 @@ TEST_F(AppDelegatePinWindowsTest, TheScreenshotToggleWritesThePreferenceThenEver
   delegate->setHidePinsInScreenshots(false);
   EXPECT_FALSE(windows.hidePreference);
   EXPECT_FALSE(windows.made.at(a.id)->hiddenFromScreenshots);
+}
+
+// The manager's web-card sleep switch and delay reach the preferences, the settings and every
+// open window; what one changes keeps the other's stored value, a delay not offered becomes 10, and
+// a window opened afterwards starts with the same policy.
+TEST_F(AppDelegatePinWindowsTest, TheWebCardSleepSwitchAndDelayReachEveryOpenWindow) {
+  windows.sleepPolicy = WebCardAutoSleepPolicy(true, 30);
+  report({a, b});
+  takeCalls();
+  struct Step {
+    const char* name;
+    std::function<void(const ManagerActions&)> change;
+    WebCardAutoSleepPolicy policy;
+  };
+  const Step steps[] = {
+      {"switch off", [](const ManagerActions& act) { act.setWebCardAutoSleepEnabled(false); }, {false, 30}},
+      {"5 minutes", [](const ManagerActions& act) { act.setWebCardAutoSleepMinutes(5); }, {false, 5}},
+      {"7 minutes", [](const ManagerActions& act) { act.setWebCardAutoSleepMinutes(7); }, {false, 10}},
+      {"switch on", [](const ManagerActions& act) { act.setWebCardAutoSleepEnabled(true); }, {true, 10}},
+  };
+  for (const auto& step : steps) {
+    SCOPED_TRACE(step.name);
+    step.change(ports->managerActions);
+    const auto calls = takeCalls();
+    ASSERT_EQ(calls.size(), 4u);
+    EXPECT_EQ(calls[0], "preferences.webCardAutoSleep");
+    EXPECT_EQ(calls[1], "manager.webCardAutoSleep");
+    EXPECT_THAT((std::vector<std::string>{calls[2], calls[3]}),
+                ::testing::UnorderedElementsAre("window A autoSleep", "window B autoSleep"));
+    EXPECT_EQ(windows.sleepPolicy, step.policy);
+    EXPECT_EQ(windows.shownSleepPolicy, step.policy);
+    EXPECT_EQ(windows.made.at(a.id)->sleepPolicy, step.policy);
+    EXPECT_EQ(windows.made.at(b.id)->sleepPolicy, step.policy);
+  }
+  report({a, b, c});
+  EXPECT_EQ(windows.made.at(c.id)->sleepPolicy, WebCardAutoSleepPolicy(true, 10));
+
+  const auto setMinutes = ports->managerActions.setWebCardAutoSleepMinutes;
+  delegate.reset();
+  takeCalls();
+  setMinutes(30);
+  EXPECT_THAT(takeCalls(), IsEmpty());
 }
 
 TEST_F(AppDelegatePinWindowsTest, TheStatusMenuListsThePinsWithTheirLastState) {

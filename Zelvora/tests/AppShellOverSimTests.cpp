@@ -116,6 +116,19 @@ TEST_F(AppShellOverSimTest, TheManagersSettingsFollowWhatTheDesktopOffers) {
   EXPECT_TRUE(parts->managerModel().settings().permissions.at(Permission::accessibility));
 }
 
+// Configuring the manager reads the system's state at once, before the launch task's probe: the
+// permissions and the capabilities are there as soon as the synchronous launch steps ran.
+TEST_F(AppShellOverSimTest, ConfiguringTheManagerReadsTheSystemStateBeforeTheProbe) {
+  ::zelvora::desktop::SimFaults(*desktop.simulated()).setTrusted(false);
+  EXPECT_TRUE(parts->managerModel().settings().permissions.empty());
+  delegate->applicationDidFinishLaunching();
+  const ManagerSettings& settings = parts->managerModel().settings();
+  EXPECT_EQ(settings.permissions,
+            (std::map<Permission, bool>{{Permission::screenRecording, true}, {Permission::accessibility, false}}));
+  EXPECT_EQ(parts->managerModel().pinCapabilities()[Capability::elementTree],
+            CapabilityStatus::unavailable(UnavailableReason::permissionMissing(Permission::accessibility)));
+}
+
 // On the demo desktop the guide sits under the settings application's window once it shows, and
 // reports the grant when the simulated trust turns on.
 TEST_F(AppShellOverSimTest, ThePermissionGuideFollowsTheDemoSettingsWindowAndReportsTheGrant) {

@@ -328,6 +328,26 @@ TEST_F(BridgeControllerTest, RejectedPeersAreLoggedWithEveryField) {
   EXPECT_EQ(events, std::vector<std::string>{"activity"});
 }
 
+// Chrome has spoken to us since it was refused, so the refusal is no longer news to show.
+TEST_F(BridgeControllerTest, AChromeHelloClearsTheRecentRejection) {
+  start();
+  PeerProcess refused;
+  refused.pid = 321;
+  refused.executablePath = "/opt/tessarine";
+  refused.parentIdentity = BrowserIdentity{"com.google.Chrome", true};
+  server->handlers().onRejectedPeer(refused);
+  env.runUntilIdle();
+  ASSERT_EQ(controller->lastChromeRejectionDate(), std::optional(env.wallNow()));
+
+  server->connect(host(8, 99, "org.chromium.Chromium", std::nullopt));
+  hello(8);
+  EXPECT_TRUE(controller->lastChromeRejectionDate()) << "another Chromium's hello says nothing about Chrome";
+
+  server->connect(host(7, kChrome, "com.google.Chrome", "Default"));
+  hello(7);
+  EXPECT_FALSE(controller->lastChromeRejectionDate());
+}
+
 TEST_F(BridgeControllerTest, WhereToPick) {
   sim.addDisplay({.bounds = {0, 0, 1440, 900}});
   sim.activateApp(kNotes);

@@ -51,13 +51,24 @@ PinSpec capturePinOf(std::optional<std::string> bundleID) {
                  DisplaySpec(Point{0, 0}, 1.0, Opacity::full, true, false), false);
 }
 
+// A web pin picked in Chrome itself: it already came through the extension.
+PinSpec chromeWebPin() {
+  WebPinSpec web;
+  web.url = "https://example.com/";
+  web.browserBundleID = "com.google.Chrome";
+  web.browserName = "Google Chrome";
+  return PinSpec(PinID(Uuid::random()), Date{}, "pin", DisplaySpec(Point{0, 0}, 1.0, Opacity::full, true, false),
+                 std::move(web));
+}
+
 struct ChromeExtensionFixture {
   ChromeExtensionFixture()
       : controller(ChromeExtensionController::make({test.ui(), l10n, test.env(), links, model, preferences,
                                                     [] { return std::optional<Hotkey>(Hotkey::startPicking); }})) {}
 
-  bool offerTip(std::optional<std::string> bundleID) {
-    controller->showPinTipIfNeeded(capturePinOf(std::move(bundleID)), [] { return std::optional<Rect>(Rect{100, 500, 300, 200}); });
+  bool offerTip(std::optional<std::string> bundleID) { return offerTip(capturePinOf(std::move(bundleID))); }
+  bool offerTip(const PinSpec& pin) {
+    controller->showPinTipIfNeeded(pin, [] { return std::optional<Rect>(Rect{100, 500, 300, 200}); });
     const bool shown = controller->pinTip().isVisible();
     controller->pinTip().dismiss();
     return shown;
@@ -75,6 +86,7 @@ TEST(ChromeExtensionControllerTest, TheTipShowsForTheFirstThreeBrowserCapturePin
   ChromeExtensionFixture fixture;
   EXPECT_FALSE(fixture.offerTip("com.microsoft.edgemac")) << "another browser";
   EXPECT_FALSE(fixture.offerTip(std::nullopt)) << "no bundle identifier";
+  EXPECT_FALSE(fixture.offerTip(chromeWebPin())) << "a web pin";
   fixture.links.connected = true;
   EXPECT_FALSE(fixture.offerTip("com.google.Chrome")) << "extension connected";
   EXPECT_EQ(fixture.preferences.chromeExtensionTipPolicy().shownCount(), 0);

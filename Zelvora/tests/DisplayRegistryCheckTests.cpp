@@ -47,6 +47,8 @@ struct Outcome {
   std::vector<std::string> log;
   std::vector<ui::AlertSpec> alerts;
   std::vector<ProcessRequest> requests;
+  // "activate" and "alert" in the order they happened.
+  std::vector<std::string> steps;
 };
 
 Outcome runCheck(DisplayRegistryHealth health, int answer, std::optional<RunResult> runnerAnswer) {
@@ -62,8 +64,10 @@ Outcome runCheck(DisplayRegistryHealth health, int answer, std::optional<RunResu
       [&](const std::string& line) { outcome.log.push_back(line); },
       [&](const ui::AlertSpec& alert) {
         outcome.alerts.push_back(alert);
+        outcome.steps.emplace_back("alert");
         return outcome.alerts.size() == 1 ? answer : ui::alertFirstButtonReturn;
       },
+      [&] { outcome.steps.emplace_back("activate"); },
       runner ? &*runner : nullptr};
   EXPECT_TRUE(testing::runInTest(env, DisplayRegistryCheck::runOnLaunch(services)));
   if (runner) outcome.requests = runner->requests;
@@ -88,38 +92,41 @@ TEST(DisplayRegistryCheckTest, LogsAsksAndCleansAsTheAnswersGo) {
     DisplayRegistryHealth health;
     int answer;
     std::optional<RunResult> runner;
+    // How many removals the runner was asked for.
+    std::size_t runs;
     std::vector<std::string> log;
     // The informative texts of the alerts shown, in order.
     std::vector<std::string> alerts;
   };
   const std::vector<Case> cases{
-      {"healthy: one line, nothing shown", kHealthy, clean, ran,
+      {"healthy: one line, nothing shown", kHealthy, clean, ran, 0,
        {"display registry: cacheBytes=4096 ownProfiles=0 bloated=false"}, {}},
-      {"later: nothing more", kBloated, later, ran, {"display registry: cacheBytes=2000000 ownProfiles=1 bloated=true"},
+      {"later: nothing more", kBloated, later, ran, 0,
+       {"display registry: cacheBytes=2000000 ownProfiles=1 bloated=true"},
        {l10n.format("displayRegistry.message.withSize", {"2 MB"})}},
-      {"no size: the message without it", kBloatedWithoutSize, later, ran,
+      {"no size: the message without it", kBloatedWithoutSize, later, ran, 0,
        {"display registry: cacheBytes=- ownProfiles=40 bloated=true"}, {l10n.string("displayRegistry.message")}},
-      {"cleaned: a second scan is logged", kBloated, clean, ran,
+      {"cleaned: a second scan is logged", kBloated, clean, ran, 1,
        {"display registry: cacheBytes=2000000 ownProfiles=1 bloated=true",
         "display registry: cleaned cacheBytes=0 ownProfiles=0"},
        {l10n.format("displayRegistry.message.withSize", {"2 MB"})}},
-      {"prompt dismissed: the cancel code, no alert", kBloated, clean, dismissed,
+      {"prompt dismissed: the cancel code, no alert", kBloated, clean, dismissed, 1,
        {"display registry: cacheBytes=2000000 ownProfiles=1 bloated=true", "display registry: cleanup failed code=-128"},
        {l10n.format("displayRegistry.message.withSize", {"2 MB"})}},
-      {"refused: its own text", kBloated, clean, refused,
+      {"refused: its own text", kBloated, clean, refused, 1,
        {"display registry: cacheBytes=2000000 ownProfiles=1 bloated=true", "display registry: cleanup failed code=127"},
        {l10n.format("displayRegistry.message.withSize", {"2 MB"}), "Not authorized."}},
-      {"a failure without text: the general message", kBloated, clean, silent,
+      {"a failure without text: the general message", kBloated, clean, silent, 1,
        {"display registry: cacheBytes=2000000 ownProfiles=1 bloated=true", "display registry: cleanup failed code=1"},
        {l10n.format("displayRegistry.message.withSize", {"2 MB"}), failedMessage}},
-      {"ended by a signal: no code", kBloated, clean, killed,
+      {"ended by a signal: no code", kBloated, clean, killed, 1,
        {"display registry: cacheBytes=2000000 ownProfiles=1 bloated=true", "display registry: cleanup failed code=-"},
        {l10n.format("displayRegistry.message.withSize", {"2 MB"}), failedMessage}},
-      {"pkexec cannot start: a failure", kBloated, clean, cannotStart,
+      {"pkexec cannot start: a failure", kBloated, clean, cannotStart, 1,
        {"display registry: cacheBytes=2000000 ownProfiles=1 bloated=true", "display registry: cleanup failed code=-"},
        {l10n.format("displayRegistry.message.withSize", {"2 MB"}), failedMessage}},
       // Nothing ran, so nothing was cleaned: said as a failure, never as a clean.
-      {"no pkexec: a failure, not a clean", kBloated, clean, std::nullopt,
+      {"no pkexec: a failure, not a clean", kBloated, clean, std::nullopt, 0,
        {"display registry: cacheBytes=2000000 ownProfiles=1 bloated=true", "display registry: cleanup failed code=-"},
        {l10n.format("displayRegistry.message.withSize", {"2 MB"}), failedMessage}},
   };
@@ -130,6 +137,13 @@ TEST(DisplayRegistryCheckTest, LogsAsksAndCleansAsTheAnswersGo) {
     std::vector<std::string> shown;
     for (const auto& alert : outcome.alerts) shown.push_back(alert.informative);
     EXPECT_EQ(shown, c.alerts) << c.name;
+    EXPECT_EQ(outcome.requests.size(), c.runs) << c.name;
+    // The application comes forward once, for the question, before it is shown; the failure alert
+    // follows without another activation, and a healthy registry brings nothing forward.
+    std::vector<std::string> steps;
+    if (!c.alerts.empty()) steps.emplace_back("activate");
+    steps.insert(steps.end(), c.alerts.size(), "alert");
+    EXPECT_EQ(outcome.steps, steps) << c.name;
     if (outcome.alerts.size() == 2) {
       EXPECT_EQ(outcome.alerts[1].message, failedTitle) << c.name;
     }

@@ -1,7 +1,8 @@
 // The manager's and the status menu's wiring over the real parts on the simulated desktop: the
 // updater's command and switch with and without an updater, thumbnails reaching their rows, what
-// showing and hiding the manager starts and stops, the browser extension's reports, and the log
-// export's save panel.
+// showing and hiding the manager starts and stops, the browser extension's reports, the log
+// export's save panel, the pin windows' opening of a web pin's page outside, and the application
+// icons the shell is given.
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
@@ -12,10 +13,15 @@
 
 #include "PinUI/L10nAccessors.hpp"
 #include "PinUI/tests/PinSpecFixtures.hpp"
+#include "PinUI/tests/RecordingProcessRunner.hpp"
+#include "PinCore/testing/RunInTest.hpp"
+#include "Platform/UI/testing/FakeFileIcons.hpp"
 #include "Platform/Desktop/testing/SimFaults.hpp"
 #include "Platform/UI/testing/UiTestEnvironment.hpp"
 #include "Zelvora/AppDelegate.hpp"
+#include "PinUI/UserDefaultsLanguagePreference.hpp"
 #include "Zelvora/AppShellParts.hpp"
+#include "Zelvora/HotkeySettings.hpp"
 #include "Zelvora/tests/FakeAppUpdater.hpp"
 #include "Zelvora/tests/ShellTestWorld.hpp"
 
@@ -247,6 +253,41 @@ TEST_F(ManagerWiringOverSimTest, ExportingTheLogsSavesTheArchiveWhereTheUserChos
   EXPECT_EQ(drivers.alertsShown().back().buttons, std::vector<std::string>{L10n::Common(l10n).ok()});
 }
 
+// Every preference stored away from its default shows as stored once the manager is configured.
+TEST_F(ManagerWiringOverSimTest, TheSettingsAtLaunchShowThePreferencesAsStored) {
+  const Hotkey controlOptionD{2, Hotkey::Modifiers{Hotkey::Modifiers::control, Hotkey::Modifiers::option}};
+  auto& preferences = world.preferences;
+  preferences.setHidePinsInScreenshots(true);
+  preferences.setDefaultKeepOnTop(false);
+  preferences.setDefaultOpacity(Opacity::medium);
+  preferences.setTakeOverSystemHiding(false);
+  preferences.setVirtualDisplayRetina(true);
+  preferences.setWebCardAutoSleepEnabled(false);
+  preferences.setWebCardAutoSleepMinutes(30);
+  const auto storeHotkey = [this](HotkeyAction action, std::optional<Hotkey> hotkey) {
+    const std::string encoded = SavedHotkey{hotkey}.encoded();
+    static_cast<void>(world.defaults.set(HotkeySettings::defaultsKey(action),
+                                         foundation::DefaultsData(encoded.begin(), encoded.end())));
+  };
+  storeHotkey(HotkeyAction::startPicking, std::nullopt);  // cleared by the user
+  storeHotkey(HotkeyAction::toggleAllPins, controlOptionD);
+  UserDefaultsLanguagePreference(world.defaults).setAppLanguage("en");
+
+  launch();
+
+  const ManagerSettings& shown = settings();
+  EXPECT_TRUE(shown.hidePinsInScreenshots);
+  EXPECT_FALSE(shown.defaultKeepOnTop);
+  EXPECT_EQ(shown.defaultOpacity, Opacity::medium);
+  EXPECT_EQ(shown.startPickingHotkey, std::nullopt);
+  EXPECT_EQ(shown.toggleAllPinsHotkey, controlOptionD);
+  EXPECT_FALSE(shown.takeOverSystemHiding);
+  EXPECT_TRUE(shown.virtualDisplayRetina);
+  EXPECT_EQ(shown.appLanguage, AppLanguage::english);
+  EXPECT_EQ(shown.webCardAutoSleep, WebCardAutoSleepPolicy(false, 30));
+  EXPECT_EQ(shown.selectionKeys, parts->selection()->keys());
+}
+
 // A stored delay the settings do not offer reads as the default one from the start.
 TEST_F(ManagerWiringOverSimTest, TheWebCardSleepShownAtLaunchIsThePolicyTheStoredValuesMake) {
   world.preferences.setWebCardAutoSleepEnabled(true);
@@ -271,6 +312,51 @@ TEST_F(ManagerWiringOverSimTest, ExportingWithoutAManagerWindowShowsThePanelOnIt
   test.drivers().answerNextSavePanel(std::nullopt);
   actions().exportLogs();
   EXPECT_EQ(test.drivers().savePanelsShown().size(), 1u);
+}
+
+// The pin windows' parts as the program makes them open a web pin's page: the simulated desktop
+// starts no program of its own, so even a browser it knows gives way to the default handler, and
+// the address reaches it as one argument.
+TEST(PinWindowPartsOverSim, AWebPinsPageOpensWithTheDefaultHandlerAndTheAddressAsOneArgument) {
+  ui::testing::UiTestEnvironment test;
+  testing::ShellTestWorld world{test.env()};
+  world.desktop.simulated()->installApplication("org.mozilla.firefox", "/usr/share/applications/firefox.desktop");
+  ManagerModel manager(test.ui().observation(), world.l10n);
+  testing::RecordingProcessRunner runner;
+  {
+    PinWindowParts parts({test.env(), test.ui(), world.l10n, world.desktop, world.preferences, world.debugLog,
+                          manager, runner});
+    ASSERT_NE(parts.uiRuntime().pageOpener, nullptr);
+    PinSpec spec = testing::webPin("https://example.com/a page?q=1 2");
+    spec.content.web()->browserBundleID = "org.mozilla.firefox";
+    spec.frozen = FrozenSnapshot{{64, 48}, Date{}};
+    auto window = parts.makePinWindow(spec, {}, std::nullopt, std::make_shared<const PixelImage>(64, 48));
+    window->openWebPinInBrowser();
+    test.runUntilIdle();
+    window.reset();
+    test.runUntilIdle();
+  }
+  ASSERT_EQ(runner.requests.size(), 1u);
+  EXPECT_EQ(runner.requests.front().executable, "/usr/bin/xdg-open");
+  EXPECT_EQ(runner.requests.front().arguments, std::vector<std::string>{"https://example.com/a page?q=1 2"});
+  world.desktop.release();
+}
+
+// The icons the program gives the shell (the desktop entries' own) are what the pins and the
+// manager show, not the headless placeholder.
+TEST_F(ManagerWiringOverSimTest, ApplicationIconsComeFromTheFileIconsTheShellIsGiven) {
+  const std::string entry = "/usr/share/applications/org.example.Notes.desktop";
+  world.desktop.simulated()->installApplication("org.example.Notes", entry);
+  ui::testing::FakeFileIcons fileIcons;
+  const auto picture = ui::Image::drawing({16, 16}, [](ui::Canvas&, const Rect&) {});
+  fileIcons.set(entry, picture);
+  auto borrowed = world.borrowed(test.ui());
+  borrowed.fileIcons = &fileIcons;
+  parts = std::make_shared<AppShellParts>(borrowed);
+  const auto icon = testing::runInTest(env, parts->pinWindowParts().icons().icon("org.example.Notes"));
+  ASSERT_TRUE(icon.has_value());
+  EXPECT_EQ(*icon, std::optional<ui::ImageRef>(picture));
+  EXPECT_EQ(fileIcons.requests(), std::vector<std::string>{entry});
 }
 
 }  // namespace

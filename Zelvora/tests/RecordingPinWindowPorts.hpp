@@ -226,6 +226,14 @@ class RecordingPinWindowPorts final : public PinWindowPorts {
     rows = std::move(newRows);
   }
   void setManagerHidePinsInScreenshots(bool) override { calls.push_back("manager.settings"); }
+  void setManagerHiddenSourceCount(std::int64_t count) override {
+    calls.push_back("manager.hiddenSourceCount " + std::to_string(count));
+  }
+  void setManagerWebCardAutoSleep(WebCardAutoSleepPolicy policy) override {
+    calls.push_back("manager.webCardAutoSleep");
+    shownSleepPolicy = policy;
+  }
+  std::optional<WebCardAutoSleepPolicy> shownSleepPolicy;
 
   void postActivity(const PinActivity&, const std::string& title, const PinID& pin) override {
     calls.push_back("notifier.post " + label(pin));
@@ -234,6 +242,13 @@ class RecordingPinWindowPorts final : public PinWindowPorts {
   void requestNotificationAuthorizationIfNeeded() override { calls.push_back("notifier.requestAuthorization"); }
 
   WebCardAutoSleepPolicy webCardAutoSleepPolicy() override { return sleepPolicy; }
+  // As the preferences store them: a delay that is not offered becomes the default one.
+  void storeWebCardAutoSleep(std::optional<bool> enabled, std::optional<std::int64_t> delayMinutes) override {
+    calls.push_back("preferences.webCardAutoSleep");
+    const bool storedEnabled = enabled.value_or(sleepPolicy.isEnabled);
+    const std::int64_t storedMinutes = delayMinutes.value_or(sleepPolicy.delayMinutes);
+    sleepPolicy = WebCardAutoSleepPolicy(storedEnabled, storedMinutes);
+  }
   bool hidePinsInScreenshotsPreference() override { return hidePreference; }
   void setHidePinsInScreenshotsPreference(bool hidden) override {
     calls.push_back("preferences.hidePinsInScreenshots");

@@ -43,6 +43,7 @@ class RecordingPorts final : public AppShellPorts {
   std::function<void()> displayChangeHandler;
   std::function<void(const std::vector<PinSpec>&)> specsHandler;
   std::function<void(const PinEvent&)> eventHandler;
+  std::function<void(const HiddenSourcesSnapshot&)> hiddenSourcesHandler;
   StatusMenuHandlers menu;
   BridgeHandlers bridge;
   std::vector<std::vector<Rect>> fences;
@@ -97,8 +98,9 @@ class RecordingPorts final : public AppShellPorts {
     calls.push_back("observeSuppressedPins");
   }
   void onDecksChanged(std::function<void(const std::vector<PinDeck>&)>) override { calls.push_back("onDecksChanged"); }
-  void onHiddenSourcesChanged(std::function<void(const HiddenSourcesSnapshot&)>) override {
+  void onHiddenSourcesChanged(std::function<void(const HiddenSourcesSnapshot&)> handler) override {
     calls.push_back("onHiddenSourcesChanged");
+    hiddenSourcesHandler = std::move(handler);
   }
   void connectPicker(PickerHandlers handlers) override {
     calls.push_back("connectPicker");

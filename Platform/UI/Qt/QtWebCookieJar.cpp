@@ -3,6 +3,7 @@
 #include <QDateTime>
 #include <QWebEngineCookieStore>
 #include <algorithm>
+#include <cmath>
 
 namespace zelvora::ui::qt {
 namespace {
@@ -10,6 +11,11 @@ namespace {
 QByteArray withoutLeadingDot(const QString& domain) {
   return (domain.startsWith('.') ? domain.mid(1) : domain).toLower().toUtf8();
 }
+
+// 0001-01-01 00:00:00 and 9999-12-31 23:59:59 UTC as seconds since 1970: the dates a cookie's
+// expiry is held within before it becomes milliseconds.
+constexpr double kEarliestExpiry = -62135596800.0;
+constexpr double kLatestExpiry = 253402300799.0;
 
 bool sameIdentity(const QNetworkCookie& left, const QNetworkCookie& right) {
   return left.name() == right.name() && withoutLeadingDot(left.domain()) == withoutLeadingDot(right.domain()) &&
@@ -44,8 +50,11 @@ QNetworkCookie QtWebCookieJar::toQt(const WebHTTPCookie& cookie) {
   // A domain without its leading dot is the host's alone: the store takes that from the origin.
   if (cookie.domain.starts_with(".")) converted.setDomain(QString::fromStdString(cookie.domain));
   converted.setPath(QString::fromStdString(cookie.path.empty() ? "/" : cookie.path));
-  if (cookie.expiresAt) {
-    converted.setExpirationDate(QDateTime::fromMSecsSinceEpoch(static_cast<qint64>(*cookie.expiresAt * 1000), Qt::UTC));
+  // The expiry comes from outside: a time past either end of the calendar reads as that end, and
+  // a NaN, which names no time at all, leaves a session cookie.
+  if (cookie.expiresAt && !std::isnan(*cookie.expiresAt)) {
+    const double seconds = std::clamp(*cookie.expiresAt, kEarliestExpiry, kLatestExpiry);
+    converted.setExpirationDate(QDateTime::fromMSecsSinceEpoch(static_cast<qint64>(seconds * 1000), Qt::UTC));
   }
   converted.setSecure(cookie.isSecure);
   converted.setHttpOnly(cookie.isHTTPOnly);

@@ -5,8 +5,11 @@
 #include <QTcpServer>
 #include <QWebEngineView>
 #include <array>
+#include <cmath>
 #include <csignal>
+#include <limits>
 
+#include "Platform/UI/Qt/QtWebCookieJar.hpp"
 #include "Platform/UI/Qt/testing/QtWebTestHarness.hpp"
 #include "Platform/UI/Web/WebPortRules.hpp"
 #include "Platform/UI/Web/tests/WebPortContract.hpp"
@@ -315,6 +318,36 @@ TEST_F(QtWebViewTest, AtAlphaZeroThePageIsHiddenButKeepsRunning) {
   auto* widget = dynamic_cast<QtWebView&>(*view).widget();
   EXPECT_TRUE(widget->isVisible());
   EXPECT_EQ(harness.evaluateAndWait(*view, "document.visibilityState", kWorld), "\"visible\"");
+}
+
+// An expiry is a number from outside: whatever it holds, the cookie handed to the engine carries a
+// date within the calendar, or none at all.
+TEST(QtWebCookieJarTest, AnExpiryOutsideTheCalendarIsHeldAtItsEnds) {
+  struct ExpiryCase {
+    const char* what;
+    double expiresAt;
+    std::optional<qint64> msecs;  // none: a session cookie
+  };
+  const std::vector<ExpiryCase> cases{
+      {"an ordinary date", 1700000000.5, 1700000000500},
+      {"far future", 1e300, 253402300799000},
+      {"far past", -1e300, -62135596800000},
+      {"infinite", std::numeric_limits<double>::infinity(), 253402300799000},
+      {"NaN", std::nan(""), std::nullopt},
+  };
+  for (const ExpiryCase& item : cases) {
+    WebHTTPCookie cookie;
+    cookie.name = "n";
+    cookie.value = "v";
+    cookie.domain = ".a.test";
+    cookie.expiresAt = item.expiresAt;
+    const QNetworkCookie converted = QtWebCookieJar::toQt(cookie);
+    if (!item.msecs) {
+      EXPECT_TRUE(converted.isSessionCookie()) << item.what;
+      continue;
+    }
+    EXPECT_EQ(converted.expirationDate().toMSecsSinceEpoch(), *item.msecs) << item.what;
+  }
 }
 
 }  // namespace
