@@ -29,6 +29,7 @@
 #include "PinUI/PinRow.hpp"
 #include "PinUI/PinThumbnailStore.hpp"
 #include "PinUI/PinWindowDelegate.hpp"
+#include "PinUI/StatusIndicator.hpp"
 #include "Platform/Desktop/Displays.hpp"
 #include "Platform/Base/Uuid.hpp"
 #include "Platform/Geometry/Rect.hpp"
@@ -57,6 +58,17 @@ class ShellPinWindow : public WebThumbnailSource {
   virtual void openWebPinInBrowser() = 0;
   virtual bool isShownOnScreen() const = 0;
   virtual Rect frame() const = 0;
+  // A short message on the pin, with a status dot or none.
+  virtual void showMessage(const std::string& message, std::optional<StatusIndicator> indicator) = 0;
+
+  // --- Freezing ---
+  // The still and its size in points with which the pin is to be frozen; the completion may run at
+  // once.
+  virtual void captureFreezeSnapshot(std::function<void(ImageRef, Size)> completion) = 0;
+  virtual ImageRef currentFrozenImage() const = 0;
+  virtual void showFrozenImage(ImageRef image) = 0;
+  // The dimmed, shimmering look of a still being refreshed.
+  virtual void setRefreshingFrozen(bool refreshing) = 0;
   // The same window as the deck presenter places it.
   virtual std::shared_ptr<DeckPinWindow> deckWindow() = 0;
 };
