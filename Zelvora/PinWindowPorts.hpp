@@ -168,14 +168,8 @@ class PinWindowPorts {
   virtual void clearWebData(std::function<void()> reloadAll) = 0;
   virtual void expandOrBringSource(const PinID& pin) = 0;
   virtual void repick(const PinID& pin) = 0;
-  // Freezing: freeze, unfreeze, refreshFrozen and copyFrozenImage.
-  virtual void freezeAction(const PinID& pin, const PinAction& action) = 0;
   // Decks: joinDeck, createDeck, leaveDeck, dockToEdge and pinDeckHere.
   virtual void deckAction(const PinID& pin, const PinAction& action) = 0;
-  // Frozen pins' automatic refreshes and pins waiting to be frozen, forgotten with the pin.
-  virtual void forgetFreezeWork(const PinID& pin) = 0;
-  virtual void handleFrameForAutoFreeze(const PinID& pin, const CapturedFrame& frame) = 0;
-  virtual void handleWebStateForAutoFreeze(const PinID& pin, PinState state) = 0;
 };
 
 }  // namespace zelvora
