@@ -1,12 +1,9 @@
 // Freezing a live pin through the whole delegate and the Qt backend offscreen, over the demo
 // desktop and the real coordinator: the card menu's freeze item leaves the window showing the still
-// of its last frame, and the copy item puts that still on the clipboard as a PNG.
+// of its last frame, and the copy item puts that still on the system clipboard as a PNG.
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include <QClipboard>
-#include <QGuiApplication>
-#include <QMimeData>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
@@ -134,13 +131,16 @@ TEST_F(FreezingQtTest, FreezingALivePinShowsItsLastFrameAndCopyPutsThatStillOnTh
   EXPECT_EQ(matching, sampled) << "the window shows the still of its last frame";
 
   ASSERT_TRUE(choose(*shown, L10n::Menu(l10n).copyImage()));
-  const QMimeData* clipboard = QGuiApplication::clipboard()->mimeData();
-  ASSERT_NE(clipboard, nullptr);
-  ASSERT_TRUE(clipboard->hasFormat(QStringLiteral("image/png")));
-  EXPECT_TRUE(clipboard->hasFormat(QStringLiteral("image/tiff")));
-  const QByteArray png = clipboard->data(QStringLiteral("image/png"));
-  const auto copied = decodePng(std::span(reinterpret_cast<const std::uint8_t*>(png.constData()),
-                                          static_cast<std::size_t>(png.size())));
+  // Read back from the system clipboard ("image/png" and "image/tiff") through the backend.
+  std::optional<std::vector<std::uint8_t>> png;
+  bool tiff = false;
+  for (const auto& item : qt.context->pasteboard().items()) {
+    if (item.type == ui::PasteboardType::png) png = item.bytes;
+    if (item.type == ui::PasteboardType::tiff) tiff = true;
+  }
+  ASSERT_TRUE(png.has_value());
+  EXPECT_TRUE(tiff);
+  const auto copied = decodePng(*png);
   ASSERT_TRUE(copied.has_value());
   ASSERT_EQ(copied->width(), lastFrame->width());
   ASSERT_EQ(copied->height(), lastFrame->height());
