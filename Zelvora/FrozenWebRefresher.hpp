@@ -4,6 +4,8 @@
 // latency. Main actor only.
 #pragma once
 
+#include <utility>
+
 #include "PinCore/CapturedFrame.hpp"
 #include "PinCore/PinID.hpp"
 #include "PinCore/WebPinSpec.hpp"
