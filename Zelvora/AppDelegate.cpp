@@ -35,7 +35,8 @@ AppDelegate::AppDelegate(Passkey, runtime::Env& env, std::shared_ptr<AppShellPor
       ports_(std::move(ports)),
       setup_(std::move(setup)),
       hidePinsInScreenshots_(ports_->pinWindowPorts().hidePinsInScreenshotsPreference()),
-      picking_(PickingCommands::make(ports_->pickingPorts())) {}
+      picking_(PickingCommands::make(ports_->pickingPorts())),
+      freezing_(FreezeCommands::make(env, ports_->freezePorts(), pinWindows_, picking_->pendingAutoFreeze())) {}
 
 // --- Launch ---
 

@@ -22,6 +22,7 @@
 #include "Platform/Runtime/Env.hpp"
 #include "Platform/Runtime/Task.hpp"
 #include "Zelvora/AppShellPorts.hpp"
+#include "Zelvora/FreezeCommands.hpp"
 #include "Zelvora/PickingCommands.hpp"
 #include "Zelvora/PinWindowPorts.hpp"
 
@@ -60,6 +61,8 @@ class AppDelegate : public std::enable_shared_from_this<AppDelegate> {
 
   // --- Picking, hiding all pins, source commands and pinches ---
   PickingCommands& picking() { return *picking_; }
+  // --- Freeze commands and auto-freeze ---
+  FreezeCommands& freezing() { return *freezing_; }
   // --- Pin windows: one per pin, fed by the engine (AppDelegatePinWindows.cpp) ---
   // The coordinator's events: the pin's window, thumbnail, rows, decks and notifications.
   void handle(const PinEvent& event);
@@ -143,6 +146,8 @@ class AppDelegate : public std::enable_shared_from_this<AppDelegate> {
   std::shared_ptr<PinWindowDelegate> windowRequests_;
   // Last: the picking commands go first, while everything they reach still exists.
   std::shared_ptr<PickingCommands> picking_;
+  // Reads the pin windows and the picking commands' pins waiting to be frozen; goes before both.
+  std::shared_ptr<FreezeCommands> freezing_;
 };
 
 }  // namespace zelvora

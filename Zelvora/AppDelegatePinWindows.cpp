@@ -119,7 +119,7 @@ void AppDelegate::handle(const PinEvent& event) {
           if (window) window->show(value.frame);
           // A frame in flight when the pin froze must not replace the frozen thumbnail.
           if (!frozenPins_.contains(pin)) ports.offerThumbnail(value.frame, pin);
-          ports.handleFrameForAutoFreeze(pin, value.frame);
+          freezing_->handleFrameForAutoFreeze(pin, value.frame);
         } else if constexpr (std::is_same_v<Kind, PinEvent::State>) {
           ports.logState(pin, value.state);
           pinStates_[pin] = value.state;
@@ -188,7 +188,7 @@ void AppDelegate::sync(const std::vector<PinSpec>& specs) {
 void AppDelegate::closePinWindow(const PinID& pin, ShellPinWindow& window) {
   auto& ports = pinWindowPorts();
   ports_->appendToLogFile("pin closed " + pinTag(pin.rawValue()));
-  ports.forgetFreezeWork(pin);
+  freezing_->forget(pin);
   ports.removeThumbnail(pin);
   ports.removeSessionSyncTicket(pin);
   window.close();
@@ -320,7 +320,7 @@ void AppDelegate::perform(const PinID& pin, const PinAction& action) {
     case Kind::unfreeze:
     case Kind::refreshFrozen:
     case Kind::copyFrozenImage:
-      ports.freezeAction(pin, action);
+      freezing_->perform(pin, action);
       break;
     case Kind::joinDeck:
     case Kind::createDeck:
@@ -341,7 +341,7 @@ void AppDelegate::didChangeWebState(const PinID& pin, PinState state) {
   const auto known = pinStates_.find(pin);
   if (known == pinStates_.end() || known->second != state) ports.logState(pin, state);
   pinStates_[pin] = state;
-  ports.handleWebStateForAutoFreeze(pin, state);
+  freezing_->handleWebStateForAutoFreeze(pin, state);
   refreshManagerRows();
 }
 

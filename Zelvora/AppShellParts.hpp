@@ -37,6 +37,7 @@
 #include "Zelvora/DebugLog.hpp"
 #include "Zelvora/DesktopChoice.hpp"
 #include "Zelvora/DiagnosticsExport.hpp"
+#include "Zelvora/FreezePorts.hpp"
 #include "Zelvora/HotkeySettings.hpp"
 #include "Zelvora/ManagerWindowParts.hpp"
 #include "Zelvora/PendingNeighbours.hpp"
@@ -46,7 +47,7 @@
 
 namespace zelvora {
 
-class AppShellParts final : public AppShellPorts, public PickingPorts {
+class AppShellParts final : public AppShellPorts, public PickingPorts, public FreezePorts {
  public:
   // What the parts borrow from main; all of it outlives them.
   struct Borrowed {
@@ -201,6 +202,22 @@ class AppShellParts final : public AppShellPorts, public PickingPorts {
   // --- Pin windows ---
   PinWindowPorts& pinWindowPorts() override { return *pinWindowParts_; }
   PinWindowParts& pinWindowParts() { return *pinWindowParts_; }
+  // --- Freezing pins (AppShellPartsFreezing.cpp); the pin's spec, the permission, the log and the
+  // texts are the picking ports' ---
+  FreezePorts& freezePorts() override { return *this; }
+  std::optional<ErrorDescription> freeze(const PinID& pin, const PixelImage& image, Size contentSize,
+                                         Date at) override;
+  void unfreeze(const PinID& pin) override;
+  std::optional<ErrorDescription> updateFrozenSnapshot(const PinID& pin, const PixelImage& image, Size contentSize,
+                                                       Date at) override;
+  ImageRef storedFrozenImage(const PinID& pin) override;
+  std::optional<std::vector<std::uint8_t>> frozenPNGData(const PinID& pin) override;
+  runtime::Async<Result<CapturedFrame, FrozenRefreshError>> refreshFrozenCapture(PinID pin,
+                                                                               runtime::Duration timeout) override;
+  FrozenWebRefresher& webRefresher() override { return webRefresher_; }
+  void setFrozenThumbnail(ImageRef image, const PinID& pin) override;
+  void writePasteboard(std::vector<ui::PasteboardItem> flavours) override;
+  std::string updatedToText(Date at) override;
   // --- Web pins (AppShellPartsWeb.cpp) ---
   // Where web pins get their engine; given in main before the delegate is made. Without it web
   // pins show nothing.
@@ -245,6 +262,8 @@ class AppShellParts final : public AppShellPorts, public PickingPorts {
   // After the pin windows' parts, whose runtime it gives its maker of web pin views.
   std::unique_ptr<WebPinParts> webPins_;
   std::function<DisplayRegistryHealth()> displayRegistryScan_;
+  // Frozen web pins' refreshes: pages cannot be loaded off screen yet.
+  UnloadablePageRefresher webRefresher_;
   void makeWebPins();
   // Made the first time the browser extension's rows or tip are needed.
   std::unique_ptr<BridgeChromeLinks> chromeLinks_;

@@ -25,6 +25,7 @@
 #include "PinUI/ManagerActions.hpp"
 #include "PinUI/ManagerPage.hpp"
 #include "PinUI/MenuBarController.hpp"
+#include "Zelvora/FreezePorts.hpp"
 #include "Zelvora/PickingPorts.hpp"
 #include "Zelvora/PinWindowPorts.hpp"
 
@@ -158,6 +159,8 @@ class AppShellPorts {
   virtual PickingPorts& pickingPorts() = 0;
   // --- Pin windows ---
   virtual PinWindowPorts& pinWindowPorts() = 0;
+  // --- Freezing pins ---
+  virtual FreezePorts& freezePorts() = 0;
 };
 
 }  // namespace zelvora

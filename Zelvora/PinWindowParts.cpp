@@ -37,6 +37,15 @@ class ControllerPinWindow final : public ShellPinWindow {
   }
   bool isShownOnScreen() const override { return controller_->isShownOnScreen(); }
   Rect frame() const override { return controller_->frame(); }
+  void showMessage(const std::string& message, std::optional<StatusIndicator> indicator) override {
+    controller_->showMessage(message, indicator);
+  }
+  void captureFreezeSnapshot(std::function<void(ImageRef, Size)> completion) override {
+    controller_->captureFreezeSnapshot(std::move(completion));
+  }
+  ImageRef currentFrozenImage() const override { return controller_->currentFrozenImage(); }
+  void showFrozenImage(ImageRef image) override { controller_->showFrozenImage(std::move(image)); }
+  void setRefreshingFrozen(bool refreshing) override { controller_->setRefreshingFrozen(refreshing); }
   std::shared_ptr<DeckPinWindow> deckWindow() override { return controller_; }
 
  private:

@@ -29,6 +29,7 @@
 #include "PinUI/PinRow.hpp"
 #include "PinUI/PinThumbnailStore.hpp"
 #include "PinUI/PinWindowDelegate.hpp"
+#include "PinUI/StatusIndicator.hpp"
 #include "Platform/Desktop/Displays.hpp"
 #include "Platform/Base/Uuid.hpp"
 #include "Platform/Geometry/Rect.hpp"
@@ -57,6 +58,17 @@ class ShellPinWindow : public WebThumbnailSource {
   virtual void openWebPinInBrowser() = 0;
   virtual bool isShownOnScreen() const = 0;
   virtual Rect frame() const = 0;
+  // A short message on the pin, with a status dot or none.
+  virtual void showMessage(const std::string& message, std::optional<StatusIndicator> indicator) = 0;
+
+  // --- Freezing ---
+  // The still and its size in points with which the pin is to be frozen; the completion may run at
+  // once.
+  virtual void captureFreezeSnapshot(std::function<void(ImageRef, Size)> completion) = 0;
+  virtual ImageRef currentFrozenImage() const = 0;
+  virtual void showFrozenImage(ImageRef image) = 0;
+  // The dimmed, shimmering look of a still being refreshed.
+  virtual void setRefreshingFrozen(bool refreshing) = 0;
   // The same window as the deck presenter places it.
   virtual std::shared_ptr<DeckPinWindow> deckWindow() = 0;
 };
@@ -156,14 +168,8 @@ class PinWindowPorts {
   virtual void clearWebData(std::function<void()> reloadAll) = 0;
   virtual void expandOrBringSource(const PinID& pin) = 0;
   virtual void repick(const PinID& pin) = 0;
-  // Freezing: freeze, unfreeze, refreshFrozen and copyFrozenImage.
-  virtual void freezeAction(const PinID& pin, const PinAction& action) = 0;
   // Decks: joinDeck, createDeck, leaveDeck, dockToEdge and pinDeckHere.
   virtual void deckAction(const PinID& pin, const PinAction& action) = 0;
-  // Frozen pins' automatic refreshes and pins waiting to be frozen, forgotten with the pin.
-  virtual void forgetFreezeWork(const PinID& pin) = 0;
-  virtual void handleFrameForAutoFreeze(const PinID& pin, const CapturedFrame& frame) = 0;
-  virtual void handleWebStateForAutoFreeze(const PinID& pin, PinState state) = 0;
 };
 
 }  // namespace zelvora

@@ -78,7 +78,6 @@ TEST_F(AppDelegatePinWindowsTest, SyncClosesVanishedWindowsFirstThenTellsTheSess
 
   EXPECT_THAT(takeCalls(), ElementsAreArray<std::string>({
                                "log",  // pin closed
-                               "forgetFreezeWork A",
                                "thumbnails.remove A",
                                "webSessions.removeTicket A",
                                "window A close",
@@ -219,7 +218,6 @@ TEST_F(AppDelegatePinWindowsTest, EventsOfAPinWithoutAWindowStillReachTheStatesT
                                "manager.rows",
                                "DebugLog.frame A",
                                "thumbnails.offer A",
-                               "autoFreeze.frame A",
                                "log",
                                "deckPresenter.noteActivity A",
                                "notifier.post A",
@@ -238,7 +236,6 @@ TEST_F(AppDelegatePinWindowsTest, EventsOfAPinWithAWindowReachItInTheirPlace) {
                                "DebugLog.frame A",
                                "window A show frame",
                                "thumbnails.offer A",
-                               "autoFreeze.frame A",
                                "DebugLog.logState A",
                                "window A update",
                                "deckPresenter.refresh",
@@ -277,9 +274,7 @@ TEST_F(AppDelegatePinWindowsTest, AWebStateEqualToTheLastIsNotLoggedAgainButRefr
   delegate->didChangeWebState(a.id, PinState::live);
   EXPECT_THAT(takeCalls(), ElementsAreArray<std::string>({
                                "DebugLog.logState A",
-                               "autoFreeze.webState A",
                                "manager.rows",
-                               "autoFreeze.webState A",
                                "manager.rows",
                            }));
   EXPECT_EQ(delegate->pinStates().at(a.id), PinState::live);
@@ -352,10 +347,11 @@ TEST_F(AppDelegatePinWindowsTest, EveryActionReachesItsHandler) {
       {PinAction::resyncWebSession(), {"webSessions.resyncSession A"}},
       {PinAction::fallbackToBrowserCapture(), {"webSessions.fallbackToBrowserCapture A"}},
       {PinAction::requestMirror(), {"webSessions.requestMirror A"}},
-      {PinAction::freeze(), {"freeze." + kind(K::freeze) + " A"}},
-      {PinAction::unfreeze(), {"freeze." + kind(K::unfreeze) + " A"}},
-      {PinAction::refreshFrozen(), {"freeze." + kind(K::refreshFrozen) + " A"}},
-      {PinAction::copyFrozenImage(), {"freeze." + kind(K::copyFrozenImage) + " A"}},
+      // A is live: a freeze asks its window for the still, refreshing and copying have no still.
+      {PinAction::freeze(), {"window A captureFreezeSnapshot"}},
+      {PinAction::unfreeze(), {"coordinator.unfreeze A"}},
+      {PinAction::refreshFrozen(), {}},
+      {PinAction::copyFrozenImage(), {}},
       {PinAction::createDeck(), {"deck." + kind(K::createDeck) + " A"}},
       {PinAction::leaveDeck(), {"deck." + kind(K::leaveDeck) + " A"}},
       {PinAction::dockToEdge(), {"deck." + kind(K::dockToEdge) + " A"}},

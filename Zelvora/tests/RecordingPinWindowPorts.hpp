@@ -67,6 +67,33 @@ class FakePinWindow final : public ShellPinWindow {
   bool takeThumbnail(int, std::function<void(ImageRef)>) override { return false; }
   bool isShownOnScreen() const override { return shownOnScreen; }
   Rect frame() const override { return frameValue; }
+  // "message <text>" with " stale" or " lost" for a dot.
+  void showMessage(const std::string& message, std::optional<StatusIndicator> indicator) override {
+    std::string line = message;
+    if (indicator == StatusIndicator::stale) line += " stale";
+    if (indicator == StatusIndicator::lost) line += " lost";
+    if (indicator == StatusIndicator::live) line += " live";
+    if (indicator == StatusIndicator::neutral) line += " neutral";
+    record("message " + line);
+    messages.push_back(line);
+  }
+  // Kept for the test to answer, as the window's snapshot would.
+  void captureFreezeSnapshot(std::function<void(ImageRef, Size)> completion) override {
+    record("captureFreezeSnapshot");
+    snapshotRequests.push_back(std::move(completion));
+  }
+  ImageRef currentFrozenImage() const override { return frozenImage; }
+  void showFrozenImage(ImageRef image) override {
+    record("showFrozenImage");
+    frozenImage = std::move(image);
+  }
+  void setRefreshingFrozen(bool value) override {
+    record(value ? "refreshingFrozen(true)" : "refreshingFrozen(false)");
+    refreshingFrozen = value;
+  }
+  std::vector<std::string> messages;
+  std::vector<std::function<void(ImageRef, Size)>> snapshotRequests;
+  bool refreshingFrozen = false;
   // Stands for itself in the deck presenter's list; never asked to place itself.
   std::shared_ptr<DeckPinWindow> deckWindow() override { return nullptr; }
 
@@ -279,18 +306,8 @@ class RecordingPinWindowPorts final : public PinWindowPorts {
   std::function<void()> reloadAfterClear;
   void expandOrBringSource(const PinID& pin) override { calls.push_back("expandOrBringSource " + label(pin)); }
   void repick(const PinID& pin) override { calls.push_back("repick " + label(pin)); }
-  void freezeAction(const PinID& pin, const PinAction& action) override {
-    calls.push_back("freeze." + std::to_string(static_cast<int>(action.kind())) + " " + label(pin));
-  }
   void deckAction(const PinID& pin, const PinAction& action) override {
     calls.push_back("deck." + std::to_string(static_cast<int>(action.kind())) + " " + label(pin));
-  }
-  void forgetFreezeWork(const PinID& pin) override { calls.push_back("forgetFreezeWork " + label(pin)); }
-  void handleFrameForAutoFreeze(const PinID& pin, const CapturedFrame&) override {
-    calls.push_back("autoFreeze.frame " + label(pin));
-  }
-  void handleWebStateForAutoFreeze(const PinID& pin, PinState) override {
-    calls.push_back("autoFreeze.webState " + label(pin));
   }
 };
 

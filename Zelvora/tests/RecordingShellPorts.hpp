@@ -12,6 +12,7 @@
 #include "Zelvora/AppShellPorts.hpp"
 #include "Zelvora/LogFile.hpp"
 #include "Zelvora/tests/FakePickingPorts.hpp"
+#include "Zelvora/tests/RecordingFreezePorts.hpp"
 #include "Zelvora/tests/RecordingPinWindowPorts.hpp"
 
 namespace zelvora::testing {
@@ -19,7 +20,7 @@ namespace zelvora::testing {
 // Records every step the delegate takes, in one list, and keeps the handlers it was given.
 class RecordingPorts final : public AppShellPorts {
  public:
-  explicit RecordingPorts(runtime::Env& env) : env_(env) {}
+  explicit RecordingPorts(runtime::Env& env) : freezing(env, pinWindows), env_(env) {}
 
   std::vector<std::string> calls;
   bool withHiding = true;
@@ -184,6 +185,10 @@ class RecordingPorts final : public AppShellPorts {
   // The pin windows' steps go to the same list of calls.
   RecordingPinWindowPorts pinWindows{calls};
   PinWindowPorts& pinWindowPorts() override { return pinWindows; }
+
+  // The freeze commands' steps, over the pin windows' pins.
+  RecordingFreezePorts freezing;
+  FreezePorts& freezePorts() override { return freezing; }
 
   PickingPorts& pickingPorts() override { return picking; }
   FakePickingPorts picking;
