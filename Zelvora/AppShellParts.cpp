@@ -332,6 +332,7 @@ void AppShellParts::refreshSystemState() {
   };
   manager_.setPinCapabilities(capabilities);
   manager_.modifySettings([&state](ManagerSettings& settings) { fillSystemState(settings, state); });
+  readLoginItemState();
   chromeExtension().refresh();
 }
 

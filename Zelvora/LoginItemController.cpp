@@ -110,8 +110,8 @@ LoginItemController::Place LoginItemController::Place::ofThisProcess(
   const auto configured = lookUp("XDG_CONFIG_HOME");
   if (configured && std::filesystem::path(*configured).is_absolute()) {
     place.configHome = *configured;
-  } else {
-    place.configHome = std::filesystem::path(lookUp("HOME").value_or("")) / ".config";
+  } else if (const auto home = lookUp("HOME"); home && std::filesystem::path(*home).is_absolute()) {
+    place.configHome = std::filesystem::path(*home) / ".config";
   }
   return place;
 }
@@ -166,6 +166,8 @@ std::optional<std::string> LoginItemController::startedProgram(std::string_view 
 LoginItemStatus LoginItemController::status() const {
   const L10n::LoginItem texts(l10n_);
   if (!isRunningFromAppBundle(place_.executable)) return LoginItemStatus::unavailable(texts.notFromAppBundle());
+  // Without a home there is no telling where the entry would be.
+  if (!place_.configHome.is_absolute()) return LoginItemStatus::unavailable(texts.unknownStatus());
   const auto entry = foundation::readWholeFile(entryPath(), kMaxEntryBytes);
   if (!entry) {
     // A missing folder on the way (or a file where a folder should be) holds no entry either.

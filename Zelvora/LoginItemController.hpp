@@ -45,7 +45,8 @@ class LoginItemController {
   struct Place {
     // This program's executable as an absolute path; none when it cannot be read.
     std::optional<std::filesystem::path> executable;
-    // $XDG_CONFIG_HOME when it is an absolute path, else $HOME/.config.
+    // $XDG_CONFIG_HOME when it is an absolute path, else $HOME/.config; empty without either (the
+    // status is then unknown).
     std::filesystem::path configHome;
 
     // "/proc/self/exe" and the environment read through `lookUp`.
