@@ -142,6 +142,7 @@ std::string LoginItemController::entryText(const std::filesystem::path& executab
 std::optional<std::string> LoginItemController::startedProgram(std::string_view entry) {
   bool inMainGroup = false;
   bool hidden = false;
+  bool disabled = false;
   std::optional<std::string> exec;
   while (!entry.empty()) {
     const auto end = entry.find('\n');
@@ -157,9 +158,11 @@ std::optional<std::string> LoginItemController::startedProgram(std::string_view 
     const std::string_view key = trimmedRight(line.substr(0, equals));
     const std::string_view value = trimmedLeft(line.substr(equals + 1));
     if (key == "Hidden") hidden = value == "true";
+    // GNOME's session settings turn an entry off this way instead of hiding it.
+    if (key == "X-GNOME-Autostart-enabled") disabled = value == "false";
     if (key == "Exec") exec = unescapedValue(value);
   }
-  if (hidden || !exec) return std::nullopt;
+  if (hidden || disabled || !exec) return std::nullopt;
   return firstArgument(*exec);
 }
 

@@ -81,8 +81,9 @@ class LoginItemController {
   // The entry that starts `executable` (the path quoted and escaped as the desktop entry
   // format's Exec key wants it).
   static std::string entryText(const std::filesystem::path& executable);
-  // The program an entry's text starts; none when the entry is hidden, has no Exec key in its
-  // main group, or its command cannot be read.
+  // The program an entry's text starts; none when the entry is hidden or turned off
+  // ("X-GNOME-Autostart-enabled=false"), has no Exec key in its main group, or its command cannot
+  // be read.
   static std::optional<std::string> startedProgram(std::string_view entry);
 
  private:

@@ -191,6 +191,7 @@ TEST(LoginItemController, AnEntryStartsTheFirstArgumentOfItsMainGroupsCommand) {
       {"[Desktop Entry]\r\nExec = \"/opt/my z/bin/zelvora\" %U\r\n", "/opt/my z/bin/zelvora"},
       {"[Desktop Entry]\nExec=/opt/z/bin/zelvora\nHidden=true\n", std::nullopt},
       {"[Desktop Entry]\nHidden=false\nExec=/opt/z/bin/zelvora\n", "/opt/z/bin/zelvora"},
+      {"[Desktop Entry]\nExec=/opt/z/bin/zelvora\nX-GNOME-Autostart-enabled=false\n", std::nullopt},
       {"[Desktop Entry]\n# Exec=/a\n[Desktop Action x]\nExec=/b\n", std::nullopt},
       {"Exec=/before/any/group\n[Desktop Entry]\n", std::nullopt},
       {"[Desktop Entry]\nExec=\"/unclosed\n", std::nullopt},
