@@ -15,10 +15,9 @@ bool startsWithIgnoringCase(std::string_view text, std::string_view prefix) {
                     [](char expected, char given) { return std::tolower(static_cast<unsigned char>(given)) == expected; });
 }
 
-runtime::Async<void> runDefaultHandler(foundation::ProcessRunner* runner, foundation::ProcessRequest request,
-                                       WebPageOpener::Log log) {
-  auto outcome = co_await runner->run(std::move(request));
-  if (!outcome) log("the default web handler could not be started");
+runtime::Async<void> runDefaultHandler(foundation::Opener* opener, std::string url, WebPageOpener::Log log) {
+  const bool opened = co_await opener->open(std::move(url));
+  if (!opened) log("the default web handler could not open the page");
 }
 
 }  // namespace
@@ -27,7 +26,7 @@ WebPageOpener::WebPageOpener(runtime::Env& env, desktop::Applications& applicati
                              LaunchApplication launchApplication, Log log)
     : env_(env),
       applications_(applications),
-      runner_(runner),
+      opener_(runner),
       launchApplication_(std::move(launchApplication)),
       log_(std::move(log)) {}
 
@@ -49,8 +48,7 @@ bool WebPageOpener::open(const std::string& url, const std::optional<std::string
       return true;
     }
   }
-  foundation::ProcessRequest request{.executable = std::string(defaultHandler), .arguments = {url}, .capturesOutput = false};
-  runtime::spawn(env_, env_.mainActor(), "pin.openPage", runDefaultHandler(&runner_, std::move(request), log_));
+  runtime::spawn(env_, env_.mainActor(), "pin.openPage", runDefaultHandler(&opener_, url, log_));
   return true;
 }
 

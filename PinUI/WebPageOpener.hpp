@@ -10,6 +10,7 @@
 #include <string_view>
 
 #include "Platform/Desktop/Applications.hpp"
+#include "Platform/Foundation/Opener.hpp"
 #include "Platform/Foundation/ProcessRunner.hpp"
 #include "Platform/Runtime/Env.hpp"
 
@@ -18,7 +19,7 @@ namespace zelvora {
 class WebPageOpener {
  public:
   // The desktop's default handler of web addresses.
-  static constexpr std::string_view defaultHandler = "/usr/bin/xdg-open";
+  static constexpr std::string_view defaultHandler = foundation::XdgOpener::program;
 
   // Starts the installed application at `applicationURL` (as Applications::applicationURL found
   // it) with `url` as one argument; the desktop reads the application's command from its entry.
@@ -39,7 +40,7 @@ class WebPageOpener {
  private:
   runtime::Env& env_;
   desktop::Applications& applications_;
-  foundation::ProcessRunner& runner_;
+  foundation::XdgOpener opener_;
   LaunchApplication launchApplication_;
   Log log_;
 };

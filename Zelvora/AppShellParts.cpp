@@ -10,6 +10,7 @@
 #include "PinEngine/PinStore.hpp"
 #include "PinSystem/Permissions.hpp"
 #include "PinUI/UserDefaultsLanguagePreference.hpp"
+#include "Zelvora/AppVersion.hpp"
 #include "Zelvora/DisplayRegistryCheck.hpp"
 #include "Zelvora/ManagerSettingsFilling.hpp"
 #include "Zelvora/PermissionGuideEnvironment.hpp"
@@ -268,7 +269,7 @@ void AppShellParts::configureManager() {
       .hiddenSourceCount = coordinator_ ? coordinator_->hiddenSources().windowCount : 0,
       .appLanguage = AppLanguage::current(UserDefaultsLanguagePreference(b_.defaults)),
       .webCardAutoSleep = b_.preferences.webCardAutoSleepPolicy(),
-      .versionString = appVersionString(b_.shortVersion, b_.buildNumber, b_.l10n),
+      .versionString = AppVersion::versionString(b_.shortVersion, b_.buildNumber, b_.l10n),
       .automaticallyChecksForUpdates =
           updater_ ? std::optional<bool>(updater_->automaticallyChecksForUpdates()) : std::nullopt,
   };
@@ -331,6 +332,7 @@ void AppShellParts::refreshSystemState() {
   };
   manager_.setPinCapabilities(capabilities);
   manager_.modifySettings([&state](ManagerSettings& settings) { fillSystemState(settings, state); });
+  readLoginItemState();
   chromeExtension().refresh();
 }
 

@@ -39,8 +39,10 @@
 #include "Zelvora/DiagnosticsExport.hpp"
 #include "Zelvora/FreezePorts.hpp"
 #include "Zelvora/HotkeySettings.hpp"
+#include "Zelvora/LoginItemController.hpp"
 #include "Zelvora/ManagerWindowParts.hpp"
 #include "Zelvora/PendingNeighbours.hpp"
+#include "Zelvora/PermissionSettings.hpp"
 #include "Zelvora/PickerAdapter.hpp"
 #include "Zelvora/PinWindowParts.hpp"
 #include "Zelvora/WebPinParts.hpp"
@@ -78,6 +80,9 @@ class AppShellParts final : public AppShellPorts, public PickingPorts, public Fr
     // The desktop's application icons, which the toolkit reads from desktop entries; null for the
     // headless placeholder.
     const ui::FileIcons* fileIcons = nullptr;
+    // Where the login item looks for the program and the user's configuration; this process's
+    // when absent.
+    std::optional<LoginItemController::Place> loginItemPlace{};
   };
 
   explicit AppShellParts(Borrowed borrowed);
@@ -223,6 +228,13 @@ class AppShellParts final : public AppShellPorts, public PickingPorts, public Fr
   // pins show nothing.
   void setWebEngines(WebEngineSource* engines) { webPins_->setEngines(engines); }
   WebPinParts& webPins() { return *webPins_; }
+  // --- The login item and the permission links (AppShellPartsLoginItem.cpp) ---
+  // Asks for the permission, opens its settings and starts the permission guide at the stage the
+  // permission is in.
+  void showPermissionGuide(Permission permission);
+  LoginItemController& loginItems() { return loginItems_; }
+  // What this desktop opens addresses and folders with.
+  const DesktopOpening& opening() const { return opening_; }
   // The scan of the display records the launch check reads; the real one unless replaced.
   void setDisplayRegistryScan(std::function<DisplayRegistryHealth()> scan) { displayRegistryScan_ = std::move(scan); }
 
@@ -284,6 +296,14 @@ class AppShellParts final : public AppShellPorts, public PickingPorts, public Fr
   // --- The log export (AppShellPartsLogExport.cpp) ---
   std::unique_ptr<DiagnosticsExport> diagnostics_;
   void addLogExportAction(ManagerActions& actions);
+  // --- The login item and the permission links (AppShellPartsLoginItem.cpp) ---
+  LoginItemController loginItems_{b_.loginItemPlace ? *b_.loginItemPlace
+                                                    : LoginItemController::Place::ofThisProcess(b_.environment),
+                                  b_.l10n};
+  DesktopOpening opening_ = DesktopOpening::of(b_.desktop, processRunner_, b_.env);
+  void addLoginItemActions(ManagerActions& actions);
+  // The launch-at-login setting as the login item is now.
+  void readLoginItemState();
 };
 
 }  // namespace zelvora

@@ -127,6 +127,7 @@ void AppShellParts::setManagerActions(ManagerActions actions) {
   actions.refreshSystemState = [this] { refreshSystemState(); };
   addUpdaterActions(actions);
   addLogExportAction(actions);
+  addLoginItemActions(actions);
   manager_.setActions(std::move(actions));
 }
 

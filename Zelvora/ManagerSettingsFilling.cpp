@@ -1,16 +1,6 @@
 #include "Zelvora/ManagerSettingsFilling.hpp"
 
-#include "PinUI/L10nAccessors.hpp"
-
 namespace zelvora {
-
-std::string appVersionString(const std::optional<std::string>& shortVersion, const std::optional<std::string>& build,
-                             const L10n& l10n) {
-  const L10n::App texts(l10n);
-  if (!shortVersion || shortVersion->empty()) return texts.versionDevelopment();
-  if (build && !build->empty()) return texts.versionWithBuild(*shortVersion, *build);
-  return texts.version(*shortVersion);
-}
 
 void fillConfiguredSettings(ManagerSettings& settings, const ConfiguredSettings& configured) {
   settings.hidePinsInScreenshots = configured.hidePinsInScreenshots;

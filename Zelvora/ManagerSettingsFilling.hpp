@@ -20,11 +20,6 @@
 
 namespace zelvora {
 
-// The version as the About page shows it, in the interface language: "Version 1.2 (34)",
-// "Version 1.2" without a build, the development marker without a version.
-std::string appVersionString(const std::optional<std::string>& shortVersion, const std::optional<std::string>& build,
-                             const L10n& l10n);
-
 // What the shell holds when it configures the manager.
 struct ConfiguredSettings {
   bool hidePinsInScreenshots = false;
@@ -39,6 +34,7 @@ struct ConfiguredSettings {
   std::int64_t hiddenSourceCount = 0;
   AppLanguage appLanguage = AppLanguage::system;
   WebCardAutoSleepPolicy webCardAutoSleep = WebCardAutoSleepPolicy::defaultPolicy();
+  // The version text (AppVersion::versionString).
   std::string versionString{};
   // The updater's automatic check; none without an updater (there is none on Linux).
   std::optional<bool> automaticallyChecksForUpdates{};

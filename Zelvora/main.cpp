@@ -140,14 +140,18 @@ int main(int argc, char** argv) {
   // The applications' icons as the desktop entries name them, under either desktop: the toolkit
   // draws the interface in both.
   const ui::qt::DesktopEntryIcons fileIcons(ui::qt::DesktopEntryIcons::dataDirectoriesFromEnvironment());
+  // The build's version and build number, read here once: the settings' version text
+  // (AppVersion) and the launch line's version both come from these.
+  const std::optional<std::string> shortVersion = ZELVORA_VERSION;
+  const std::optional<std::string> buildNumber = ZELVORA_BUILD_NUMBER;
   AppShellParts::Borrowed borrowed{
       env, ui, l10n, desktop, preferences, defaults, debugLog, log, engineLog, lookUp,
       argc > 0 ? std::optional<std::string>(argv[0]) : std::nullopt, InstallLocationFacts::ofThisProcess(),
-      BridgeSocketPath::defaultSocketPath(), std::nullopt, ZELVORA_VERSION, ZELVORA_BUILD_NUMBER};
+      BridgeSocketPath::defaultSocketPath(), std::nullopt, shortVersion, buildNumber};
   borrowed.fileIcons = &fileIcons;
   auto parts = std::make_shared<AppShellParts>(std::move(borrowed));
   parts->setWebEngines(&webEngines);
-  delegate = AppDelegate::make(env, parts, {appVersion(ZELVORA_VERSION, ZELVORA_BUILD_NUMBER), [&shutdown] {
+  delegate = AppDelegate::make(env, parts, {appVersion(shortVersion, buildNumber), [&shutdown] {
                                               shutdown.requestQuit();
                                             }});
   parts.reset();

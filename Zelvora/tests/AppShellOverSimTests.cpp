@@ -8,6 +8,7 @@
 #include <optional>
 #include <string>
 
+#include "PinUI/L10nAccessors.hpp"
 #include "Platform/Desktop/testing/SimFaults.hpp"
 #include "Platform/UI/testing/UiTestEnvironment.hpp"
 #include "Zelvora/AppDelegate.hpp"
@@ -88,8 +89,8 @@ TEST_F(AppShellOverSimTest, TheMenusQuitRequestsQuitAndTheQuitEndsWithTheLogWrit
 }
 
 // The settings pages show what this desktop offers: both permissions as the desktop answers them, the
-// stage's settings once the probe ran, no covered-source switch, no updater, the log export and the
-// version; a grant seen by a later refresh reaches the permissions.
+// stage's settings once the probe ran, no covered-source switch, no updater, no login item from the
+// build folder, the log export and the version; a grant seen by a later refresh reaches the permissions.
 TEST_F(AppShellOverSimTest, TheManagersSettingsFollowWhatTheDesktopOffers) {
   ::zelvora::desktop::SimFaults(*desktop.simulated()).setTrusted(false);
   delegate->applicationDidFinishLaunching();
@@ -106,7 +107,9 @@ TEST_F(AppShellOverSimTest, TheManagersSettingsFollowWhatTheDesktopOffers) {
   EXPECT_EQ(settings.selectionKeys, SelectionKeys::standard());
   EXPECT_TRUE(settings.canExportLogs);
   EXPECT_EQ(settings.automaticallyChecksForUpdates, std::nullopt);
-  EXPECT_EQ(settings.launchAtLogin, std::nullopt);
+  // The test program runs from the build folder, where there is no login item.
+  EXPECT_EQ(settings.launchAtLogin, LaunchAtLoginState::unavailable);
+  EXPECT_EQ(settings.launchAtLoginError, L10n::LoginItem(l10n).notFromAppBundle());
   EXPECT_EQ(settings.versionString, "Version 1.2 (34)");
   EXPECT_EQ(parts->managerModel().pinCapabilities()[Capability::elementTree],
             CapabilityStatus::unavailable(UnavailableReason::permissionMissing(Permission::accessibility)));

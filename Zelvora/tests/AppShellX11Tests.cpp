@@ -70,5 +70,20 @@ TEST_F(AppShellX11Test, TheManagersSettingsOfferWhatX11Has) {
   EXPECT_EQ(settings.versionString, "Version 1.2 (34)");
 }
 
+// X11 has no settings pane to open for a permission: the button asks for it and starts the guide,
+// and nothing else is opened.
+TEST_F(AppShellX11Test, ThePermissionButtonStartsTheGuideWithNothingToOpen) {
+  delegate->applicationDidFinishLaunching();
+  env.runUntilIdle();
+  const auto& opening = parts->opening();
+  EXPECT_TRUE(opening.links.addresses.empty());
+  EXPECT_EQ(opening.links.settingsApplication, std::nullopt);
+  parts->managerModel().actions().openPermissionSettings(Permission::accessibility);
+  env.runUntilIdle();
+  const auto& flow = parts->permissionGuide().flow();
+  ASSERT_TRUE(flow);
+  EXPECT_EQ(flow->permission, Permission::accessibility);
+}
+
 }  // namespace
 }  // namespace zelvora

@@ -1,4 +1,4 @@
-// What the shell writes into the manager's settings: the version text, which hiding settings are
+// What the shell writes into the manager's settings: which hiding settings are
 // offered, the permissions, and the parts that exist only on some systems (the covered-source
 // keeper, the updater) left out where they are absent.
 #include <gtest/gtest.h>
@@ -14,21 +14,6 @@ namespace {
 
 L10n english() {
   return L10n(std::nullopt, [] { return LanguageInputs{std::nullopt, std::vector<std::string>{"en"}, {}}; }, nullptr);
-}
-
-TEST(ManagerSettingsFillingTests, TheVersionTextNamesTheBuildOnlyWhenThereIsOne) {
-  const L10n l10n = english();
-  struct Case {
-    std::optional<std::string> version, build;
-    std::string shown;
-  };
-  const Case cases[] = {
-      {"1.2", "34", "Version 1.2 (34)"}, {"1.2", std::nullopt, "Version 1.2"}, {"1.2", "", "Version 1.2"},
-      {std::nullopt, "34", "Development build"}, {"", "34", "Development build"},
-  };
-  for (const auto& c : cases) {
-    EXPECT_EQ(appVersionString(c.version, c.build, l10n), c.shown) << c.version.value_or("none");
-  }
 }
 
 TEST(ManagerSettingsFillingTests, HidingSettingsAreOfferedWithAStageUnlessTheSystemOrBuildLacksThem) {

@@ -104,7 +104,10 @@ TEST_F(ShellSettingsPagesTest, EachPageDrawsTheRowsThisDesktopOffers) {
     std::vector<std::string_view> leftOut;
   };
   const Case cases[] = {
-      {ManagerPage::general, {"settings.hideInScreenshots.title", "settings.autoSleep.title"}, {"settings.launchAtLogin.title"}},
+      // From the build folder the login item is there, unavailable, with its reason.
+      {ManagerPage::general,
+       {"settings.hideInScreenshots.title", "settings.autoSleep.title", "settings.launchAtLogin.title"},
+       {}},
       {ManagerPage::shortcuts,
        {"hotkey.action.startPicking", "hotkey.action.toggleAllPins", "settings.selectionKeys.level"},
        {}},
