@@ -94,6 +94,10 @@ AppShellParts::AppShellParts(Borrowed borrowed)
        .activateChrome = [this] { chrome_.activateChrome(); }},
       std::move(server));
   makeWebPins();
+  if (b_.notifications) {
+    notifier_ = std::make_unique<ActivityNotifier>(b_.env, b_.l10n, *b_.notifications);
+    pinWindowParts_->notifier = notifier_.get();
+  }
 }
 
 AppShellParts::~AppShellParts() {
@@ -113,6 +117,7 @@ AppShellParts::~AppShellParts() {
   pinWindowParts_->setComposition(nullptr);
   webPins_->setCoordinator(nullptr);
   pinWindowParts_->webData = nullptr;
+  pinWindowParts_->notifier = nullptr;
   coordinator_.reset();
   bridge_.reset();
   composition_.reset();

@@ -28,6 +28,7 @@
 #include "Platform/Desktop/Subscription.hpp"
 #include "Platform/Foundation/SystemProcessRunner.hpp"
 #include "Platform/UI/Model/UiContext.hpp"
+#include "Zelvora/ActivityNotifier.hpp"
 #include "Zelvora/AppShellPorts.hpp"
 #include "Zelvora/AppUpdater.hpp"
 #include "Zelvora/BridgeChromeLinks.hpp"
@@ -77,6 +78,8 @@ class AppShellParts final : public AppShellPorts, public PickingPorts {
     // The desktop's application icons, which the toolkit reads from desktop entries; null for the
     // headless placeholder.
     const ui::FileIcons* fileIcons = nullptr;
+    // The desktop's notification service for the pins' activity; null: none is posted.
+    ui::UserNotifications* notifications = nullptr;
   };
 
   explicit AppShellParts(Borrowed borrowed);
@@ -244,6 +247,8 @@ class AppShellParts final : public AppShellPorts, public PickingPorts {
   std::unique_ptr<PinWindowParts> pinWindowParts_;
   // After the pin windows' parts, whose runtime it gives its maker of web pin views.
   std::unique_ptr<WebPinParts> webPins_;
+  // Over the borrowed notification service; the pin windows' parts post through it.
+  std::unique_ptr<ActivityNotifier> notifier_;
   std::function<DisplayRegistryHealth()> displayRegistryScan_;
   void makeWebPins();
   // Made the first time the browser extension's rows or tip are needed.
