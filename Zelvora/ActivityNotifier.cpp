@@ -23,7 +23,7 @@ void ActivityNotifier::requestAuthorizationIfNeeded() {
   notifications_.requestAuthorization();
 }
 
-void ActivityNotifier::post(const PinActivity& activity, const std::string& title, const PinID& pin) {
+void ActivityNotifier::notify(const PinActivity& activity, const std::string& title, const PinID& pin) {
   if (!notifications_.isAvailable()) return;
   const L10n::Notification texts(l10n_);
   const auto settled = activity.settledSeconds();

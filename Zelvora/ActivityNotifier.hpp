@@ -26,7 +26,7 @@ class ActivityNotifier {
   bool isAvailable() const { return notifications_.isAvailable(); }
   // Asks for permission the first time only, and only with a service.
   void requestAuthorizationIfNeeded();
-  void post(const PinActivity& activity, const std::string& title, const PinID& pin);
+  void notify(const PinActivity& activity, const std::string& title, const PinID& pin);
 
  private:
   runtime::Env& env_;

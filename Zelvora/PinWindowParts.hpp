@@ -116,7 +116,7 @@ class PinWindowParts final : public PinWindowPorts {
 
   // Through the activity notifier once it is given; none, nothing is asked or posted.
   void postActivity(const PinActivity& activity, const std::string& title, const PinID& pin) override {
-    if (notifier) notifier->post(activity, title, pin);
+    if (notifier) notifier->notify(activity, title, pin);
   }
   void requestNotificationAuthorizationIfNeeded() override {
     if (notifier) notifier->requestAuthorizationIfNeeded();

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "PinBridge/InstanceLock.hpp"
+#include "Platform/DBus/FreedesktopNotifications.hpp"
 #include "Platform/Foundation/SystemLogger.hpp"
 #include "Platform/Runtime/ProductionEnv.hpp"
 #include "Platform/Runtime/QuitSignals.hpp"
@@ -145,6 +146,9 @@ int main(int argc, char** argv) {
       argc > 0 ? std::optional<std::string>(argv[0]) : std::nullopt, InstallLocationFacts::ofThisProcess(),
       BridgeSocketPath::defaultSocketPath(), std::nullopt, ZELVORA_VERSION, ZELVORA_BUILD_NUMBER};
   borrowed.fileIcons = &fileIcons;
+  // Pins' activity goes to the desktop's notification service, when the session bus has one.
+  const auto notifications = dbus::FreedesktopNotifications::onSessionBus();
+  borrowed.notifications = notifications.get();
   auto parts = std::make_shared<AppShellParts>(std::move(borrowed));
   parts->setWebEngines(&webEngines);
   delegate = AppDelegate::make(env, parts, {appVersion(ZELVORA_VERSION, ZELVORA_BUILD_NUMBER), [&shutdown] {

@@ -41,9 +41,9 @@ struct ActivityNotifierTest : ::testing::Test {
 TEST_F(ActivityNotifierTest, TwoChangesOfOnePinASecondApartAreTwoNotificationsInOneThread) {
   const PinID pin = pinNumbered(1);
   env.setWallTime(at(1767225600.25));
-  notifier.post(PinActivity::changed(), "Build log", pin);
+  notifier.notify(PinActivity::changed(), "Build log", pin);
   env.setWallTime(at(1767225601.25));
-  notifier.post(PinActivity::changed(), "Build log", pin);
+  notifier.notify(PinActivity::changed(), "Build log", pin);
 
   ASSERT_EQ(service.posted.size(), 2u);
   const auto& first = service.posted[0];
@@ -72,8 +72,8 @@ TEST_F(ActivityNotifierTest, TheIdentifierWritesTheTimeInItsShortestExactForm) {
 }
 
 TEST_F(ActivityNotifierTest, TheBodySaysWhatHappenedAndPinsAreGroupedApart) {
-  notifier.post(PinActivity::settled(30), "Queue", pinNumbered(3));
-  notifier.post(PinActivity::changed(), "Zelvora", pinNumbered(4));
+  notifier.notify(PinActivity::settled(30), "Queue", pinNumbered(3));
+  notifier.notify(PinActivity::changed(), "Zelvora", pinNumbered(4));
 
   ASSERT_EQ(service.posted.size(), 2u);
   EXPECT_EQ(service.posted[0].body, L10n::Notification(l10n).settled(30));
@@ -91,7 +91,7 @@ TEST_F(ActivityNotifierTest, TurningAlertsOnTwiceAsksOnce) {
 TEST_F(ActivityNotifierTest, WithoutAServiceNothingIsAskedAndNothingPosted) {
   service.setAvailable(false);
   notifier.requestAuthorizationIfNeeded();
-  notifier.post(PinActivity::changed(), "Build log", pinNumbered(5));
+  notifier.notify(PinActivity::changed(), "Build log", pinNumbered(5));
   EXPECT_EQ(service.authorizationRequests, 0);
   EXPECT_TRUE(service.posted.empty());
   // A service that appears later is asked then: nothing was asked before.
