@@ -127,9 +127,8 @@ AppShellParts::~AppShellParts() {
 
 void AppShellParts::setWindowDisplayNames(std::string desktopWidget, std::string unknownApp) {
   displayNames_ = WindowServerDirectory::DisplayNames{std::move(desktopWidget), std::move(unknownApp)};
+  if (composition_) composition_->windows()->setDisplayNames(*displayNames_);
 }
-
-void AppShellParts::observeLanguageChanges(std::function<void()> /*onChange*/) {}
 
 void AppShellParts::makeComposition() {
   composition_ = Composition::make(b_.env, b_.desktop, b_.preferences, b_.environment, hotkeyRegistry_, b_.debugLog,
@@ -326,6 +325,7 @@ CapabilityTable AppShellParts::pinCapabilities(CapabilityTable& stored) {
 }
 
 void AppShellParts::refreshSystemState() {
+  b_.l10n.reload();
   const CapabilityTable capabilities = pinCapabilities_ ? pinCapabilities_() : CapabilityTable{};
   const SystemState state{
       .appLanguage = AppLanguage::current(UserDefaultsLanguagePreference(b_.defaults)),
@@ -402,7 +402,6 @@ void AppShellParts::removeDisplayObserver() {
   displayObserver_ = {};
   stageDisplayObserver_ = {};
 }
-void AppShellParts::removeLanguageObservers() {}
 
 // Neither the guide nor the tip can be showing when the extension controller was never made.
 void AppShellParts::stopExtensionGuide() {

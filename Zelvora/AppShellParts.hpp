@@ -157,6 +157,10 @@ class AppShellParts final : public AppShellPorts, public PickingPorts {
 
   void removeDisplayObserver() override;
   void removeLanguageObservers() override;
+  // --- A change of interface language (AppShellPartsLanguage.cpp) ---
+  std::string appLanguageName() override;
+  void relabelPicker() override;
+  void refreshLanguageSettings() override;
   void stopExtensionGuide() override;
   void stopBridge() override;
   runtime::Async<void> shutdownEngine() override;
@@ -167,6 +171,8 @@ class AppShellParts final : public AppShellPorts, public PickingPorts {
   // Made by makePicker() and makeSelection().
   const std::shared_ptr<PickerAdapter>& picker() const { return picker_; }
   const std::shared_ptr<SelectionController>& selection() const { return selection_; }
+  const std::shared_ptr<PickerModel>& pickerModel() const { return pickerModel_; }
+  const Composition* composition() const { return composition_.get(); }
   bool isBrowserPicking() override;
   void cancelBrowserPick() override;
   std::optional<desktop::RunningApplication> targetChromiumApp(bool fromMenuBar) override;
@@ -250,6 +256,10 @@ class AppShellParts final : public AppShellPorts, public PickingPorts {
   // Over the borrowed notification service; the pin windows' parts post through it.
   std::unique_ptr<ActivityNotifier> notifier_;
   std::function<DisplayRegistryHealth()> displayRegistryScan_;
+  // The interface language's observers: its changes, the locale's and the application's activation.
+  LanguageObservation languageObservation_;
+  ui::Registration localeObserver_;
+  ui::Registration activationObserver_;
   void makeWebPins();
   // Made the first time the browser extension's rows or tip are needed.
   std::unique_ptr<BridgeChromeLinks> chromeLinks_;

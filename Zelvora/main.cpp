@@ -133,6 +133,8 @@ int main(int argc, char** argv) {
   auto onQuit = [&shutdown](int) { shutdown.requestQuit(); };
   runtime::QuitSignals quitSignals(env.io(), std::move(onQuit));
   application.onSessionEnd([&shutdown] { shutdown.requestQuit(); });
+  application.onLocaleChange([&ui] { ui.applicationEvents().report(ui::ApplicationEvents::Kind::localeChange); });
+  application.onApplicationActive([&ui] { ui.applicationEvents().report(ui::ApplicationEvents::Kind::activation); });
 
   const InterfaceScreen screen = interfaceScreen(application.hasDisplay(), namedPlatform);
   const auto desktopLine = describeDesktop(desktop.chosen(), screen);
