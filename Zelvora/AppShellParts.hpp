@@ -41,6 +41,7 @@
 #include "Zelvora/HotkeySettings.hpp"
 #include "Zelvora/ManagerWindowParts.hpp"
 #include "Zelvora/PendingNeighbours.hpp"
+#include "Zelvora/PermissionGuideStart.hpp"
 #include "Zelvora/PickerAdapter.hpp"
 #include "Zelvora/PinWindowParts.hpp"
 #include "Zelvora/WebPinParts.hpp"
@@ -161,6 +162,10 @@ class AppShellParts final : public AppShellPorts, public PickingPorts {
   std::string appLanguageName() override;
   void relabelPicker() override;
   void refreshLanguageSettings() override;
+  // Asks the system for the permission, opens its settings page and starts the permission guide.
+  void showPermissionGuide(Permission permission);
+  // Opens a permission's page of the desktop's settings; empty where the desktop has none (X11).
+  std::function<void(Permission)> openPermissionSettings;
   void stopExtensionGuide() override;
   void stopBridge() override;
   runtime::Async<void> shutdownEngine() override;

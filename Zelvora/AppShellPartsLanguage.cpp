@@ -1,7 +1,8 @@
 // The interface language in AppShellParts: the observers that read it again, and what a change of
-// it relabels.
+// it relabels; and the permission guide's start.
 #include "Zelvora/AppShellParts.hpp"
 
+#include "PinSystem/Permissions.hpp"
 #include "PinUI/UserDefaultsLanguagePreference.hpp"
 #include "Zelvora/LocalizedPickerLabels.hpp"
 #include "Zelvora/ManagerSettingsFilling.hpp"
@@ -66,6 +67,21 @@ void AppShellParts::refreshLanguageSettings() {
     settings.appLanguage = language;
     settings.versionString = std::move(version);
   });
+}
+
+void AppShellParts::showPermissionGuide(Permission permission) {
+  auto& desktop = b_.desktop;
+  auto guide = permissionGuide_;
+  const PermissionGuideSteps steps{
+      .hasAccessibility = [&desktop] { return Permissions::hasAccessibility(desktop.accessibility()); },
+      .isAccessibilityEffective =
+          [&desktop] { return Permissions::isAccessibilityEffective(desktop.accessibility(), desktop.eventTaps()); },
+      .requestAccessibility = [&desktop] { Permissions::requestAccessibility(desktop.privacyAccess()); },
+      .requestScreenRecording = [&desktop] { Permissions::requestScreenRecording(desktop.privacyAccess()); },
+      .openSettings = openPermissionSettings,
+      .startGuide = [guide](Permission which, PermissionGuideStage stage) { guide->start(which, stage); },
+  };
+  static_cast<void>(zelvora::showPermissionGuide(permission, steps));
 }
 
 }  // namespace zelvora

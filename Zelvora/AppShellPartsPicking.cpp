@@ -88,14 +88,7 @@ void AppShellParts::setReplacingPin(std::optional<PinID> pin) {
 
 bool AppShellParts::hasAccessibility() { return Permissions::hasAccessibility(b_.desktop.accessibility()); }
 
-void AppShellParts::showAccessibilityGuide() {
-  auto& desktop = b_.desktop;
-  // Trusted but without effect: the grant is stale and must be given again.
-  const bool stale = Permissions::hasAccessibility(desktop.accessibility()) &&
-                     !Permissions::isAccessibilityEffective(desktop.accessibility(), desktop.eventTaps());
-  Permissions::requestAccessibility(desktop.privacyAccess());
-  permissionGuide_->start(Permission::accessibility, stale ? PermissionGuideStage::stale : PermissionGuideStage::waiting);
-}
+void AppShellParts::showAccessibilityGuide() { showPermissionGuide(Permission::accessibility); }
 
 void AppShellParts::log(std::string_view message) { b_.debugLog.log(message); }
 
