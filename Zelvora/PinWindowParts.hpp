@@ -1,8 +1,9 @@
 // PinWindowParts: the delegate's pin-window steps done over the real objects: the pin window
 // controllers and their shared runtime, the thumbnail store, the deck presenter, the manager's
-// model, the coordinator and the preferences. Steps of parts of the shell that are not built yet
-// (web sessions, freezing, decks' commands, picking, magnify interception) do nothing here. Made by AppShellParts with what it
-// borrows; main actor only, destroyed after every pin window.
+// model, the coordinator, the preferences and the activity notifier. Steps of parts of the shell
+// that are not built yet (web sessions, freezing, decks' commands, picking, magnify interception)
+// do nothing here. Made by AppShellParts with what it borrows; main actor only, destroyed after
+// every pin window.
 #pragma once
 
 #include <memory>

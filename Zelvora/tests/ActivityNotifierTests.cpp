@@ -64,7 +64,8 @@ TEST_F(ActivityNotifierTest, TheIdentifierWritesTheTimeInItsShortestExactForm) {
     double unixSeconds;
     const char* written;
   };
-  const Case cases[] = {{1767225600.0, "1767225600"}, {1767225600.5, "1767225600.5"}, {0.1, "0.1"}};
+  const Case cases[] = {
+      {1767225600.0, "1767225600"}, {1767225600.5, "1767225600.5"}, {1767225600.125, "1767225600.125"}};
   for (const auto& c : cases) {
     EXPECT_EQ(notificationIdentifier(pin, at(c.unixSeconds)), pin.rawValue().text() + "-" + c.written)
         << c.written;
