@@ -65,7 +65,7 @@ bool FreedesktopNotifications::isAvailable() {
 
 void FreedesktopNotifications::requestAuthorization() {
   if (!bus_) return;
-  // Name, vendor, version and specification version; the answer only shows the server is there.
+  // Name, vendor, version and protocol version; the answer only shows the server is there.
   static_cast<void>(bus_->callWith(
       kService, "GetServerInformation", [](sd_bus_message*) { return 0; },
       [](sd_bus_message*) { return 0; }, kTimeout));
