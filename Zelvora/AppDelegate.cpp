@@ -44,7 +44,9 @@ void AppDelegate::applicationDidFinishLaunching() {
   const std::weak_ptr<AppDelegate> weak = weak_from_this();
   auto& ports = *ports_;
   ports.setWindowDisplayNames(ports.text("window.desktopWidget"), ports.text("window.unknownApp"));
-  ports.observeLanguageChanges([] {});
+  ports.observeLanguageChanges([weak] {
+    if (auto self = weak.lock()) self->languageDidChange();
+  });
   ports.makeComposition();
   ports.appendToLogFile(launchLine(setup_.version, ports.launchFacts()));
 
@@ -236,6 +238,15 @@ void AppDelegate::warnIfRunningFromTemporaryLocation() {
 }
 
 CapabilityTable AppDelegate::pinCapabilities() { return ports_->pinCapabilities(capabilities_); }
+
+void AppDelegate::languageDidChange() {
+  auto& ports = *ports_;
+  ports.appendToLogFile("language: " + ports.appLanguageName());
+  ports.setWindowDisplayNames(ports.text("window.desktopWidget"), ports.text("window.unknownApp"));
+  ports.relabelPicker();
+  ports.refreshLanguageSettings();
+  ports.refreshSystemState();
+}
 
 void AppDelegate::handlePickingChange(bool picking) { ports_->setPicking(picking); }
 

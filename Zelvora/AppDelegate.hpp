@@ -56,6 +56,9 @@ class AppDelegate : public std::enable_shared_from_this<AppDelegate> {
 
   // The capability table as handlers read it (probed entries, live Accessibility and stage).
   CapabilityTable pinCapabilities();
+  // After a real change of interface language: logs it, names the special windows, relabels the
+  // picker, the language choice and the version again, then refreshes the system state.
+  void languageDidChange();
   const std::vector<Rect>& virtualStageRects() const { return virtualStageRects_; }
   bool isTerminating() const { return terminating_; }
 

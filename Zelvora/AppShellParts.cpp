@@ -95,6 +95,10 @@ AppShellParts::AppShellParts(Borrowed borrowed)
        .activateChrome = [this] { chrome_.activateChrome(); }},
       std::move(server));
   makeWebPins();
+  if (b_.notifications) {
+    notifier_ = std::make_unique<ActivityNotifier>(b_.env, b_.l10n, *b_.notifications);
+    pinWindowParts_->notifier = notifier_.get();
+  }
 }
 
 AppShellParts::~AppShellParts() {
@@ -114,6 +118,7 @@ AppShellParts::~AppShellParts() {
   pinWindowParts_->setComposition(nullptr);
   webPins_->setCoordinator(nullptr);
   pinWindowParts_->webData = nullptr;
+  pinWindowParts_->notifier = nullptr;
   coordinator_.reset();
   bridge_.reset();
   composition_.reset();
@@ -123,9 +128,8 @@ AppShellParts::~AppShellParts() {
 
 void AppShellParts::setWindowDisplayNames(std::string desktopWidget, std::string unknownApp) {
   displayNames_ = WindowServerDirectory::DisplayNames{std::move(desktopWidget), std::move(unknownApp)};
+  if (composition_) composition_->windows()->setDisplayNames(*displayNames_);
 }
-
-void AppShellParts::observeLanguageChanges(std::function<void()> /*onChange*/) {}
 
 void AppShellParts::makeComposition() {
   composition_ = Composition::make(b_.env, b_.desktop, b_.preferences, b_.environment, hotkeyRegistry_, b_.debugLog,
@@ -322,6 +326,7 @@ CapabilityTable AppShellParts::pinCapabilities(CapabilityTable& stored) {
 }
 
 void AppShellParts::refreshSystemState() {
+  b_.l10n.reload();
   const CapabilityTable capabilities = pinCapabilities_ ? pinCapabilities_() : CapabilityTable{};
   const SystemState state{
       .appLanguage = AppLanguage::current(UserDefaultsLanguagePreference(b_.defaults)),
@@ -399,7 +404,6 @@ void AppShellParts::removeDisplayObserver() {
   displayObserver_ = {};
   stageDisplayObserver_ = {};
 }
-void AppShellParts::removeLanguageObservers() {}
 
 // Neither the guide nor the tip can be showing when the extension controller was never made.
 void AppShellParts::stopExtensionGuide() {

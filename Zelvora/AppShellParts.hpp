@@ -28,6 +28,7 @@
 #include "Platform/Desktop/Subscription.hpp"
 #include "Platform/Foundation/SystemProcessRunner.hpp"
 #include "Platform/UI/Model/UiContext.hpp"
+#include "Zelvora/ActivityNotifier.hpp"
 #include "Zelvora/AppShellPorts.hpp"
 #include "Zelvora/AppUpdater.hpp"
 #include "Zelvora/BridgeChromeLinks.hpp"
@@ -43,6 +44,7 @@
 #include "Zelvora/ManagerWindowParts.hpp"
 #include "Zelvora/PendingNeighbours.hpp"
 #include "Zelvora/PermissionSettings.hpp"
+#include "Zelvora/PermissionGuideStart.hpp"
 #include "Zelvora/PickerAdapter.hpp"
 #include "Zelvora/PinWindowParts.hpp"
 #include "Zelvora/WebPinParts.hpp"
@@ -83,6 +85,8 @@ class AppShellParts final : public AppShellPorts, public PickingPorts, public Fr
     // Where the login item looks for the program and the user's configuration; this process's
     // when absent.
     std::optional<LoginItemController::Place> loginItemPlace{};
+    // The desktop's notification service for the pins' activity; null: none is posted.
+    ui::UserNotifications* notifications = nullptr;
   };
 
   explicit AppShellParts(Borrowed borrowed);
@@ -160,6 +164,14 @@ class AppShellParts final : public AppShellPorts, public PickingPorts, public Fr
 
   void removeDisplayObserver() override;
   void removeLanguageObservers() override;
+  // --- A change of interface language (AppShellPartsLanguage.cpp) ---
+  std::string appLanguageName() override;
+  void relabelPicker() override;
+  void refreshLanguageSettings() override;
+  // Asks the system for the permission, opens its settings page and starts the permission guide.
+  void showPermissionGuide(Permission permission);
+  // Opens a permission's page of the desktop's settings; empty where the desktop has none (X11).
+  std::function<void(Permission)> openPermissionSettings;
   void stopExtensionGuide() override;
   void stopBridge() override;
   runtime::Async<void> shutdownEngine() override;
@@ -170,6 +182,8 @@ class AppShellParts final : public AppShellPorts, public PickingPorts, public Fr
   // Made by makePicker() and makeSelection().
   const std::shared_ptr<PickerAdapter>& picker() const { return picker_; }
   const std::shared_ptr<SelectionController>& selection() const { return selection_; }
+  const std::shared_ptr<PickerModel>& pickerModel() const { return pickerModel_; }
+  const Composition* composition() const { return composition_.get(); }
   bool isBrowserPicking() override;
   void cancelBrowserPick() override;
   std::optional<desktop::RunningApplication> targetChromiumApp(bool fromMenuBar) override;
@@ -273,9 +287,15 @@ class AppShellParts final : public AppShellPorts, public PickingPorts, public Fr
   std::unique_ptr<PinWindowParts> pinWindowParts_;
   // After the pin windows' parts, whose runtime it gives its maker of web pin views.
   std::unique_ptr<WebPinParts> webPins_;
+  // Over the borrowed notification service; the pin windows' parts post through it.
+  std::unique_ptr<ActivityNotifier> notifier_;
   std::function<DisplayRegistryHealth()> displayRegistryScan_;
   // Frozen web pins' refreshes: pages cannot be loaded off screen yet.
   UnloadablePageRefresher webRefresher_;
+  // The interface language's observers: its changes, the locale's and the application's activation.
+  LanguageObservation languageObservation_;
+  ui::Registration localeObserver_;
+  ui::Registration activationObserver_;
   void makeWebPins();
   // Made the first time the browser extension's rows or tip are needed.
   std::unique_ptr<BridgeChromeLinks> chromeLinks_;

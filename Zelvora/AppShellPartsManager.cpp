@@ -125,6 +125,7 @@ void AppShellParts::setManagerActions(ManagerActions actions) {
     if (managerWindow_ && managerWindow_->isVisible()) chromeExtension().refresh();
   };
   actions.refreshSystemState = [this] { refreshSystemState(); };
+  actions.openPermissionSettings = [this](Permission permission) { showPermissionGuide(permission); };
   addUpdaterActions(actions);
   addLogExportAction(actions);
   addLoginItemActions(actions);

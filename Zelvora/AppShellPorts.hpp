@@ -80,6 +80,8 @@ class AppShellPorts {
 
   // --- Launch ---
   virtual void setWindowDisplayNames(std::string desktopWidget, std::string unknownApp) = 0;
+  // Every change of the system's locale and every activation of the application reads the
+  // interface language again; `onChange` runs on the main actor, later, after each real change.
   virtual void observeLanguageChanges(std::function<void()> onChange) = 0;
   virtual void makeComposition() = 0;
   // Whether the composition holds a source-hiding manager; false before makeComposition().
@@ -124,6 +126,14 @@ class AppShellPorts {
   virtual void startBridge() = 0;
   // Called once when the desktop can no longer be reached.
   virtual void observeConnectionLoss(std::function<void()> handler) = 0;
+
+  // --- A change of interface language ---
+  // The stored choice as the log names it: "system", "simplifiedChinese" or "english".
+  virtual std::string appLanguageName() = 0;
+  // The picker's texts in the interface language, once the picker exists.
+  virtual void relabelPicker() = 0;
+  // The settings' language choice and version text, read again.
+  virtual void refreshLanguageSettings() = 0;
 
   // --- The launch task ---
   virtual runtime::Async<CapabilityTable> probeCapabilities() = 0;

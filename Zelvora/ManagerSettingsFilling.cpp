@@ -37,6 +37,12 @@ void fillSystemState(ManagerSettings& settings, const SystemState& state) {
   const bool offered = offersHidingSettings(state.takeOverSystemHiding, state.hasSourceHiding);
   settings.canTakeOverSystemHiding = offered;
   settings.canConfigureVirtualDisplay = offered;
+  if (state.loginItem) {
+    settings.launchAtLogin = state.loginItem->state;
+    if (state.loginItem->state == LaunchAtLoginState::unavailable) {
+      settings.launchAtLoginError = state.loginItem->unavailableReason;
+    }
+  }
 }
 
 }  // namespace zelvora

@@ -43,6 +43,13 @@ struct ConfiguredSettings {
 // Writes every configured field; hotkeys can always be recorded and logs always exported.
 void fillConfiguredSettings(ManagerSettings& settings, const ConfiguredSettings& configured);
 
+// The login item's status as read at a refresh.
+struct LoginItemReading {
+  LaunchAtLoginState state = LaunchAtLoginState::unavailable;
+  // Why it is unavailable; only read for an unavailable login item.
+  std::string unavailableReason{};
+};
+
 // The state of the system as the shell reads it at a refresh.
 struct SystemState {
   AppLanguage appLanguage = AppLanguage::system;
@@ -52,6 +59,8 @@ struct SystemState {
   // The take-over-hiding entry of the capabilities offered to the interface.
   CapabilityStatus takeOverSystemHiding = CapabilityStatus::unavailable(UnavailableReason::notProbed());
   bool hasSourceHiding = false;
+  // None where the login item is not read.
+  std::optional<LoginItemReading> loginItem{};
 };
 
 // Whether the hiding settings (taking over the system's hiding, the stage's resolution) are
@@ -59,8 +68,9 @@ struct SystemState {
 // missing permission still offers them: granting it makes them work.
 bool offersHidingSettings(const CapabilityStatus& takeOverSystemHiding, bool hasSourceHiding);
 
-// Writes the language, exactly the two permissions, and whether the hiding settings are offered.
-// The login item is not touched.
+// Writes the language, exactly the two permissions, whether the hiding settings are offered, and
+// the login item when it was read: an unavailable one shows its reason as the error, any other
+// state keeps the error of the last failed change.
 void fillSystemState(ManagerSettings& settings, const SystemState& state);
 
 }  // namespace zelvora

@@ -1,9 +1,9 @@
 // PinWindowParts: the delegate's pin-window steps done over the real objects: the pin window
 // controllers and their shared runtime, the thumbnail store, the deck presenter, the manager's
-// model, the coordinator and the preferences. Steps of parts of the shell that are not built yet
-// (web sessions, decks' commands, picking, magnify interception,
-// notifications outside an application bundle) do nothing here. Made by AppShellParts with what it
-// borrows; main actor only, destroyed after every pin window.
+// model, the coordinator, the preferences and the activity notifier. Steps of parts of the shell
+// that are not built yet (web sessions, decks' commands, picking, magnify interception) do nothing
+// here. Made by AppShellParts with what it borrows; main actor only, destroyed after every pin
+// window.
 #pragma once
 
 #include <memory>
@@ -21,6 +21,7 @@
 #include "Platform/Foundation/ProcessRunner.hpp"
 #include "Platform/UI/Model/FileIcons.hpp"
 #include "Platform/UI/Model/UiContext.hpp"
+#include "Zelvora/ActivityNotifier.hpp"
 #include "Zelvora/Composition.hpp"
 #include "Zelvora/DebugLog.hpp"
 #include "Zelvora/DesktopChoice.hpp"
@@ -114,10 +115,14 @@ class PinWindowParts final : public PinWindowPorts {
   void setManagerHiddenSourceCount(std::int64_t count) override;
   void setManagerWebCardAutoSleep(WebCardAutoSleepPolicy policy) override;
 
-  // Notifications are posted only by a program that runs as an application bundle, which this
-  // system has not.
-  void postActivity(const PinActivity&, const std::string&, const PinID&) override {}
-  void requestNotificationAuthorizationIfNeeded() override {}
+  // Through the activity notifier once it is given; none, nothing is asked or posted.
+  void postActivity(const PinActivity& activity, const std::string& title, const PinID& pin) override {
+    if (notifier) notifier->notify(activity, title, pin);
+  }
+  void requestNotificationAuthorizationIfNeeded() override {
+    if (notifier) notifier->requestAuthorizationIfNeeded();
+  }
+  ActivityNotifier* notifier = nullptr;
 
   WebCardAutoSleepPolicy webCardAutoSleepPolicy() override { return b_.preferences.webCardAutoSleepPolicy(); }
   void storeWebCardAutoSleep(std::optional<bool> enabled, std::optional<std::int64_t> delayMinutes) override {

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "PinBridge/InstanceLock.hpp"
+#include "Platform/DBus/FreedesktopNotifications.hpp"
 #include "Platform/Foundation/SystemLogger.hpp"
 #include "Platform/Runtime/ProductionEnv.hpp"
 #include "Platform/Runtime/QuitSignals.hpp"
@@ -132,6 +133,8 @@ int main(int argc, char** argv) {
   auto onQuit = [&shutdown](int) { shutdown.requestQuit(); };
   runtime::QuitSignals quitSignals(env.io(), std::move(onQuit));
   application.onSessionEnd([&shutdown] { shutdown.requestQuit(); });
+  application.onLocaleChange([&ui] { ui.applicationEvents().report(ui::ApplicationEvents::Kind::localeChange); });
+  application.onApplicationActive([&ui] { ui.applicationEvents().report(ui::ApplicationEvents::Kind::activation); });
 
   const InterfaceScreen screen = interfaceScreen(application.hasDisplay(), namedPlatform);
   const auto desktopLine = describeDesktop(desktop.chosen(), screen);
@@ -149,6 +152,9 @@ int main(int argc, char** argv) {
       argc > 0 ? std::optional<std::string>(argv[0]) : std::nullopt, InstallLocationFacts::ofThisProcess(),
       BridgeSocketPath::defaultSocketPath(), std::nullopt, shortVersion, buildNumber};
   borrowed.fileIcons = &fileIcons;
+  // Pins' activity goes to the desktop's notification service, when the session bus has one.
+  const auto notifications = dbus::FreedesktopNotifications::onSessionBus();
+  borrowed.notifications = notifications.get();
   auto parts = std::make_shared<AppShellParts>(std::move(borrowed));
   parts->setWebEngines(&webEngines);
   delegate = AppDelegate::make(env, parts, {appVersion(shortVersion, buildNumber), [&shutdown] {

@@ -234,6 +234,35 @@ Result<void, DBusError> DBusConnection::call(const DBusObject& object, std::stri
   return send(bus_, *message, answer, timeout);
 }
 
+Result<void, DBusError> DBusConnection::callWith(const DBusObject& object, std::string_view method,
+                                                 const MessageStep& write, const MessageStep& read,
+                                                 std::chrono::milliseconds timeout) {
+  std::lock_guard lock(mutex_);
+  auto message = newCall(bus_, object, object.interface.c_str(), method);
+  if (!message) return make_unexpected(message.error());
+  if (write(*message) < 0) {
+    sd_bus_message_unref(*message);
+    return make_unexpected(DBusError::failed);
+  }
+  Message answer;
+  if (auto sent = send(bus_, *message, answer, timeout); !sent) return make_unexpected(sent.error());
+  if (read(answer.reply) < 0) return make_unexpected(DBusError::unexpectedReply);
+  return {};
+}
+
+Result<void, DBusError> DBusConnection::sendWith(const DBusObject& object, std::string_view method,
+                                                 const MessageStep& write) {
+  std::lock_guard lock(mutex_);
+  auto message = newCall(bus_, object, object.interface.c_str(), method);
+  if (!message) return make_unexpected(message.error());
+  const bool written = write(*message) >= 0 && sd_bus_message_set_expect_reply(*message, 0) >= 0 &&
+                       sd_bus_send(bus_, *message, nullptr) >= 0;
+  sd_bus_message_unref(*message);
+  if (!written) return make_unexpected(DBusError::failed);
+  if (sd_bus_flush(bus_) < 0) return make_unexpected(DBusError::cannotConnect);
+  return {};
+}
+
 }  // namespace zelvora::dbus
 
 namespace zelvora::dbus {

@@ -19,6 +19,7 @@
 #include "Platform/Runtime/Task.hpp"
 
 struct sd_bus;
+struct sd_bus_message;
 struct sd_bus_slot;
 
 namespace zelvora::dbus {
@@ -82,6 +83,17 @@ class DBusConnection {
                                                                                std::chrono::milliseconds timeout);
   // A method without arguments; its answer is not looked at.
   Result<void, DBusError> call(const DBusObject& object, std::string_view method, std::chrono::milliseconds timeout);
+
+  // One step on a message through sd-bus (appending the arguments, reading the answer); a negative
+  // answer is sd-bus's error.
+  using MessageStep = std::function<int(sd_bus_message*)>;
+  // A method whose arguments `write` appends and whose answer `read` reads; a failed read is an
+  // unexpected reply.
+  Result<void, DBusError> callWith(const DBusObject& object, std::string_view method, const MessageStep& write,
+                                   const MessageStep& read, std::chrono::milliseconds timeout);
+  // A method whose arguments `write` appends, sent without asking for an answer: returns once the
+  // call is written to the bus.
+  Result<void, DBusError> sendWith(const DBusObject& object, std::string_view method, const MessageStep& write);
 
   // Calls `handler` with the first argument of every `member` signal that `sender`'s object sends
   // on its interface, when that argument is a boolean. Signals are read while the connection is

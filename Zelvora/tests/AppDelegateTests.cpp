@@ -270,6 +270,23 @@ TEST_F(AppDelegateTest, CallbacksHandedOutDoNothingOnceTheDelegateIsGone) {
   EXPECT_EQ(ports->fences.size(), 1u);
 }
 
+// A real change of language, in order: the log line, the special windows' names, the picker, the
+// language choice and version, then the system state; nothing once the delegate is gone.
+TEST_F(AppDelegateTest, ALanguageChangeRelabelsInOrderThenRefreshesTheSystemState) {
+  launch();
+  answerProbe();
+  ports->calls.clear();
+  ports->logLines.clear();
+  ports->languageHandler();
+  EXPECT_THAT(ports->logLines, ElementsAre("language: english"));
+  EXPECT_THAT(ports->calls, ElementsAre("log", "displayNames window.desktopWidget window.unknownApp",
+                                        "relabelPicker", "refreshLanguageSettings", "refreshSystemState"));
+  delegate.reset();
+  ports->calls.clear();
+  ports->languageHandler();
+  EXPECT_THAT(ports->calls, IsEmpty());
+}
+
 // --- Termination, through the application's quit sequence on the manual clock ---
 
 struct SilentHost : runtime::ShutdownHost {

@@ -45,7 +45,7 @@ TEST(ManagerSettingsFillingTests, HidingSettingsAreOfferedWithAStageUnlessTheSys
   }
 }
 
-TEST(ManagerSettingsFillingTests, ARefreshReplacesBothPermissionsAndTheLanguageButNotTheLoginItem) {
+TEST(ManagerSettingsFillingTests, ARefreshReplacesBothPermissionsAndTheLanguageButNotAnUnreadLoginItem) {
   const L10n l10n = english();
   ManagerSettings settings(l10n);
   settings.permissions = {{Permission::accessibility, true}};
@@ -57,6 +57,31 @@ TEST(ManagerSettingsFillingTests, ARefreshReplacesBothPermissionsAndTheLanguageB
   EXPECT_EQ(settings.appLanguage, AppLanguage::english);
   EXPECT_EQ(settings.launchAtLogin, LaunchAtLoginState::requiresApproval);
   EXPECT_EQ(settings.launchAtLoginError, "refused");
+}
+
+// After a failed change ("refused"), a read login item shows its state and keeps that text, unless
+// it is unavailable, which shows why.
+TEST(ManagerSettingsFillingTests, AReadLoginItemKeepsTheFailureTextUnlessItIsUnavailable) {
+  const L10n l10n = english();
+  struct Case {
+    LaunchAtLoginState state;
+    std::string reason;
+    std::string error;
+  };
+  const Case cases[] = {
+      {LaunchAtLoginState::requiresApproval, "", "refused"},
+      {LaunchAtLoginState::enabled, "", "refused"},
+      {LaunchAtLoginState::disabled, "", "refused"},
+      {LaunchAtLoginState::unavailable, "Not run from an installed program", "Not run from an installed program"},
+  };
+  for (const auto& c : cases) {
+    ManagerSettings settings(l10n);
+    settings.launchAtLogin = LaunchAtLoginState::disabled;
+    settings.launchAtLoginError = "refused";
+    fillSystemState(settings, {.loginItem = LoginItemReading{c.state, c.reason}});
+    EXPECT_EQ(settings.launchAtLogin, c.state) << c.error;
+    EXPECT_EQ(settings.launchAtLoginError, c.error);
+  }
 }
 
 TEST(ManagerSettingsFillingTests, WhatTheSystemLacksIsWrittenAsAbsent) {

@@ -42,6 +42,7 @@ class RecordingPorts final : public AppShellPorts {
   std::function<CapabilityTable()> capabilitiesProvider;
   std::function<void()> connectionLossHandler;
   std::function<void()> displayChangeHandler;
+  std::function<void()> languageHandler;
   std::function<void(const std::vector<PinSpec>&)> specsHandler;
   std::function<void(const PinEvent&)> eventHandler;
   std::function<void(const HiddenSourcesSnapshot&)> hiddenSourcesHandler;
@@ -52,7 +53,13 @@ class RecordingPorts final : public AppShellPorts {
   void setWindowDisplayNames(std::string desktopWidget, std::string unknownApp) override {
     calls.push_back("displayNames " + desktopWidget + " " + unknownApp);
   }
-  void observeLanguageChanges(std::function<void()>) override { calls.push_back("observeLanguageChanges"); }
+  void observeLanguageChanges(std::function<void()> onChange) override {
+    calls.push_back("observeLanguageChanges");
+    languageHandler = std::move(onChange);
+  }
+  std::string appLanguageName() override { return "english"; }
+  void relabelPicker() override { calls.push_back("relabelPicker"); }
+  void refreshLanguageSettings() override { calls.push_back("refreshLanguageSettings"); }
   void makeComposition() override {
     calls.push_back("makeComposition");
     composition_ = true;

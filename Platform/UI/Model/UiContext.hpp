@@ -11,6 +11,7 @@
 
 #include "Platform/Runtime/Env.hpp"
 #include "Platform/UI/Model/Alerts.hpp"
+#include "Platform/UI/Model/ApplicationEvents.hpp"
 #include "Platform/UI/Model/Canvas.hpp"
 #include "Platform/UI/Model/Appearance.hpp"
 #include "Platform/UI/Model/Compositor.hpp"
@@ -82,6 +83,8 @@ class UiContext {
   // The appearance and accent colours resolve in now.
   ColorContext colorContext() const;
   ObservationCenter& observation() { return observation_; }
+  // The locale changes and activations the backend reports.
+  ApplicationEvents& applicationEvents() { return applicationEvents_; }
   // The environment declarative bodies read now: dark or not, Reduce Motion.
   DeclarativeEnvironment declarativeEnvironment() const;
   std::unique_ptr<DeclarativeHost> makeDeclarativeHost(DeclarativeHost::Body body, double width);
@@ -109,6 +112,7 @@ class UiContext {
   Pasteboard pasteboard_;
   Compositor compositor_;
   ObservationCenter observation_;
+  ApplicationEvents applicationEvents_;
 };
 
 }  // namespace zelvora::ui

@@ -3,6 +3,7 @@
 #include <xcb/xcb.h>
 
 #include <QApplication>
+#include <QEvent>
 #include <QSessionManager>
 #include <cstdlib>
 
@@ -48,6 +49,19 @@ bool prepareStartup(int& argc, char** argv) {
   return chooseDisplay();
 }
 
+// Hears the application's locale-change events without taking them from anyone.
+class LocaleChangeFilter final : public QObject {
+ public:
+  explicit LocaleChangeFilter(std::function<void()> handler) : handler_(std::move(handler)) {}
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (watched == QCoreApplication::instance() && event->type() == QEvent::LocaleChange) handler_();
+    return false;
+  }
+
+ private:
+  std::function<void()> handler_;
+};
+
 }  // namespace
 
 struct QtApplication::Impl {
@@ -92,6 +106,20 @@ void QtApplication::onSessionEnd(std::function<void()> handler) {
   QObject::connect(&impl_->application, &QGuiApplication::commitDataRequest, &impl_->application,
                    [handler](QSessionManager&) { handler(); });
   QObject::connect(&impl_->application, &QCoreApplication::aboutToQuit, &impl_->application, handler);
+}
+
+void QtApplication::onLocaleChange(std::function<void()> handler) {
+  // Owned by the application object, which deletes it with itself.
+  auto* filter = new LocaleChangeFilter(std::move(handler));
+  filter->setParent(&impl_->application);
+  impl_->application.installEventFilter(filter);
+}
+
+void QtApplication::onApplicationActive(std::function<void()> handler) {
+  QObject::connect(&impl_->application, &QGuiApplication::applicationStateChanged, &impl_->application,
+                   [handler = std::move(handler)](Qt::ApplicationState state) {
+                     if (state == Qt::ApplicationActive) handler();
+                   });
 }
 
 void QtApplication::runQueuedWork() {

@@ -36,6 +36,9 @@ class QtApplication {
   // Called when the desktop session ends (it asks the application to save its state) or when the
   // toolkit itself is about to quit; the owner turns either into its quit request.
   void onSessionEnd(std::function<void()> handler);
+  // Called when the system's locale changes, and each time the application becomes the active one.
+  void onLocaleChange(std::function<void()> handler);
+  void onApplicationActive(std::function<void()> handler);
   // After the main loop returned: runs the work queued for it meanwhile (and what that work queues
   // in turn), so that tasks ended by the teardown finish while what they touch still exists.
   void runQueuedWork();
