@@ -1,6 +1,5 @@
 #include "Zelvora/PinWindowParts.hpp"
 
-#include <map>
 #include <utility>
 
 #include "PinUI/PinWindowController.hpp"
@@ -37,6 +36,7 @@ class ControllerPinWindow final : public ShellPinWindow {
   }
   bool isShownOnScreen() const override { return controller_->isShownOnScreen(); }
   Rect frame() const override { return controller_->frame(); }
+  Rect pinnedFrame() const override { return controller_->pinnedFrame(); }
   std::shared_ptr<DeckPinWindow> deckWindow() override { return controller_; }
 
  private:
@@ -168,15 +168,6 @@ void PinWindowParts::setManagerHiddenSourceCount(std::int64_t count) {
 
 void PinWindowParts::setManagerWebCardAutoSleep(WebCardAutoSleepPolicy policy) {
   b_.manager.modifySettings([policy](ManagerSettings& settings) { settings.webCardAutoSleep = policy; });
-}
-
-void PinWindowParts::syncDecks() {
-  if (!coordinator_) return;
-  std::map<PinID, PinDeckID> membership;
-  for (const auto& spec : coordinator_->allSpecs()) {
-    if (spec.deckID) membership.emplace(spec.id, *spec.deckID);
-  }
-  deckPresenter_.update(coordinator_->allDecks(), membership);
 }
 
 }  // namespace zelvora

@@ -1,7 +1,7 @@
 // PinWindowParts: the delegate's pin-window steps done over the real objects: the pin window
 // controllers and their shared runtime, the thumbnail store, the deck presenter, the manager's
 // model, the coordinator and the preferences. Steps of parts of the shell that are not built yet
-// (web sessions, freezing, decks' commands, picking, magnify interception,
+// (web sessions, freezing, picking, magnify interception,
 // notifications outside an application bundle) do nothing here. Made by AppShellParts with what it
 // borrows; main actor only, destroyed after every pin window.
 #pragma once
@@ -132,8 +132,6 @@ class PinWindowParts final : public PinWindowPorts {
   void logPinAdded(const PinSpec& spec) override { b_.debugLog.logPinAdded(spec); }
   void logZoom(const PinID& pin, const std::string& text) override { b_.debugLog.logZoom(pin, text); }
 
-  // The decks as the coordinator keeps them, placed by the presenter.
-  void syncDecks() override;
   void startMagnifyInterceptionIfNeeded() override {
     if (picking.startMagnifyInterceptionIfNeeded) picking.startMagnifyInterceptionIfNeeded();
   }
@@ -154,7 +152,6 @@ class PinWindowParts final : public PinWindowPorts {
   // The picking commands' steps, given when the picker is connected.
   PickerHandlers picking;
   void freezeAction(const PinID&, const PinAction&) override {}
-  void deckAction(const PinID&, const PinAction&) override {}
   void forgetFreezeWork(const PinID&) override {}
   void handleFrameForAutoFreeze(const PinID&, const CapturedFrame&) override {}
   void handleWebStateForAutoFreeze(const PinID&, PinState) override {}

@@ -12,6 +12,7 @@
 #include "Zelvora/AppShellPorts.hpp"
 #include "Zelvora/LogFile.hpp"
 #include "Zelvora/tests/FakePickingPorts.hpp"
+#include "Zelvora/tests/RecordingDeckPorts.hpp"
 #include "Zelvora/tests/RecordingPinWindowPorts.hpp"
 
 namespace zelvora::testing {
@@ -44,6 +45,7 @@ class RecordingPorts final : public AppShellPorts {
   std::function<void(const std::vector<PinSpec>&)> specsHandler;
   std::function<void(const PinEvent&)> eventHandler;
   std::function<void(const HiddenSourcesSnapshot&)> hiddenSourcesHandler;
+  std::function<void(const std::vector<PinDeck>&)> decksHandler;
   StatusMenuHandlers menu;
   BridgeHandlers bridge;
   std::vector<std::vector<Rect>> fences;
@@ -97,7 +99,10 @@ class RecordingPorts final : public AppShellPorts {
   void observeSuppressedPins(std::function<void(std::set<PinID>)>) override {
     calls.push_back("observeSuppressedPins");
   }
-  void onDecksChanged(std::function<void(const std::vector<PinDeck>&)>) override { calls.push_back("onDecksChanged"); }
+  void onDecksChanged(std::function<void(const std::vector<PinDeck>&)> handler) override {
+    calls.push_back("onDecksChanged");
+    decksHandler = std::move(handler);
+  }
   void onHiddenSourcesChanged(std::function<void(const HiddenSourcesSnapshot&)> handler) override {
     calls.push_back("onHiddenSourcesChanged");
     hiddenSourcesHandler = std::move(handler);
@@ -121,7 +126,6 @@ class RecordingPorts final : public AppShellPorts {
     calls.push_back("makeUpdater");
     return false;
   }
-  void configureDecks() override { calls.push_back("configureDecks"); }
   void configureManager() override { calls.push_back("configureManager"); }
   void setManagerActions(ManagerActions actions) override { managerActions = std::move(actions); }
   ManagerActions managerActions;
@@ -184,6 +188,9 @@ class RecordingPorts final : public AppShellPorts {
   // The pin windows' steps go to the same list of calls.
   RecordingPinWindowPorts pinWindows{calls};
   PinWindowPorts& pinWindowPorts() override { return pinWindows; }
+  // So do the decks', answered from the pin windows' specs and decks.
+  RecordingDeckPorts decks{calls, pinWindows};
+  DeckPorts& deckPorts() override { return decks; }
 
   PickingPorts& pickingPorts() override { return picking; }
   FakePickingPorts picking;
