@@ -5,6 +5,7 @@
 // test to call. Test thread only.
 #pragma once
 
+#include <algorithm>
 #include <deque>
 #include <map>
 #include <optional>
@@ -113,8 +114,11 @@ class RecordingDeckPorts final : public DeckPorts {
     docked.push_back(placement);
   }
   void setOrigins(const std::map<PinID, Point>& origins) override {
+    std::vector<std::string> labels;
+    for (const auto& [pin, point] : origins) labels.push_back(windows.label(pin));
+    std::ranges::sort(labels);
     std::string line = "coordinator.setOrigins";
-    for (const auto& [pin, point] : origins) line += " " + windows.label(pin);
+    for (const auto& label : labels) line += " " + label;
     calls.push_back(line);
     storedOrigins.push_back(origins);
   }
