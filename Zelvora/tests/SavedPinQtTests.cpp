@@ -1,7 +1,7 @@
 // The whole delegate through the Qt backend offscreen, over the demo desktop and the real
 // coordinator: a pin saved in the data folder comes back as a real pin window at its stored origin
 // showing its source's pixels, the status menu lists it, and closing it from its menu takes the
-// window and the manager's row away.
+// window and the manager's row away; docking it from its menu puts it at the nearer screen edge.
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
@@ -132,6 +132,52 @@ TEST_F(SavedPinQtTest, ASavedPinComesBackAsAShownWindowListedInTheMenuAndClosesF
   EXPECT_FALSE(isShown(*shown->panel()));
   EXPECT_FALSE(statusMenuLists("Shopping"));
   EXPECT_TRUE(parts->managerModel().rows().empty());
+}
+
+// Docking from the card menu: the pin near the right edge of its screen docks there alone, in an
+// anonymous deck, which the manager shows as a docked pin without a section of its own.
+TEST_F(SavedPinQtTest, DockingFromTheCardMenuDocksThePinAloneAtTheNearerEdgeAndSlidesItOut) {
+  delegate->applicationDidFinishLaunching();
+  env.runUntilIdle();
+  env.advance(3s);
+  const auto shown = window();
+  ASSERT_NE(shown, nullptr);
+  const auto screens = delegate->usableScreenVisibleFrames();
+  ASSERT_FALSE(screens.empty());
+  const Rect screen = screens.front();
+  const Point nearRight{screen.maxX() - kRegion.size.width - 40, screen.maxY() - 100};
+  parts->pinWindowPorts().updatePin(pin.id, [nearRight](PinSpec& spec) { spec.display.setOrigin(nearRight); });
+  env.runUntilIdle();
+  ASSERT_EQ(shown->frame().minX(), nearRight.x);
+  EXPECT_TRUE(parts->pinWindowParts().deckPresenter().handles().empty());
+
+  const auto menu = shown->content()->contextMenuProvider()();
+  ASSERT_NE(menu, nullptr);
+  const auto dock = itemTitled(*menu, L10n::Deck(l10n).menuDock());
+  ASSERT_NE(dock, nullptr);
+  dock->action();
+  env.runUntilIdle();
+  env.advance(2s);
+
+  const auto& model = parts->managerModel();
+  ASSERT_EQ(model.decks().size(), 1u);
+  const PinDeck& docked = model.decks().front();
+  EXPECT_TRUE(docked.isAnonymous());
+  ASSERT_TRUE(docked.mode.dockPlacement().has_value());
+  EXPECT_EQ(docked.mode.dockPlacement()->edge, DockEdge::right);
+
+  const auto& handles = parts->pinWindowParts().deckPresenter().handles();
+  ASSERT_EQ(handles.size(), 1u);
+  EXPECT_EQ(handles.begin()->first, docked.id);
+  EXPECT_TRUE(isShown(*handles.begin()->second->panel()));
+  EXPECT_FALSE(shown->isUserVisible());
+  EXPECT_FALSE(isShown(*shown->panel()));
+
+  ASSERT_EQ(model.rows().size(), 1u);
+  EXPECT_TRUE(model.isDockedAlone(model.rows().front()));
+  const auto sections = model.sections();
+  ASSERT_EQ(sections.size(), 1u);
+  EXPECT_EQ(sections.front().deck, std::nullopt);
 }
 
 }  // namespace
