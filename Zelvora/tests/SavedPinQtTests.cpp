@@ -137,17 +137,19 @@ TEST_F(SavedPinQtTest, ASavedPinComesBackAsAShownWindowListedInTheMenuAndClosesF
 // Docking from the card menu: the pin near the right edge of its screen docks there alone, in an
 // anonymous deck, which the manager shows as a docked pin without a section of its own.
 TEST_F(SavedPinQtTest, DockingFromTheCardMenuDocksThePinAloneAtTheNearerEdgeAndSlidesItOut) {
+  // Saved 40 points from the right edge of the first screen instead.
+  const auto screens = qt.context->screens().screens();
+  ASSERT_FALSE(screens.empty());
+  const Rect visible = screens.front().visibleFrame;
+  const Point nearRight{visible.maxX() - kRegion.size.width - 40, visible.maxY() - 100};
+  pin.display.setOrigin(nearRight);
+  PinStore store(world.folder.path() / "data" / PinStore::kFileName, [] { return runtime::WallTime{}; });
+  ASSERT_TRUE(store.save({pin}));
   delegate->applicationDidFinishLaunching();
   env.runUntilIdle();
   env.advance(3s);
   const auto shown = window();
   ASSERT_NE(shown, nullptr);
-  const auto screens = delegate->usableScreenVisibleFrames();
-  ASSERT_FALSE(screens.empty());
-  const Rect screen = screens.front();
-  const Point nearRight{screen.maxX() - kRegion.size.width - 40, screen.maxY() - 100};
-  parts->pinWindowPorts().updatePin(pin.id, [nearRight](PinSpec& spec) { spec.display.setOrigin(nearRight); });
-  env.runUntilIdle();
   ASSERT_EQ(shown->frame().minX(), nearRight.x);
   EXPECT_TRUE(parts->pinWindowParts().deckPresenter().handles().empty());
 
