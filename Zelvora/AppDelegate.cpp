@@ -90,7 +90,7 @@ void AppDelegate::applicationDidFinishLaunching() {
         if (auto commands = picking.lock()) commands->toggleAllPins();
       });
   ports.makeUpdater();
-  ports.configureDecks();
+  configureDecks();
   ports.setManagerActions(makeManagerActions());
   ports.configureManager();
   openManagerIfAsked();
@@ -118,8 +118,12 @@ void AppDelegate::connectCoordinator() {
       if (auto self = weak.lock()) self->applySuppressedPins(std::move(pins));
     });
   }
-  ports.onDecksChanged([weak](const std::vector<PinDeck>&) {
-    if (auto self = weak.lock()) self->refreshManagerRows();
+  ports.onDecksChanged([weak](const std::vector<PinDeck>& decks) {
+    auto self = weak.lock();
+    if (!self) return;
+    self->syncDecks();
+    self->deckPorts().syncDeckHotkeys(decks);
+    self->refreshManagerRows();
   });
   // The settings' count follows every report; the rows mark the pins whose sources stand hidden.
   ports.onHiddenSourcesChanged([weak](const HiddenSourcesSnapshot& snapshot) {

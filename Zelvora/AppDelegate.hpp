@@ -18,6 +18,7 @@
 
 #include "PinCore/Capability.hpp"
 #include "PinCore/PinEvent.hpp"
+#include "PinUI/DeckMenuContext.hpp"
 #include "Platform/Geometry/Rect.hpp"
 #include "Platform/Runtime/Env.hpp"
 #include "Platform/Runtime/Task.hpp"
@@ -101,6 +102,23 @@ class AppDelegate : public std::enable_shared_from_this<AppDelegate> {
   // The manager's command to clear all web data: once the user confirmed and the stores are wiped,
   // every pin window reloads its page (AppDelegateWebData.cpp).
   void clearWebData();
+  // --- Decks (AppDelegateDecks.cpp) ---
+  // Wires the deck presenter, the deck hotkeys and the status menu's decks; once at launch.
+  void configureDecks();
+  // The coordinator's decks and the deck of every pin that names one, to the presenter.
+  void syncDecks();
+  void performDeckCommand(const DeckCommand& command, const PinDeckID& deck);
+  // joinDeck, createDeck, leaveDeck, dockToEdge and pinDeckHere; any other action is ignored.
+  void handleDeckAction(const PinID& pin, const PinAction& action);
+  // The named decks with their member counts, and the pin's own deck.
+  DeckMenuContext deckMenuContext(const PinID& pin);
+  // The status menu's rows: the named decks, each with its count and its members' worst state.
+  std::vector<MenuBarController::Deck> statusMenuDecks();
+  // The pin windows' drags, hover and toolbars, for the presenter.
+  void isDraggingTo(const PinID& pin, const Rect& frame);
+  bool shouldConsumeDragEnding(const PinID& pin);
+  void hoverChanged(const PinID& pin, bool inside);
+  void toolbarFrameChanged(const PinID& pin, const std::optional<Rect>& frame);
 
  private:
   struct Passkey {};
@@ -127,6 +145,16 @@ class AppDelegate : public std::enable_shared_from_this<AppDelegate> {
   void openPinWindow(const PinSpec& spec);
   void closePinWindow(const PinID& pin, ShellPinWindow& window);
   std::vector<DeckPinWindowEntry> deckWindows();
+  // Decks (AppDelegateDecks.cpp).
+  DeckPorts& deckPorts() const { return ports_->deckPorts(); }
+  void join(const PinID& pin, const PinDeckID& deck);
+  std::optional<DeckPresenter::MemberInfo> deckMemberInfo(const PinID& pin);
+  // The deck hotkey recorded in a prompt or the manager: an error text, or stored and none.
+  std::optional<std::string> recordDeckHotkey(const PinDeckID& deck, const std::optional<Hotkey>& hotkey);
+  void handleDrop(const PinID& pin, const DeckPresenter::DropAction& drop);
+  // The deck's context menu, whose choices run performDeckCommand.
+  std::shared_ptr<ui::Menu> deckMenu(const PinDeck& deck);
+  void addDeckActions(ManagerActions& actions);
 
   runtime::Env& env_;
   std::shared_ptr<AppShellPorts> ports_;

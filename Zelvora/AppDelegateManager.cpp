@@ -53,6 +53,7 @@ ManagerActions AppDelegate::makeManagerActions() {
   actions.clearWebData = [weak] {
     if (auto self = weak.lock()) self->clearWebData();
   };
+  addDeckActions(actions);
   return actions;
 }
 

@@ -63,6 +63,24 @@ class PinWindowRequests final : public PinWindowDelegate {
     auto self = delegate_.lock();
     return self ? self->pinCapabilities() : CapabilityTable{};
   }
+  void isDraggingTo(const PinID& pin, const Rect& frame) override {
+    if (auto self = delegate_.lock()) self->isDraggingTo(pin, frame);
+  }
+  // The presenter decides from the drag it followed; the final frame adds nothing.
+  bool shouldConsumeDragEndingAt(const PinID& pin, const Rect&) override {
+    auto self = delegate_.lock();
+    return self && self->shouldConsumeDragEnding(pin);
+  }
+  void hoverChanged(const PinID& pin, bool hovering) override {
+    if (auto self = delegate_.lock()) self->hoverChanged(pin, hovering);
+  }
+  std::optional<DeckMenuContext> deckMenuContext(const PinID& pin) override {
+    auto self = delegate_.lock();
+    return self ? std::optional<DeckMenuContext>(self->deckMenuContext(pin)) : std::nullopt;
+  }
+  void toolbarFrameChanged(const PinID& pin, const std::optional<Rect>& frame) override {
+    if (auto self = delegate_.lock()) self->toolbarFrameChanged(pin, frame);
+  }
 
  private:
   std::weak_ptr<AppDelegate> delegate_;
@@ -173,7 +191,7 @@ void AppDelegate::sync(const std::vector<PinSpec>& specs) {
     }
   }
 
-  ports.syncDecks();
+  syncDecks();
   ports.startMagnifyInterceptionIfNeeded();
   refreshManagerRows();
 
@@ -327,7 +345,7 @@ void AppDelegate::perform(const PinID& pin, const PinAction& action) {
     case Kind::leaveDeck:
     case Kind::dockToEdge:
     case Kind::pinDeckHere:
-      ports.deckAction(pin, action);
+      handleDeckAction(pin, action);
       break;
   }
 }

@@ -72,7 +72,10 @@ AppShellParts::AppShellParts(Borrowed borrowed)
       manager_(b_.ui.observation(), b_.l10n),
       pinWindowParts_(std::make_unique<PinWindowParts>(
           PinWindowParts::Borrowed{b_.env, b_.ui, b_.l10n, b_.desktop, b_.preferences, b_.debugLog, manager_,
-                                   processRunner_, b_.fileIcons})) {
+                                   processRunner_, b_.fileIcons})),
+      deckParts_(std::make_unique<DeckParts>(DeckParts::Borrowed{b_.ui, b_.l10n, b_.defaults, b_.debugLog, manager_,
+                                                                 *menuBar_, pinWindowParts_->deckPresenter(),
+                                                                 hotkeyRegistry_, *hotkeys_})) {
   const auto hostExecutable = NativeMessagingManifestInstaller::defaultHostExecutablePath(b_.argv0);
   auto server = std::make_unique<UnixSocketBridgeServer>(
       b_.env, b_.bridgeSocketPath,
@@ -116,6 +119,7 @@ AppShellParts::~AppShellParts() {
   windowControl_.reset();
   pinWindowParts_->setCoordinator(nullptr);
   pinWindowParts_->setComposition(nullptr);
+  deckParts_->setCoordinator(nullptr);
   webPins_->setCoordinator(nullptr);
   pinWindowParts_->webData = nullptr;
   pinWindowParts_->notifier = nullptr;
@@ -181,6 +185,7 @@ void AppShellParts::makeCoordinator() {
   coordinator_->setNewPinDefaults(b_.preferences.newPinDefaults());
   pinWindowParts_->setCoordinator(coordinator_.get());
   webPins_->setCoordinator(coordinator_.get());
+  deckParts_->setCoordinator(coordinator_.get());
 }
 
 void AppShellParts::setPinCapabilitiesProvider(std::function<CapabilityTable()> provider) {
@@ -257,7 +262,6 @@ void AppShellParts::registerHotkeys(std::function<void()> startPicking, std::fun
                          {HotkeyAction::toggleAllPins, std::move(toggleAllPins)}});
 }
 
-void AppShellParts::configureDecks() { neighbours_.decks.configure(); }
 void AppShellParts::configureManager() {
   connectManagerThumbnails();
   const auto& keeper = composition_->coveredSources();

@@ -1,9 +1,8 @@
 // AppShellParts: the application delegate's steps done over the real objects: the composition over
 // the chosen desktop, the pin coordinator, the status menu, the global hotkeys, the bridge
 // controller and its socket server, the log file, and the manager's model with the settings this
-// system offers. Neighbours that do not exist yet are held through
-// the inert stand-ins of PendingNeighbours.hpp. Made in main with everything it borrows; main actor
-// only, destroyed before the desktop is released.
+// system offers. Made in main with everything it borrows; main actor only, destroyed before the
+// desktop is released.
 #pragma once
 
 #include <memory>
@@ -36,13 +35,13 @@
 #include "Zelvora/ChromeExtensionController.hpp"
 #include "Zelvora/Composition.hpp"
 #include "Zelvora/DebugLog.hpp"
+#include "Zelvora/DeckParts.hpp"
 #include "Zelvora/DesktopChoice.hpp"
 #include "Zelvora/DiagnosticsExport.hpp"
 #include "Zelvora/FreezePorts.hpp"
 #include "Zelvora/HotkeySettings.hpp"
 #include "Zelvora/LoginItemController.hpp"
 #include "Zelvora/ManagerWindowParts.hpp"
-#include "Zelvora/PendingNeighbours.hpp"
 #include "Zelvora/PermissionSettings.hpp"
 #include "Zelvora/PermissionGuideStart.hpp"
 #include "Zelvora/PickerAdapter.hpp"
@@ -135,7 +134,6 @@ class AppShellParts final : public AppShellPorts, public PickingPorts, public Fr
   void registerHotkeys(std::function<void()> startPicking, std::function<void()> toggleAllPins) override;
   // Makes the updater when the build allows one; only then the status menu offers the check.
   bool makeUpdater() override;
-  void configureDecks() override;
   void configureManager() override;
   void setManagerActions(ManagerActions actions) override;
   // Records a global hotkey for the manager's recorders: none once stored (and shown in the
@@ -177,6 +175,8 @@ class AppShellParts final : public AppShellPorts, public PickingPorts, public Fr
   runtime::Async<void> shutdownEngine() override;
   runtime::Async<void> flushLog() override;
 
+  // --- Decks ---
+  DeckPorts& deckPorts() override { return *deckParts_; }
   // --- Picking, hiding all pins, source commands and pinches (AppShellPartsPicking.cpp) ---
   PickingPorts& pickingPorts() override { return *this; }
   // Made by makePicker() and makeSelection().
@@ -264,7 +264,6 @@ class AppShellParts final : public AppShellPorts, public PickingPorts, public Fr
   std::shared_ptr<MenuBarController> menuBar_;
   std::shared_ptr<PermissionGuideController> permissionGuide_;
   std::shared_ptr<BrowserBridgeController> bridge_;
-  PendingNeighbours neighbours_;
   ManagerModel manager_;
   std::function<CapabilityTable()> pinCapabilities_;
   std::unique_ptr<Composition> composition_;
@@ -285,6 +284,8 @@ class AppShellParts final : public AppShellPorts, public PickingPorts, public Fr
   // After the coordinator and the manager's model in the declarations, so that it is dropped before
   // them: the pin windows' runtime, thumbnails and deck presenter.
   std::unique_ptr<PinWindowParts> pinWindowParts_;
+  // After the pin windows' parts, whose deck presenter it drives.
+  std::unique_ptr<DeckParts> deckParts_;
   // After the pin windows' parts, whose runtime it gives its maker of web pin views.
   std::unique_ptr<WebPinParts> webPins_;
   // Over the borrowed notification service; the pin windows' parts post through it.

@@ -28,6 +28,7 @@
 #include "Zelvora/FreezePorts.hpp"
 #include "Zelvora/PickingPorts.hpp"
 #include "Zelvora/PinWindowPorts.hpp"
+#include "Zelvora/DeckPorts.hpp"
 
 namespace zelvora {
 
@@ -115,7 +116,6 @@ class AppShellPorts {
   virtual void registerHotkeys(std::function<void()> startPicking, std::function<void()> toggleAllPins) = 0;
   // Answers whether an updater exists; none on this system.
   virtual bool makeUpdater() = 0;
-  virtual void configureDecks() = 0;
   virtual void configureManager() = 0;
   // Gives the manager its actions: the delegate's own closures are set in `actions`; the parts set
   // the ones they carry out themselves (preferences, hotkeys, the extension rows, the system state).
@@ -165,6 +165,8 @@ class AppShellPorts {
   virtual runtime::Async<void> shutdownEngine() = 0;
   virtual runtime::Async<void> flushLog() = 0;
 
+  // --- Decks ---
+  virtual DeckPorts& deckPorts() = 0;
   // --- Picking, hiding all pins, source commands and pinches ---
   virtual PickingPorts& pickingPorts() = 0;
   // --- Pin windows ---

@@ -1,6 +1,5 @@
 #include "Zelvora/PinWindowParts.hpp"
 
-#include <map>
 #include <utility>
 
 #include "PinUI/PinWindowController.hpp"
@@ -46,6 +45,7 @@ class ControllerPinWindow final : public ShellPinWindow {
   ImageRef currentFrozenImage() const override { return controller_->currentFrozenImage(); }
   void showFrozenImage(ImageRef image) override { controller_->showFrozenImage(std::move(image)); }
   void setRefreshingFrozen(bool refreshing) override { controller_->setRefreshingFrozen(refreshing); }
+  Rect pinnedFrame() const override { return controller_->pinnedFrame(); }
   std::shared_ptr<DeckPinWindow> deckWindow() override { return controller_; }
 
  private:
@@ -177,15 +177,6 @@ void PinWindowParts::setManagerHiddenSourceCount(std::int64_t count) {
 
 void PinWindowParts::setManagerWebCardAutoSleep(WebCardAutoSleepPolicy policy) {
   b_.manager.modifySettings([policy](ManagerSettings& settings) { settings.webCardAutoSleep = policy; });
-}
-
-void PinWindowParts::syncDecks() {
-  if (!coordinator_) return;
-  std::map<PinID, PinDeckID> membership;
-  for (const auto& spec : coordinator_->allSpecs()) {
-    if (spec.deckID) membership.emplace(spec.id, *spec.deckID);
-  }
-  deckPresenter_.update(coordinator_->allDecks(), membership);
 }
 
 }  // namespace zelvora

@@ -1,9 +1,8 @@
 // PinWindowParts: the delegate's pin-window steps done over the real objects: the pin window
 // controllers and their shared runtime, the thumbnail store, the deck presenter, the manager's
 // model, the coordinator, the preferences and the activity notifier. Steps of parts of the shell
-// that are not built yet (web sessions, decks' commands, picking, magnify interception) do nothing
-// here. Made by AppShellParts with what it borrows; main actor only, destroyed after every pin
-// window.
+// that are not built yet (web sessions, picking, magnify interception) do nothing here. Made by
+// AppShellParts with what it borrows; main actor only, destroyed after every pin window.
 #pragma once
 
 #include <memory>
@@ -137,8 +136,6 @@ class PinWindowParts final : public PinWindowPorts {
   void logPinAdded(const PinSpec& spec) override { b_.debugLog.logPinAdded(spec); }
   void logZoom(const PinID& pin, const std::string& text) override { b_.debugLog.logZoom(pin, text); }
 
-  // The decks as the coordinator keeps them, placed by the presenter.
-  void syncDecks() override;
   void startMagnifyInterceptionIfNeeded() override {
     if (picking.startMagnifyInterceptionIfNeeded) picking.startMagnifyInterceptionIfNeeded();
   }
@@ -158,7 +155,6 @@ class PinWindowParts final : public PinWindowPorts {
   }
   // The picking commands' steps, given when the picker is connected.
   PickerHandlers picking;
-  void deckAction(const PinID&, const PinAction&) override {}
 
  private:
   Borrowed b_;

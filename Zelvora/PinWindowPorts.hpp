@@ -56,6 +56,8 @@ class ShellPinWindow : public WebThumbnailSource {
   virtual void reloadWeb() = 0;
   // A web pin's page in its browser; nothing for any other pin.
   virtual void openWebPinInBrowser() = 0;
+  // The frame at the stored origin: the stored top-left with the window's current size.
+  virtual Rect pinnedFrame() const = 0;
   virtual bool isShownOnScreen() const = 0;
   virtual Rect frame() const = 0;
   // A short message on the pin, with a status dot or none.
@@ -160,7 +162,6 @@ class PinWindowPorts {
   virtual void logZoom(const PinID& pin, const std::string& text) = 0;
 
   // --- Steps owned by other parts of the shell, each named after the step it stands for ---
-  virtual void syncDecks() = 0;
   virtual void startMagnifyInterceptionIfNeeded() = 0;
   virtual void updateWebDataCleanup(const std::optional<std::set<Uuid>>& liveWebStores) = 0;
   // The user's command to clear all web data: asks first, then wipes the live web pins' stores and
@@ -168,8 +169,6 @@ class PinWindowPorts {
   virtual void clearWebData(std::function<void()> reloadAll) = 0;
   virtual void expandOrBringSource(const PinID& pin) = 0;
   virtual void repick(const PinID& pin) = 0;
-  // Decks: joinDeck, createDeck, leaveDeck, dockToEdge and pinDeckHere.
-  virtual void deckAction(const PinID& pin, const PinAction& action) = 0;
 };
 
 }  // namespace zelvora

@@ -90,7 +90,7 @@ TEST_F(AppDelegatePinWindowsTest, SyncClosesVanishedWindowsFirstThenTellsTheSess
                                "window B hiddenFromScreenshots(false)",
                                "window B setVisible(false)",
                                "window B suppressed(false)",
-                               "syncDecks",
+                               "deckPresenter.update",
                                "startMagnifyInterceptionIfNeeded",
                                "manager.rows",
                                "updateWebDataCleanup",
@@ -114,7 +114,7 @@ TEST_F(AppDelegatePinWindowsTest, AnEmptyListClosesEveryWindowDropsTheirStatesAn
   EXPECT_THAT(*delegate->liveWebStores(), IsEmpty());
   ASSERT_TRUE(windows.cleanedWith.has_value());
   const auto calls = takeCalls();
-  for (const char* step : {"window A close", "window W close", "syncDecks", "startMagnifyInterceptionIfNeeded",
+  for (const char* step : {"window A close", "window W close", "deckPresenter.update", "startMagnifyInterceptionIfNeeded",
                            "manager.rows", "updateWebDataCleanup"}) {
     EXPECT_THAT(calls, Contains(step));
   }
@@ -332,7 +332,7 @@ TEST_F(AppDelegatePinWindowsTest, EveryActionReachesItsHandler) {
       {PinAction::setFollowContent(true), {"coordinator.setFollowContent A"}},
       {PinAction::setWebPreferDirectLoad(true), {"coordinator.setWebPreferDirectLoad A"}},
       {PinAction::mirrorInput(7, WebMirrorInput{}), {"webSessions.sendMirrorInput A"}},
-      {PinAction::joinDeck(PinDeckID(Uuid::random())), {"deck." + kind(K::joinDeck) + " A"}},
+      {PinAction::joinDeck(PinDeckID(Uuid::random())), {}},  // no such deck
       {PinAction::relocate(), {"coordinator.relocate A"}},
       {PinAction::bringSourceToFront(), {"expandOrBringSource A"}},
       {PinAction::close(), {"coordinator.close A"}},
@@ -352,10 +352,10 @@ TEST_F(AppDelegatePinWindowsTest, EveryActionReachesItsHandler) {
       {PinAction::unfreeze(), {"coordinator.unfreeze A"}},
       {PinAction::refreshFrozen(), {}},
       {PinAction::copyFrozenImage(), {}},
-      {PinAction::createDeck(), {"deck." + kind(K::createDeck) + " A"}},
-      {PinAction::leaveDeck(), {"deck." + kind(K::leaveDeck) + " A"}},
-      {PinAction::dockToEdge(), {"deck." + kind(K::dockToEdge) + " A"}},
-      {PinAction::pinDeckHere(), {"deck." + kind(K::pinDeckHere) + " A"}},
+      {PinAction::createDeck(), {"deckPrompt.askName deck.newPrompt.title"}},  // cancelled
+      {PinAction::leaveDeck(), {"coordinator.leaveDeck A"}},
+      {PinAction::dockToEdge(), {}},   // no screen to dock at
+      {PinAction::pinDeckHere(), {}},  // in no deck
   };
   ASSERT_EQ(table.size(), PinAction::caseCount);
   report({a});

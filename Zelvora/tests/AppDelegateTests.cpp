@@ -50,7 +50,15 @@ const std::vector<std::string> kLaunchWithHiding{
     "connectStatusMenu",
     "registerHotkeys",
     "makeUpdater",
-    "configureDecks",
+    // The decks: the presenter's answers, its screenshot flag as stored, the deck hotkeys' presses,
+    // the status menu's deck rows and the stored decks' hotkeys; then the manager's actions set
+    // the pop-on-change setting.
+    "deckPresenter.connect",
+    "deckPresenter.setHiddenFromScreenshots",
+    "deckHotkeys.onPress",
+    "statusMenu.decks",
+    "deckHotkeys.sync 0",
+    "manager.deckPopsOnChange true",
     "configureManager",
     "connectBridge",
     "bridge.start",

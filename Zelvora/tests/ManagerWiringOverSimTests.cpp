@@ -1,8 +1,8 @@
 // The manager's and the status menu's wiring over the real parts on the simulated desktop: the
 // updater's command and switch with and without an updater, thumbnails reaching their rows, what
 // showing and hiding the manager starts and stops, the browser extension's reports, the log
-// export's save panel, the pin windows' opening of a web pin's page outside, and the application
-// icons the shell is given.
+// export's save panel, the pin windows' opening of a web pin's page outside, the application
+// icons the shell is given, the pop-on-change choice and the status menu's deck rows.
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
@@ -304,6 +304,51 @@ TEST_F(ManagerWiringOverSimTest, ChoosingTheLanguageWorksWithTheDelegateGone) {
   EXPECT_EQ(settings().appLanguage, AppLanguage::simplifiedChinese);
   actions().setAppLanguage(AppLanguage::english);
   EXPECT_EQ(settings().appLanguage, AppLanguage::english);
+}
+
+// Only a stored truth value turns popping out off; the choice is stored as one, read afresh by the
+// deck presenter, and stored and shown also once the delegate is gone.
+TEST_F(ManagerWiringOverSimTest, ThePopOnChangeChoiceIsReadAsStoredAndStoredAsATruthValue) {
+  static_cast<void>(world.defaults.set("deck.popOnChange", std::string("no")));
+  launch();
+  EXPECT_TRUE(settings().deckPopsOnChange);
+  const auto& presenter = parts->pinWindowParts().deckPresenter();
+  EXPECT_TRUE(presenter.popsOnChange());
+
+  actions().setDeckPopsOnChange(false);
+  EXPECT_EQ(world.defaults.object("deck.popOnChange"), std::optional<foundation::DefaultsValue>(false));
+  EXPECT_FALSE(settings().deckPopsOnChange);
+  EXPECT_FALSE(presenter.popsOnChange());
+
+  delegate.reset();
+  actions().setDeckPopsOnChange(true);
+  EXPECT_EQ(world.defaults.object("deck.popOnChange"), std::optional<foundation::DefaultsValue>(true));
+  EXPECT_TRUE(settings().deckPopsOnChange);
+}
+
+// The deck rows of the status menu come from the coordinator's decks: only the named ones.
+TEST_F(ManagerWiringOverSimTest, TheStatusMenuListsTheNamedDecksOfTheCoordinator) {
+  launch();
+  auto& decks = parts->deckPorts();
+  WebPickPayload page;
+  page.url = "https://example.com/board";
+  page.title = "Board";
+  const PinSpec pin = parts->pinWeb(page, std::nullopt, std::nullopt, {100, 500});
+  const PinSpec other = parts->pinWeb(page, std::nullopt, std::nullopt, {400, 500});
+  env.runUntilIdle();
+  decks.createDeck("Reading", {pin.id});
+  decks.dock(other.id, DockPlacement(DockEdge::left, 0.5));  // an anonymous deck
+  env.runUntilIdle();
+  ASSERT_EQ(parts->managerModel().decks().size(), 2u);
+
+  const auto item = menuItem("Reading");
+  ASSERT_NE(item, nullptr);
+  EXPECT_NE(item->submenu, nullptr) << "the deck's commands";
+  ASSERT_TRUE(parts->menuBar().decksProvider);
+  const auto rows = parts->menuBar().decksProvider();
+  ASSERT_EQ(rows.size(), 1u);
+  EXPECT_EQ(rows.front().deck.name, std::optional<std::string>("Reading"));
+  EXPECT_EQ(rows.front().count, 1);
 }
 
 // Before the manager window exists the panel shows on its own, at once.

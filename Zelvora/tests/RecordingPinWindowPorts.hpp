@@ -30,6 +30,7 @@ class FakePinWindow final : public ShellPinWindow {
   std::optional<WebCardAutoSleepPolicy> sleepPolicy;
   bool shownOnScreen = true;
   Rect frameValue;
+  Rect pinnedFrameValue;
   std::vector<PinState> states;
   int framesShown = 0;
 
@@ -65,6 +66,7 @@ class FakePinWindow final : public ShellPinWindow {
   void openWebPinInBrowser() override { record("openWebPinInBrowser"); }
   // Asked for a snapshot, answers that it shows no web view.
   bool takeThumbnail(int, std::function<void(ImageRef)>) override { return false; }
+  Rect pinnedFrame() const override { return pinnedFrameValue; }
   bool isShownOnScreen() const override { return shownOnScreen; }
   Rect frame() const override { return frameValue; }
   // "message <text>" with " stale" or " lost" for a dot.
@@ -292,7 +294,6 @@ class RecordingPinWindowPorts final : public PinWindowPorts {
     calls.push_back("DebugLog.logZoom " + label(pin) + " " + text);
   }
 
-  void syncDecks() override { calls.push_back("syncDecks"); }
   void startMagnifyInterceptionIfNeeded() override { calls.push_back("startMagnifyInterceptionIfNeeded"); }
   void updateWebDataCleanup(const std::optional<std::set<Uuid>>& stores) override {
     calls.push_back("updateWebDataCleanup");
@@ -306,9 +307,6 @@ class RecordingPinWindowPorts final : public PinWindowPorts {
   std::function<void()> reloadAfterClear;
   void expandOrBringSource(const PinID& pin) override { calls.push_back("expandOrBringSource " + label(pin)); }
   void repick(const PinID& pin) override { calls.push_back("repick " + label(pin)); }
-  void deckAction(const PinID& pin, const PinAction& action) override {
-    calls.push_back("deck." + std::to_string(static_cast<int>(action.kind())) + " " + label(pin));
-  }
 };
 
 }  // namespace zelvora::testing

@@ -13,6 +13,7 @@
 #include "Zelvora/LogFile.hpp"
 #include "Zelvora/tests/FakePickingPorts.hpp"
 #include "Zelvora/tests/RecordingFreezePorts.hpp"
+#include "Zelvora/tests/RecordingDeckPorts.hpp"
 #include "Zelvora/tests/RecordingPinWindowPorts.hpp"
 
 namespace zelvora::testing {
@@ -46,6 +47,7 @@ class RecordingPorts final : public AppShellPorts {
   std::function<void(const std::vector<PinSpec>&)> specsHandler;
   std::function<void(const PinEvent&)> eventHandler;
   std::function<void(const HiddenSourcesSnapshot&)> hiddenSourcesHandler;
+  std::function<void(const std::vector<PinDeck>&)> decksHandler;
   StatusMenuHandlers menu;
   BridgeHandlers bridge;
   std::vector<std::vector<Rect>> fences;
@@ -105,7 +107,10 @@ class RecordingPorts final : public AppShellPorts {
   void observeSuppressedPins(std::function<void(std::set<PinID>)>) override {
     calls.push_back("observeSuppressedPins");
   }
-  void onDecksChanged(std::function<void(const std::vector<PinDeck>&)>) override { calls.push_back("onDecksChanged"); }
+  void onDecksChanged(std::function<void(const std::vector<PinDeck>&)> handler) override {
+    calls.push_back("onDecksChanged");
+    decksHandler = std::move(handler);
+  }
   void onHiddenSourcesChanged(std::function<void(const HiddenSourcesSnapshot&)> handler) override {
     calls.push_back("onHiddenSourcesChanged");
     hiddenSourcesHandler = std::move(handler);
@@ -129,7 +134,6 @@ class RecordingPorts final : public AppShellPorts {
     calls.push_back("makeUpdater");
     return false;
   }
-  void configureDecks() override { calls.push_back("configureDecks"); }
   void configureManager() override { calls.push_back("configureManager"); }
   void setManagerActions(ManagerActions actions) override { managerActions = std::move(actions); }
   ManagerActions managerActions;
@@ -192,6 +196,9 @@ class RecordingPorts final : public AppShellPorts {
   // The pin windows' steps go to the same list of calls.
   RecordingPinWindowPorts pinWindows{calls};
   PinWindowPorts& pinWindowPorts() override { return pinWindows; }
+  // So do the decks', answered from the pin windows' specs and decks.
+  RecordingDeckPorts decks{calls, pinWindows};
+  DeckPorts& deckPorts() override { return decks; }
 
   // The freeze commands' steps, over the pin windows' pins.
   RecordingFreezePorts freezing;

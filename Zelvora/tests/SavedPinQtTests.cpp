@@ -1,7 +1,7 @@
 // The whole delegate through the Qt backend offscreen, over the demo desktop and the real
 // coordinator: a pin saved in the data folder comes back as a real pin window at its stored origin
 // showing its source's pixels, the status menu lists it, and closing it from its menu takes the
-// window and the manager's row away.
+// window and the manager's row away; docking it from its menu puts it at the nearer screen edge.
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
@@ -132,6 +132,54 @@ TEST_F(SavedPinQtTest, ASavedPinComesBackAsAShownWindowListedInTheMenuAndClosesF
   EXPECT_FALSE(isShown(*shown->panel()));
   EXPECT_FALSE(statusMenuLists("Shopping"));
   EXPECT_TRUE(parts->managerModel().rows().empty());
+}
+
+// Docking from the card menu: the pin near the right edge of its screen docks there alone, in an
+// anonymous deck, which the manager shows as a docked pin without a section of its own.
+TEST_F(SavedPinQtTest, DockingFromTheCardMenuDocksThePinAloneAtTheNearerEdgeAndSlidesItOut) {
+  // Saved 40 points from the right edge of the first screen instead.
+  const auto screens = qt.context->screens().screens();
+  ASSERT_FALSE(screens.empty());
+  const Rect visible = screens.front().visibleFrame;
+  const Point nearRight{visible.maxX() - kRegion.size.width - 40, visible.maxY() - 100};
+  pin.display.setOrigin(nearRight);
+  PinStore store(world.folder.path() / "data" / PinStore::kFileName, [] { return runtime::WallTime{}; });
+  ASSERT_TRUE(store.save({pin}));
+  delegate->applicationDidFinishLaunching();
+  env.runUntilIdle();
+  env.advance(3s);
+  const auto shown = window();
+  ASSERT_NE(shown, nullptr);
+  ASSERT_EQ(shown->frame().minX(), nearRight.x);
+  EXPECT_TRUE(parts->pinWindowParts().deckPresenter().handles().empty());
+
+  const auto menu = shown->content()->contextMenuProvider()();
+  ASSERT_NE(menu, nullptr);
+  const auto dock = itemTitled(*menu, L10n::Deck(l10n).menuDock());
+  ASSERT_NE(dock, nullptr);
+  dock->action();
+  env.runUntilIdle();
+  env.advance(2s);
+
+  const auto& model = parts->managerModel();
+  ASSERT_EQ(model.decks().size(), 1u);
+  const PinDeck& docked = model.decks().front();
+  EXPECT_TRUE(docked.isAnonymous());
+  ASSERT_TRUE(docked.mode.dockPlacement().has_value());
+  EXPECT_EQ(docked.mode.dockPlacement()->edge, DockEdge::right);
+
+  const auto& handles = parts->pinWindowParts().deckPresenter().handles();
+  ASSERT_EQ(handles.size(), 1u);
+  EXPECT_EQ(handles.begin()->first, docked.id);
+  EXPECT_TRUE(isShown(*handles.begin()->second->panel()));
+  EXPECT_FALSE(shown->isUserVisible());
+  EXPECT_FALSE(isShown(*shown->panel()));
+
+  ASSERT_EQ(model.rows().size(), 1u);
+  EXPECT_TRUE(model.isDockedAlone(model.rows().front()));
+  const auto sections = model.sections();
+  ASSERT_EQ(sections.size(), 1u);
+  EXPECT_EQ(sections.front().deck, std::nullopt);
 }
 
 }  // namespace
