@@ -1,12 +1,14 @@
 // FakeWebDataStores: the janitor's stores for tests: a list of identifiers the test sets, removals
-// that succeed unless the store is made to fail (always, or a number of times), and wipes that are
-// held until the test answers them. Every answer runs on a later turn of the main queue, in order. Records
+// that succeed unless the store is made to fail (always, or a number of times), one removal whose
+// answer may be held back, and wipes that are held until the test answers them. Every answer runs
+// on a later turn of the main queue, in order. Records
 // each call as a line ("fetch", "remove <uuid>", "clear <uuid>"). Test thread only.
 #pragma once
 
 #include <algorithm>
 #include <deque>
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -34,7 +36,13 @@ class FakeWebDataStores final : public WebDataStoreBackend {
       if (failing->second > 0) --failing->second;
     }
     if (removed) std::erase(stores, store);
-    later([completion = std::move(completion), removed] { completion(removed); });
+    auto answer = [completion = std::move(completion), removed] { completion(removed); };
+    if (holding_ == store) {
+      holding_.reset();
+      heldRemoval = std::move(answer);
+      return;
+    }
+    later(std::move(answer));
   }
 
   void clearAllData(const Uuid& store, std::function<void()> completion) override {
@@ -46,6 +54,16 @@ class FakeWebDataStores final : public WebDataStoreBackend {
   void answerNextClear() {
     auto completion = std::move(heldClears.front());
     heldClears.pop_front();
+    later(std::move(completion));
+  }
+
+  // The answer to the next deletion of `store` is held until answerHeldRemoval().
+  void holdRemoval(const Uuid& store) { holding_ = store; }
+
+  // Answers the held deletion on a later turn.
+  void answerHeldRemoval() {
+    auto completion = std::move(heldRemoval);
+    heldRemoval = nullptr;
     later(std::move(completion));
   }
 
@@ -63,6 +81,7 @@ class FakeWebDataStores final : public WebDataStoreBackend {
   bool listingFails = false;
   std::vector<std::string> calls;
   std::deque<std::function<void()>> heldClears;
+  std::function<void()> heldRemoval;
 
  private:
   // On a later turn, in order.
@@ -71,6 +90,7 @@ class FakeWebDataStores final : public WebDataStoreBackend {
   ui::MainQueue& queue_;
   std::vector<ui::ScheduledWork> answers_;
   std::map<Uuid, int> failures;
+  std::optional<Uuid> holding_;
 };
 
 }  // namespace zelvora::testing

@@ -47,12 +47,19 @@ TEST_F(WebDataStoreJanitorTest, ASetToKeepDeletesEveryOtherStoreAndNoSetDeletesN
 
 TEST_F(WebDataStoreJanitorTest, AFailedDeletionIsRetriedOnceThreeSecondsAfterTheLastAnswerOfItsBatch) {
   stores.failRemoval(b);
+  // The third store answers long after the failure: the batch ends only then.
+  stores.holdRemoval(c);
   janitor->reconcile(std::set<Uuid>{});
   test.runUntilIdle();
   EXPECT_EQ(stores.removals().size(), 3u);
+  test.advance(5s);
+  EXPECT_FALSE(janitor->hasPendingRetry());
+  EXPECT_EQ(fetches(), 1u);
+
+  stores.answerHeldRemoval();
+  test.runUntilIdle();
   EXPECT_TRUE(janitor->hasPendingRetry());
   EXPECT_EQ(janitor->retries(), 1);
-
   test.advance(2999ms);
   EXPECT_EQ(fetches(), 1u);
   test.advance(1ms);

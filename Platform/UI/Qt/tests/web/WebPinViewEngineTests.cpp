@@ -1,11 +1,14 @@
 // A web pin's view on the real engine, offscreen: a loopback page with one coloured element, found
 // by the real tracker, cropped by the view's clipping container, three pins sharing the load queue,
-// a challenge page, a refused connection retried on the manual clock, and a killed page process.
+// a challenge page, a refused connection retried on the manual clock, a killed page process, and
+// a pin's media stopped while its window stays covered.
 #include <gtest/gtest.h>
 
 #include <QColor>
+#include <QTest>
 #include <algorithm>
 #include <csignal>
+#include <cstdint>
 #include <filesystem>
 
 #include "PinUI/L10n.hpp"
@@ -28,6 +31,46 @@ constexpr const char* kPage =
     "<style>html,body{margin:0;background:#00ff00;width:1280px;height:800px;overflow:hidden}"
     "#price{position:absolute;left:200px;top:300px;width:120px;height:40px;background:#c81e28}</style>"
     "<div id=\"price\"></div>";
+
+// The pinned element of kPage with two looping sounds: the page asks for "music" at once, and the
+// user's click starts both.
+constexpr const char* kMediaPage =
+    "<!DOCTYPE html><meta name=\"viewport\" content=\"width=device-width\">"
+    "<style>html,body{margin:0;background:#00ff00;width:1280px;height:800px;overflow:hidden}"
+    "#price{position:absolute;left:200px;top:300px;width:120px;height:40px;background:#c81e28}</style>"
+    "<div id=\"price\"></div>"
+    "<audio id=\"music\" src=\"/sound.wav\" loop autoplay></audio><audio id=\"jingle\" src=\"/sound.wav\" loop></audio>"
+    "<script>"
+    "var music = document.getElementById('music'), jingle = document.getElementById('jingle');"
+    "window.clicks = 0; window.autoplay = 'pending';"
+    "music.play().then(function () { window.autoplay = 'played'; }, function (error) { window.autoplay = error.name; });"
+    "document.addEventListener('click', function () {"
+    "  window.clicks++; music.play().catch(function () {}); jingle.play().catch(function () {}); });"
+    "</script>";
+
+// A minute of silence as a WAV file: 8 kHz, mono, 8-bit samples.
+std::string silentWav() {
+  constexpr std::uint32_t rate = 8000;
+  constexpr std::uint32_t samples = rate * 60;
+  std::string wav;
+  const auto put = [&wav](std::uint32_t value, int bytes) {
+    for (int index = 0; index < bytes; ++index) wav.push_back(static_cast<char>((value >> (8 * index)) & 0xff));
+  };
+  wav += "RIFF";
+  put(36 + samples, 4);
+  wav += "WAVEfmt ";
+  put(16, 4);
+  put(1, 2);     // PCM
+  put(1, 2);     // one channel
+  put(rate, 4);  // samples a second
+  put(rate, 4);  // bytes a second
+  put(1, 2);     // bytes a frame
+  put(8, 2);     // bits a sample
+  wav += "data";
+  put(samples, 4);
+  wav.append(samples, static_cast<char>(0x80));
+  return wav;
+}
 
 const QColor kElement(0xc8, 0x1e, 0x28);
 const QColor kPageBackground(0x00, 0xff, 0x00);
@@ -71,6 +114,28 @@ class WebPinViewEngineTest : public ::testing::Test {
     auto view = WebPinContentView::make(services, frame, PinID(Uuid::random()), made, 1, std::nullopt, runtime);
     views.push_back(view);
     return view;
+  }
+
+  // Waits until `expression` is true in the page's own world, asking again each time the previous
+  // answer has come back.
+  bool pageSays(ui::WebView& page, const std::string& expression) {
+    struct Asking {
+      bool pending = false;
+      bool yes = false;
+    };
+    auto asking = std::make_shared<Asking>();
+    const std::string script = "(" + expression + ") === true";
+    return harness.runUntil([&page, &script, asking] {
+      if (asking->yes) return true;
+      if (!asking->pending) {
+        asking->pending = true;
+        page.evaluate(script, ui::WebContentWorld::page(), [asking](Result<std::string, ui::WebError> answer) {
+          asking->pending = false;
+          asking->yes = answer.has_value() && *answer == "true";
+        });
+      }
+      return false;
+    });
   }
 
   QtWebHarness harness;
@@ -211,6 +276,61 @@ TEST_F(WebPinViewEngineTest, ThreePinsLoadWithAtMostTwoAtOnce) {
   EXPECT_EQ(mostRunning, 2u);
   EXPECT_TRUE(runtime.loadQueue()->running().empty());
   EXPECT_TRUE(runtime.loadQueue()->waiting().empty());
+}
+
+TEST_F(WebPinViewEngineTest, ACoveredPinStopsItsPlayingMediaAfterThreeSecondsAndResumesOnlyThoseWhenShown) {
+  ui::qt::testing::HttpAnswer sound{200, silentWav()};
+  sound.contentType = "audio/wav";
+  harness.server.serve("/sound.wav", sound);
+  harness.server.serve("/media", {200, kMediaPage});
+  auto content = std::make_shared<ui::View>();
+  auto window = harness.ui.show(Rect{100, 100, 320, 200}, ui::WindowStyle{}, 0, content);
+  auto pin = makePin({0, 0, 120, 40}, "/media");
+  content->addSubview(pin);
+  ASSERT_TRUE(harness.runUntil([&] { return pin->state() == PinState::live; }));
+  ASSERT_TRUE(window->isOcclusionVisible());
+  ui::WebView& page = *pin->webView();
+
+  // The page's own request to play is refused: the pin's media wait for the user.
+  ASSERT_TRUE(pageSays(page, "window.autoplay !== 'pending'"));
+  EXPECT_TRUE(pageSays(page, "window.autoplay === 'NotAllowedError' && music.paused && music.currentTime === 0"));
+
+  // A click into the pinned element starts both sounds (a click that came too early is repeated).
+  QWidget* input = nullptr;
+  ASSERT_TRUE(harness.runUntil([&] {
+    input = dynamic_cast<ui::qt::QtWebView&>(page).widget()->focusProxy();
+    return input != nullptr;
+  }));
+  bool clicked = false;
+  for (int attempt = 0; attempt < 3 && !clicked; ++attempt) {
+    QTest::mouseClick(input, Qt::LeftButton, Qt::NoModifier, QPoint(260, 320));
+    clicked = pageSays(page, "window.clicks > 0");
+  }
+  ASSERT_TRUE(clicked);
+  ASSERT_TRUE(pageSays(page, "!music.paused && music.currentTime > 0.3 && !jingle.paused && jingle.currentTime > 0.3"));
+  // The page stops the jingle itself.
+  harness.evaluateAndWait(page, "jingle.pause(); window.jingleAt = jingle.currentTime; true", ui::WebContentWorld::page());
+  ASSERT_TRUE(pageSays(page, "jingle.paused && !music.paused"));
+
+  // One of our own windows covers the pin's window for 3 s.
+  auto cover = harness.ui.show(Rect{50, 50, 600, 400}, ui::WindowStyle{}, 0, std::make_shared<ui::View>());
+  ASSERT_FALSE(window->isOcclusionVisible());
+  harness.ui.env.advance(WebPinContentView::coveredSleepDelay);
+  EXPECT_TRUE(pin->isSleeping());
+  ASSERT_TRUE(pageSays(page, "music.paused"));
+  harness.evaluateAndWait(page, "window.stoppedAt = music.currentTime; window.mark = performance.now(); true",
+                          ui::WebContentWorld::page());
+  // Half a second of the page's own time later, the music has not moved.
+  ASSERT_TRUE(pageSays(page, "performance.now() - window.mark > 500"));
+  EXPECT_TRUE(pageSays(page, "music.paused && Math.abs(music.currentTime - window.stoppedAt) < 0.05"));
+
+  // Uncovered, the music plays on at once; the jingle the page stopped stays where it was.
+  cover->orderOut();
+  harness.ui.env.runUntilIdle();
+  ASSERT_TRUE(window->isOcclusionVisible());
+  EXPECT_FALSE(pin->isSleeping());
+  EXPECT_TRUE(pageSays(page, "!music.paused && music.currentTime > window.stoppedAt + 0.3"));
+  EXPECT_TRUE(pageSays(page, "jingle.paused && Math.abs(jingle.currentTime - window.jingleAt) < 0.05"));
 }
 
 }  // namespace
