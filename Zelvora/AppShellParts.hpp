@@ -168,8 +168,10 @@ class AppShellParts final : public AppShellPorts, public PickingPorts, public Fr
   void refreshLanguageSettings() override;
   // Asks the system for the permission, opens its settings page and starts the permission guide.
   void showPermissionGuide(Permission permission);
-  // Opens a permission's page of the desktop's settings; empty where the desktop has none (X11).
-  std::function<void(Permission)> openPermissionSettings;
+  // Opens a permission's page of the desktop's settings through the desktop's links (none on X11).
+  std::function<void(Permission)> openPermissionSettings = [this](Permission permission) {
+    openPermissionLinks(permission);
+  };
   void stopExtensionGuide() override;
   void stopBridge() override;
   runtime::Async<void> shutdownEngine() override;
@@ -243,10 +245,9 @@ class AppShellParts final : public AppShellPorts, public PickingPorts, public Fr
   void setWebEngines(WebEngineSource* engines) { webPins_->setEngines(engines); }
   WebPinParts& webPins() { return *webPins_; }
   // --- The login item and the permission links (AppShellPartsLoginItem.cpp) ---
-  // Asks for the permission, opens its settings and starts the permission guide at the stage the
-  // permission is in.
-  void showPermissionGuide(Permission permission);
   LoginItemController& loginItems() { return loginItems_; }
+  // Tries the desktop's addresses for the permission, then its settings application.
+  void openPermissionLinks(Permission permission);
   // What this desktop opens addresses and folders with.
   const DesktopOpening& opening() const { return opening_; }
   // The scan of the display records the launch check reads; the real one unless replaced.

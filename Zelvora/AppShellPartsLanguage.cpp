@@ -1,6 +1,7 @@
 // The interface language in AppShellParts: the observers that read it again, and what a change of
 // it relabels; and the permission guide's start.
 #include "Zelvora/AppShellParts.hpp"
+#include "Zelvora/AppVersion.hpp"
 
 #include "PinSystem/Permissions.hpp"
 #include "PinUI/UserDefaultsLanguagePreference.hpp"
@@ -62,7 +63,7 @@ void AppShellParts::relabelPicker() {
 
 void AppShellParts::refreshLanguageSettings() {
   const AppLanguage language = AppLanguage::current(UserDefaultsLanguagePreference(b_.defaults));
-  std::string version = appVersionString(b_.shortVersion, b_.buildNumber, b_.l10n);
+  std::string version = AppVersion::versionString(b_.shortVersion, b_.buildNumber, b_.l10n);
   manager_.modifySettings([language, &version](ManagerSettings& settings) {
     settings.appLanguage = language;
     settings.versionString = std::move(version);

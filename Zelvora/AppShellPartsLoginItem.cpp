@@ -44,25 +44,12 @@ void AppShellParts::addLoginItemActions(ManagerActions& actions) {
     runtime::spawn(b_.env, b_.env.mainActor(), "loginItem.openSettings",
                    openFolder(opening_.opener, loginItems_.autostartFolder().string()));
   };
-  actions.openPermissionSettings = [this](Permission permission) { showPermissionGuide(permission); };
 }
 
-void AppShellParts::showPermissionGuide(Permission permission) {
-  auto& desktop = b_.desktop;
-  PermissionGuideStage stage = PermissionGuideStage::waiting;
-  if (permission == Permission::accessibility) {
-    // Trusted but without effect: the grant is stale and must be given again.
-    const bool stale = Permissions::hasAccessibility(desktop.accessibility()) &&
-                       !Permissions::isAccessibilityEffective(desktop.accessibility(), desktop.eventTaps());
-    if (stale) stage = PermissionGuideStage::stale;
-    Permissions::requestAccessibility(desktop.privacyAccess());
-  } else {
-    Permissions::requestScreenRecording(desktop.privacyAccess());
-  }
+void AppShellParts::openPermissionLinks(Permission permission) {
   runtime::spawn(b_.env, b_.env.mainActor(), "permission.openSettings",
                  PermissionSettings::openSystemSettings(permission, opening_.links, opening_.opener,
                                                         opening_.openApplication));
-  permissionGuide_->start(permission, stage);
 }
 
 }  // namespace zelvora

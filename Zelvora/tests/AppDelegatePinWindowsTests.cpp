@@ -322,8 +322,6 @@ TEST_F(AppDelegatePinWindowsTest, EveryActionReachesItsHandler) {
     PinAction action;
     std::vector<std::string> calls;
   };
-  const auto kind = [](PinAction::Kind k) { return std::to_string(static_cast<int>(k)); };
-  using K = PinAction::Kind;
   const std::vector<Case> table{
       {PinAction::setZoom(1.0, {}), {"coordinator.update A"}},
       {PinAction::setOpacity(Opacity::medium), {"coordinator.update A"}},

@@ -22,7 +22,7 @@ TEST(AppVersion, TheBuildShowsWhenItDiffersFromTheVersion) {
       {"2.0", "17", "Version 2.0 (17)"},
       {"2.0", std::nullopt, "Version 2.0"},
       {"2.0", "", "Version 2.0 ()"},
-      {"", "", "Version "},
+      {"", "", "Version"},  // the string tables trim what a format leaves at its ends
       {std::nullopt, "17", "Development build"},
       {std::nullopt, std::nullopt, "Development build"},
   };

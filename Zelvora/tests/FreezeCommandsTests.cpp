@@ -225,6 +225,8 @@ TEST_F(FreezeCommandsTest, ARefreshShowsItsOutcomeKeepsTheOldStillOnFailureAndRu
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
+    // Each case starts at the same wall time, so its answer's time is known.
+    env.setWallTime(runtime::WallTime(std::chrono::duration<double>(kNow)));
     const PinSpec pin = named(c.name, frozen(c.web ? webPin() : capturePin()));
     report({pin});
     freezing.screenRecording = c.permission;
