@@ -120,9 +120,9 @@ TEST_F(FreezingQtTest, FreezingALivePinShowsItsLastFrameAndCopyPutsThatStillOnTh
 
   ASSERT_TRUE(choose(*shown, L10n::Menu(l10n).freeze()));
   env.advance(1s);
-  const auto spec = parts->pinSpec(pin.id);
-  ASSERT_TRUE(spec && spec->isFrozen());
-  EXPECT_EQ(spec->frozen->contentSize, (Size{200, 100}));
+  const auto stored = parts->pinSpec(pin.id);
+  ASSERT_TRUE(stored && stored->isFrozen());
+  EXPECT_EQ(stored->frozen->contentSize, (Size{200, 100}));
   ASSERT_NE(shown->currentFrozenImage(), nullptr);
 
   int sampled = 0;
