@@ -17,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include "Platform/DBus/testing/PrivateBus.hpp"
 #include "Platform/Runtime/testing/ThreadedEnv.hpp"
 
 namespace zelvora::desktop::linux_backend {
@@ -24,28 +25,7 @@ namespace {
 
 using namespace std::chrono_literals;
 
-// A bus daemon of this test alone, ended with it.
-struct PrivateBus {
-  std::string address;
-  pid_t pid = -1;
-
-  static std::optional<PrivateBus> start() {
-    FILE* output = ::popen("dbus-daemon --session --fork --print-address=1 --print-pid=1 2>/dev/null", "r");
-    if (output == nullptr) return std::nullopt;
-    char line[512]{};
-    PrivateBus bus;
-    if (std::fgets(line, sizeof line, output) != nullptr) bus.address = std::string(line, std::strcspn(line, "\n"));
-    if (std::fgets(line, sizeof line, output) != nullptr) bus.pid = static_cast<pid_t>(std::atoi(line));
-    ::pclose(output);
-    if (bus.address.empty() || bus.pid <= 0) return std::nullopt;
-    return bus;
-  }
-  ~PrivateBus() {
-    if (pid > 0) ::kill(pid, SIGTERM);
-  }
-  PrivateBus() = default;
-  PrivateBus(PrivateBus&& other) noexcept : address(std::move(other.address)), pid(std::exchange(other.pid, -1)) {}
-};
+using dbus::testing::PrivateBus;
 
 // The login manager's side: owns its name and announces sleep and wake.
 class LoginManager {
